@@ -1,0 +1,80 @@
+#include "ledger/list.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "screen/frame.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/globals.h"
+
+void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t first, int64_t& last) {
+  int64_t n = CountEntries(fileName);
+  if (last > n) last = n;
+  first = std::max<int64_t>(first, 1);
+  bool wholeNote = fileName.size() >= 3 && fileName.compare(fileName.size() - 3, 3, "$$$") == 0;
+  for (const LedgerEntry& e : ReadEntries(fileName, first, last)) {
+    WriteAt(row, column, e.date + " " + pw.currencyChar);
+    SetForeground(e.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+    Write(FormatAbsAmount(e.amount));
+    SetForeground(Color(kHighlight1));
+    Write("  " + e.code + "  ");
+    SetForeground(Color(kMainFg));
+    Write(wholeNote ? e.note : e.note.substr(0, 24));
+    ++row;
+  }
+  SetForeground(Color(kMainFg));
+}
+
+void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first, int64_t& last) {
+  int64_t n = CountCategories(fileName);
+  if (first < 1) first = 1;
+  if (last > n) last = n;
+  for (const CategoryRecord& c : ReadCategories(fileName, first, last)) {
+    WriteAt(row, column, c.code + " " + c.name.substr(0, 10));
+    ++row;
+  }
+  if (n > 18 && first == 1) WriteAt(22, 63, " (MORE...)      ");
+}
+
+void ShowStatusLine(int64_t count, Money total) {
+  SetColors(Color(kMainFg), Color(kMainBg));
+  WriteAt(24, 1, std::string(80, ' '));
+  WriteAt(24, 8, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for all categories ");
+  SetForeground(Color(kHighlight2));
+  Write(std::string(" (Totaling ") + pw.currencyChar);
+  SetForeground(total < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+  Write(FormatAbsAmount(total));
+  SetForeground(Color(kHighlight2));
+  Write(")");
+  SetColors(Color(kMainFg), Color(kMainBg));
+}
+
+void DrawLedgerPanel() { DrawBox(2, 1, 23, 60, 0, 2, Color(kMainFg), Color(kMainBg), 0); }
+
+bool PageDown(int64_t& first, int64_t& last, int64_t count, int64_t pageSize) {
+  first += pageSize;
+  last += pageSize;
+  if (last > count) {
+    last = count;
+    first = std::max<int64_t>(count - pageSize + 1, 1);
+    return true;
+  }
+  return false;
+}
+
+bool PageUp(int64_t& first, int64_t& last, int64_t pageSize) {
+  first -= pageSize;
+  last -= pageSize;
+  if (first < 1) {
+    first = 1;
+    last = pageSize;
+    return true;
+  }
+  return false;
+}
+
+void PageEnd(int64_t& first, int64_t& last, int64_t count, int64_t pageSize) {
+  last = count;
+  first = std::max<int64_t>(count - pageSize + 1, 1);
+}

@@ -1,0 +1,29 @@
+// The page of entries, the page of categories and the main screen's status line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "store/money.h"
+
+// Shows records first to last of a file of entries from `row` down, starting
+// in `column`: date, currency and amount (coloured by sign), code, note (24
+// characters, or all 40 for a scratch file). Lowers `last` to the record
+// count and advances `row` per entry shown. Leaves the main-screen foreground set.
+void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t first, int64_t& last);
+
+// Shows categories first to last (code, a blank, ten characters of the name)
+// from `row` down; raises `first` to 1 and lowers `last` to the count; on the
+// first page of more than 18 categories adds " (MORE...)      " at row 22.
+void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first, int64_t& last);
+
+// The main screen's row 24: the record count and the total of the year.
+void ShowStatusLine(int64_t count, Money total);
+
+// The ledger panel (drawing it also clears it).
+void DrawLedgerPanel();
+
+// Paging of a list of `count` records shown `pageSize` at a time; each
+// returns whether it ran into an end (the caller beeps).
+bool PageDown(int64_t& first, int64_t& last, int64_t count, int64_t pageSize);
+bool PageUp(int64_t& first, int64_t& last, int64_t pageSize);
+void PageEnd(int64_t& first, int64_t& last, int64_t count, int64_t pageSize);

@@ -1,0 +1,46 @@
+#include "ledger/ordering.h"
+
+#include "platform/console.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/globals.h"
+#include "store/ordering.h"
+
+void InsertInOrder(const LedgerEntry& entry) {
+  DrawBox(15, 10, 17, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  WriteAt(16, 13, "Hold on... placing new record in order...");
+  if (CountEntries(pw.entryFileName) < 100) Pause(1);
+  InsertEntry(pw.entryFileName, entry);
+}
+
+namespace {
+void ShowPassLine(int64_t pass, int64_t count) {
+  WriteAt(17, 22, "pass number " + PlainNumber(pass) + " of " + PlainNumber(count));
+}
+}  // namespace
+
+void ResortEntries() {
+  const int64_t n = CountEntries(pw.entryFileName);
+  DrawBox(12, 18, 14, 62, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  WriteAt(13, 22, "Hold on while file is re-sorted...");
+  WriteAt(14, 26, " <ESC> to stop at next pass ");
+  DrawBox(16, 18, 18, 62, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  // The passes themselves are computed at the end, all at once; here the
+  // keyboard is looked at once per pass, and the pass line is brought up to
+  // date as often as the screen is shown.
+  for (int64_t pass = 1; pass <= n; ++pass) {
+    if (KeyPressed() && IsEsc(ReadKey())) {
+      if (pass > 1 && n > 1) ShowPassLine(pass - 1, n);
+      ResortEntryFile(pw.entryFileName, pass - 1);
+      return;
+    }
+    if (n > 1 && (pass == n || pass == 1 || TheConsole().FrameDue())) {
+      ShowPassLine(pass, n);
+      TheConsole().Tick();
+    }
+  }
+  ResortEntryFile(pw.entryFileName, n);
+  WriteAt(20, 37, " DONE! ");
+  Beep();
+  Pause(2);
+}

@@ -1,0 +1,21 @@
+// Code page 437, the character set of every text the program shows or stores.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode code point a code page 437 character is drawn as (0 draws as a blank).
+char32_t Cp437ToUnicode(uint8_t ch);
+
+// The code page 437 character for a code point, or -1 when the code page has none.
+int UnicodeToCp437(char32_t cp);
+
+// UTF-8 text of one character.
+std::string Utf8Of(char32_t cp);
+
+// Converts code page 437 text to UTF-8 for a terminal, a file meant for people or a test.
+std::string Cp437ToUtf8(std::string_view text);
+
+// Converts UTF-8 text (the program's own literals are written in it) to code page 437;
+// characters the code page lacks are dropped.
+std::string Cp437(std::string_view utf8);

@@ -1,0 +1,28 @@
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+FileError::FileError(int code, std::string fileName)
+    : std::runtime_error(ErrorDescription(code) + (fileName.empty() ? "" : ": " + fileName)),
+      code_(code),
+      fileName_(std::move(fileName)) {}
+
+std::string FileError::Description() const { return ErrorDescription(code_); }
+
+std::string ErrorDescription(int code) {
+  switch (code) {
+    case kErrInputPastEnd: return "Input past end of file";
+    case kErrOverflow: return "Overflow";
+    case ENOENT: return "File not found";
+    case ENOTDIR: return "Path not found";
+    case EACCES: case EPERM: case EROFS: case EISDIR: return "Permission denied";
+    case ENOSPC: case EDQUOT: case EFBIG: return "Disk full";
+    case ETIMEDOUT: case EIO: return "Device timeout";
+    case ENXIO: case ENODEV: case EBUSY: case EAGAIN: return "Device unavailable";
+    case ENAMETOOLONG: case EINVAL: case EILSEQ: case ELOOP: return "Bad file name";
+  }
+  return std::strerror(code);
+}
+
+void ThrowErrno(const std::string& fileName) { throw FileError(errno, fileName); }

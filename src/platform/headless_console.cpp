@@ -1,0 +1,103 @@
+#include "platform/headless_console.h"
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+
+namespace {
+
+class RecordedPrinter : public PrinterPort {
+ public:
+  RecordedPrinter(HeadlessConsole& console, int port) : console_(console), port_(port) {}
+  void Write(std::string_view bytes) override {
+    auto it = console_.printerWriteError.find(port_);
+    if (it != console_.printerWriteError.end()) throw FileError(it->second, "LPT" + std::to_string(port_));
+    console_.printed[port_] += bytes;
+  }
+  void Close() override {}
+
+ private:
+  HeadlessConsole& console_;
+  int port_;
+};
+
+}  // namespace
+
+HeadlessConsole::HeadlessConsole() {
+  Screen() = ScreenBuffer{};
+  InstallConsole(this);
+}
+
+HeadlessConsole::~HeadlessConsole() { InstallConsole(nullptr); }
+
+void HeadlessConsole::AddKeys(std::string_view script) {
+  for (Key k : ParseKeyScript(script)) AddKey(k);
+}
+
+void HeadlessConsole::AddKey(Key key) { script_.push_back(Event{key, 0}); }
+
+void HeadlessConsole::AddPollGap(int polls) { script_.push_back(Event{Key{}, polls}); }
+
+size_t HeadlessConsole::KeysLeft() const {
+  size_t n = 0;
+  for (const Event& e : script_)
+    if (e.pollGap == 0) ++n;
+  return n;
+}
+
+std::string HeadlessConsole::RowText(int row) {
+  std::string text;
+  for (int c = 1; c <= kColumns; ++c) text += Utf8Of(Cp437ToUnicode(CellAt(row, c).ch));
+  return text;
+}
+
+Cell HeadlessConsole::CellAt(int row, int column) { return Screen().cells[row - 1][column - 1]; }
+
+std::string HeadlessConsole::ScreenText() {
+  std::string text;
+  for (int r = 1; r <= kRows; ++r) text += RowText(r) + "\n";
+  return text;
+}
+
+void HeadlessConsole::Flush() { ++flushes; }
+
+void HeadlessConsole::Tick() {}
+
+bool HeadlessConsole::KeyPressed() {
+  while (!script_.empty()) {
+    Event& e = script_.front();
+    if (e.pollGap == 0) return true;
+    --e.pollGap;
+    if (e.pollGap == 0) script_.pop_front();
+    return false;
+  }
+  return false;
+}
+
+Key HeadlessConsole::ReadKey() {
+  Flush();
+  while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
+  if (script_.empty()) throw ScriptExhausted();
+  Key k = script_.front().key;
+  script_.pop_front();
+  return k;
+}
+
+void HeadlessConsole::Beep() { ++beeps; }
+
+void HeadlessConsole::Pause(int seconds) {
+  Flush();
+  pauses.push_back(seconds);
+}
+
+std::string HeadlessConsole::SystemDate() { return date; }
+
+int HeadlessConsole::RunCommand(const std::string& commandLine) {
+  commands.push_back(commandLine);
+  return onCommand ? onCommand(commandLine) : 0;
+}
+
+std::unique_ptr<PrinterPort> HeadlessConsole::OpenPrinter(int port) {
+  auto it = printerOpenError.find(port);
+  if (it != printerOpenError.end()) throw FileError(it->second, "LPT" + std::to_string(port));
+  return std::make_unique<RecordedPrinter>(*this, port);
+}

@@ -1,0 +1,86 @@
+// Keys in the form the DOS keyboard gave them, and the decoding of the byte
+// strings that terminals send for them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An ordinary key is its character (ch != 0); an extended key has ch == 0 and its scan code.
+struct Key {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool operator==(const Key&) const = default;
+  bool Extended() const { return ch == 0; }
+};
+
+// Scan codes of the extended keys.
+enum ScanCode : uint8_t {
+  kScanShiftTab = 15,
+  kScanF1 = 59,  // F1 to F10 are 59 to 68
+  kScanF10 = 68,
+  kScanHome = 71,
+  kScanUp = 72,
+  kScanPgUp = 73,
+  kScanLeft = 75,
+  kScanRight = 77,
+  kScanEnd = 79,
+  kScanDown = 80,
+  kScanPgDn = 81,
+  kScanIns = 82,
+  kScanDel = 83,
+  kScanShiftF1 = 84,  // to 93
+  kScanCtrlF1 = 94,   // to 103
+  kScanAltF1 = 104,   // to 113
+  kScanCtrlLeft = 115,
+  kScanCtrlRight = 116,
+  kScanCtrlEnd = 117,
+  kScanCtrlPgDn = 118,
+  kScanCtrlHome = 119,
+  kScanCtrlPgUp = 132,
+  kScanF11 = 133,
+  kScanF12 = 134,
+  kScanShiftF11 = 135,
+  kScanShiftF12 = 136,
+  kScanCtrlF11 = 137,
+  kScanCtrlF12 = 138,
+  kScanAltF11 = 139,
+  kScanAltF12 = 140,
+  kScanCtrlUp = 141,
+  kScanCtrlDown = 145,
+  kScanCtrlIns = 146,
+  kScanCtrlDel = 147,
+  kScanAltHome = 151,
+  kScanAltUp = 152,
+  kScanAltPgUp = 153,
+  kScanAltLeft = 155,
+  kScanAltRight = 157,
+  kScanAltEnd = 159,
+  kScanAltDown = 160,
+  kScanAltPgDn = 161,
+  kScanAltIns = 162,
+  kScanAltDel = 163,
+};
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+
+inline Key OrdinaryKey(uint8_t ch) { return Key{ch, 0}; }
+inline Key ExtendedKey(uint8_t scan) { return Key{0, scan}; }
+
+struct DecodedKeys {
+  std::vector<Key> keys;
+  size_t consumed = 0;  // bytes used; the rest begins a sequence still arriving
+};
+
+// Turns the bytes a terminal sent into keys. With `final` false an incomplete
+// escape sequence or UTF-8 character at the end is left unconsumed, to be
+// completed by bytes still to come; with `final` true it is taken as it stands
+// (a lone ESC is the ESC key).
+DecodedKeys DecodeKeys(std::string_view bytes, bool final);
+
+// A readable key script for tests: plain characters stand for themselves and
+// <NAME> for a named key (<ENTER>, <ESC>, <F5>, <UP>, <PGDN>, <SHIFT-F1>, <LT> for "<").
+std::vector<Key> ParseKeyScript(std::string_view script);

@@ -1,0 +1,391 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/cleanup.h"
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/terminfo.h"
+
+namespace {
+
+constexpr int kEscapeWaitMs = 30;     // a lone ESC is told from a sequence by this wait
+constexpr int kFrameMs = 33;          // long work shows the screen about 30 times a second
+constexpr int kPollIntervalMs = 5;    // long work looks at the keyboard this often
+
+// DOS colour order to ANSI colour order.
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The CGA palette, for terminals with 24-bit colour.
+constexpr unsigned kCga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// What a signal handler writes to give the terminal back.
+const char kRestoreSequence[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+volatile sig_atomic_t resized = 0;
+struct termios signalSaved;
+volatile sig_atomic_t signalHaveSaved = 0;
+
+void OnResize(int) { resized = 1; }
+
+void OnTerminate(int sig) {
+  RemoveFileInProgress();
+  if (write(STDOUT_FILENO, kRestoreSequence, sizeof(kRestoreSequence) - 1) < 0) {
+    // nothing more can be done in a signal handler
+  }
+  if (signalHaveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &signalSaved);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
+  sigaction(sig, &sa, nullptr);
+}
+
+std::string Sgr(uint8_t attr, int colorMode) {
+  int fg = attr & 15;
+  int bg = (attr >> 4) & 7;
+  std::string s = "\x1b[0";
+  if (colorMode == 24) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ";38;2;%u;%u;%u;48;2;%u;%u;%u", kCga[fg] >> 16, (kCga[fg] >> 8) & 255,
+                  kCga[fg] & 255, kCga[bg] >> 16, (kCga[bg] >> 8) & 255, kCga[bg] & 255);
+    s += buf;
+  } else if (colorMode == 16) {
+    s += ';';
+    s += std::to_string(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]);
+    s += ';';
+    s += std::to_string(40 + kAnsi[bg]);
+  } else {
+    if (fg >= 8) s += ";1";
+    s += ';';
+    s += std::to_string(30 + kAnsi[fg & 7]);
+    s += ';';
+    s += std::to_string(40 + kAnsi[bg]);
+  }
+  return s + "m";
+}
+
+void MoveTo(std::string& out, int row, int column) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
+  out += buf;
+}
+
+class DevicePrinter : public PrinterPort {
+ public:
+  DevicePrinter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~DevicePrinter() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(name_);
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) ThrowErrno(name_);
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+}  // namespace
+
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+TerminalConsole::TerminalConsole() {
+  const char* colorterm = std::getenv("COLORTERM");
+  std::string ct = colorterm ? colorterm : "";
+  if (ct.find("truecolor") != std::string::npos || ct.find("24bit") != std::string::npos) {
+    colorMode_ = 24;
+  } else {
+    colorMode_ = TerminalColorCount(STDOUT_FILENO) >= 16 ? 16 : 8;
+  }
+  if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    haveSaved_ = true;
+    signalSaved = saved_;
+    signalHaveSaved = 1;
+  }
+  Install(SIGWINCH, OnResize);
+  Install(SIGTERM, OnTerminate);
+  Install(SIGHUP, OnTerminate);
+  Install(SIGINT, OnTerminate);
+  Install(SIGQUIT, OnTerminate);
+  signal(SIGPIPE, SIG_IGN);
+  lastFlush_ = lastPoll_ = Clock::now();
+  Enter();
+  InstallConsole(this);
+}
+
+TerminalConsole::~TerminalConsole() {
+  Restore();
+  InstallConsole(nullptr);
+}
+
+void TerminalConsole::Restore() { Leave(); }
+
+void TerminalConsole::Enter() {
+  if (haveSaved_) {
+    struct termios raw = saved_;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  }
+  active_ = true;
+  shownValid_ = false;
+  Send("\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J");
+  shownCursorVisible_ = false;
+  shownInsertShape_ = false;
+  CheckSize();
+}
+
+void TerminalConsole::Leave() {
+  if (!active_) return;
+  active_ = false;
+  Send(kRestoreSequence);
+  if (haveSaved_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+}
+
+void TerminalConsole::Send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;  // the terminal is gone; the keyboard read will notice
+    }
+    done += static_cast<size_t>(n);
+  }
+  bytesWritten_ += bytes.size();
+}
+
+void TerminalConsole::CheckSize() {
+  resized = 0;
+  struct winsize ws {};
+  int rows = 25, cols = 80;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  }
+  if (rows != termRows_ || cols != termColumns_ || !shownValid_) {
+    termRows_ = rows;
+    termColumns_ = cols;
+    shownValid_ = false;
+  }
+  tooSmall_ = rows < kRows || cols < kColumns;
+}
+
+void TerminalConsole::Render(std::string& out) {
+  const ScreenBuffer& screen = Screen();
+  if (tooSmall_) {
+    if (!shownValid_) {
+      out += "\x1b[0m\x1b[2J\x1b[H";
+      out += "Purseworth needs a terminal of at least 80 x 25; this one is " + std::to_string(termColumns_) +
+             " x " + std::to_string(termRows_) + ".";
+      out += "\x1b[?25l";
+      shownValid_ = true;
+      shownCursorVisible_ = false;
+    }
+    return;
+  }
+  int rowOffset = (termRows_ - kRows) / 2;
+  int columnOffset = (termColumns_ - kColumns) / 2;
+  if (!shownValid_) out += "\x1b[0m\x1b[2J";
+  int atRow = -1, atColumn = -1;
+  int attr = -1;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = screen.cells[r][c];
+      if (shownValid_ && shown_[r][c] == cell) continue;
+      if (r != atRow || c != atColumn) MoveTo(out, r + 1 + rowOffset, c + 1 + columnOffset);
+      if (cell.attr != attr) {
+        out += Sgr(cell.attr, colorMode_);
+        attr = cell.attr;
+      }
+      out += Utf8Of(Cp437ToUnicode(cell.ch));
+      shown_[r][c] = cell;
+      atRow = r;
+      atColumn = c + 1;
+    }
+  }
+  if (screen.cursorVisible) {
+    if (!shownCursorVisible_ || screen.cursorInsertShape != shownInsertShape_ || !shownValid_)
+      out += screen.cursorInsertShape ? "\x1b[1 q" : "\x1b[3 q";
+    int row = std::min(std::max(screen.cursorRow, 1), kRows);
+    int column = std::min(std::max(screen.cursorColumn, 1), kColumns);
+    MoveTo(out, row + rowOffset, column + columnOffset);
+    if (!shownCursorVisible_ || !shownValid_) out += "\x1b[?25h";
+  } else if (shownCursorVisible_ || !shownValid_) {
+    out += "\x1b[?25l";
+  }
+  shownCursorVisible_ = screen.cursorVisible;
+  shownInsertShape_ = screen.cursorInsertShape;
+  shownValid_ = true;
+}
+
+void TerminalConsole::Flush() {
+  if (resized) CheckSize();
+  std::string out;
+  Render(out);
+  if (!out.empty()) Send(out);
+  lastFlush_ = Clock::now();
+}
+
+bool TerminalConsole::FrameDue() {
+  return Clock::now() - lastFlush_ >= std::chrono::milliseconds(kFrameMs) || resized;
+}
+
+void TerminalConsole::Tick() {
+  if (FrameDue()) Flush();
+}
+
+int TerminalConsole::EscapeWaitLeftMs() const {
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pendingSince_).count();
+  return static_cast<int>(std::max<long long>(0, kEscapeWaitMs - waited));
+}
+
+void TerminalConsole::DecodePending(bool final) {
+  DecodedKeys d = DecodeKeys(pending_, final);
+  for (Key k : d.keys) keys_.push_back(k);
+  pending_.erase(0, d.consumed);
+}
+
+bool TerminalConsole::Fill(int timeoutMs) {
+  struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+  int r = poll(&pfd, 1, timeoutMs);
+  lastPoll_ = Clock::now();
+  if (r <= 0) return false;
+  char buf[4096];
+  ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+    // The terminal has gone away: end as a hang-up would.
+    Restore();
+    RemoveFileInProgress();
+    std::_Exit(1);
+  }
+  if (n < 0) return false;
+  if (pending_.empty()) pendingSince_ = Clock::now();
+  pending_.append(buf, static_cast<size_t>(n));
+  DecodePending(false);
+  return true;
+}
+
+bool TerminalConsole::KeyPressed() {
+  if (!keys_.empty()) return true;
+  if (Clock::now() - lastPoll_ >= std::chrono::milliseconds(kPollIntervalMs)) {
+    Fill(0);
+    if (keys_.empty() && !pending_.empty() && EscapeWaitLeftMs() == 0) DecodePending(true);
+  }
+  return !keys_.empty();
+}
+
+Key TerminalConsole::ReadKey() {
+  Flush();
+  while (keys_.empty()) {
+    if (resized) Flush();
+    if (!pending_.empty()) {
+      if (!Fill(EscapeWaitLeftMs()) && keys_.empty()) DecodePending(true);
+    } else {
+      Fill(250);  // bounded, so a resize signal that just missed the wait is seen
+    }
+  }
+  Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void TerminalConsole::Beep() { Send("\a"); }
+
+void TerminalConsole::Pause(int seconds) {
+  Flush();
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (keys_.empty()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    if (resized) Flush();
+    int wait = static_cast<int>(left);
+    if (!pending_.empty()) wait = std::min(wait, EscapeWaitLeftMs());
+    if (!Fill(wait) && !pending_.empty() && EscapeWaitLeftMs() == 0) DecodePending(true);
+  }
+}
+
+std::string TerminalConsole::SystemDate() {
+  std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return buf;
+}
+
+int TerminalConsole::RunCommand(const std::string& commandLine) {
+  Flush();
+  Leave();
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  int status = -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  keys_.clear();
+  pending_.clear();
+  Enter();
+  return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<PrinterPort> TerminalConsole::OpenPrinter(int port) {
+  std::string device = "/dev/lp" + std::to_string(port - 1);
+  std::string name = "LPT" + std::to_string(port);
+  int fd = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // no such device node means no such port
+    throw FileError(errno == ENOENT ? ENODEV : errno, name);
+  }
+  return std::make_unique<DevicePrinter>(fd, name);
+}

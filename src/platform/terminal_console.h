@@ -1,0 +1,68 @@
+// The console on a real terminal: raw keyboard, the cell buffer drawn with
+// only its changed cells, colours as the terminal can show them.
+#pragma once
+#include <termios.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal on standard input and output (raw mode, the
+  // alternate screen); the destructor gives it back.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  // Gives the terminal back as it was; safe to call more than once.
+  void Restore();
+
+  void Flush() override;
+  void Tick() override;
+  bool FrameDue() override;
+  bool KeyPressed() override;
+  Key ReadKey() override;
+  void Beep() override;
+  void Pause(int seconds) override;
+  std::string SystemDate() override;
+  int RunCommand(const std::string& commandLine) override;
+  std::unique_ptr<PrinterPort> OpenPrinter(int port) override;
+
+  // Bytes written to the terminal so far (for the benchmark of what a screen costs).
+  size_t bytesWritten() const { return bytesWritten_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Enter();
+  void Leave();
+  void Send(const std::string& bytes);
+  void CheckSize();
+  void Render(std::string& out);
+  // Reads what the terminal has sent, waiting at most `timeoutMs` (-1: until
+  // something arrives); returns false when nothing came.
+  bool Fill(int timeoutMs);
+  void DecodePending(bool final);
+  int EscapeWaitLeftMs() const;
+
+  struct termios saved_ {};
+  bool haveSaved_ = false;
+  bool active_ = false;
+  int colorMode_ = 16;  // 8, 16 or 24 (bits)
+  int termRows_ = 25, termColumns_ = 80;
+  bool tooSmall_ = false;
+  bool shownValid_ = false;
+  Cell shown_[kRows][kColumns];
+  bool shownCursorVisible_ = false;
+  bool shownInsertShape_ = false;
+  std::string pending_;         // bytes of a key sequence still arriving
+  Clock::time_point pendingSince_;
+  std::deque<Key> keys_;
+  Clock::time_point lastFlush_;
+  Clock::time_point lastPoll_;
+  size_t bytesWritten_ = 0;
+};
+
+// Whether standard output is a terminal the program can run on.
+bool StdoutIsTerminal();

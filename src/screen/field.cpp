@@ -1,0 +1,129 @@
+#include "screen/field.h"
+
+#include "platform/console.h"
+#include "screen/pointer.h"
+#include "store/entries.h"
+#include "store/globals.h"
+#include "store/money.h"
+
+namespace {
+
+int KeyCode(Key k) { return k.Extended() ? -static_cast<int>(k.scan) : k.ch; }
+
+void PrintFrom(const std::string& buffer, int row, int column, int pos) {
+  ShowCursor(false);
+  WriteAt(row, column + pos - 1, std::string_view(buffer).substr(static_cast<size_t>(pos - 1)));
+}
+
+}  // namespace
+
+void EditField(int mode, std::string& text, int row, int column, int width, int& lastKey) {
+  if (width < 1) width = 1;
+  bool insert = false;
+  SetCursorInsertShape(false);
+  std::string buffer = Fit(text, static_cast<size_t>(width));
+  WriteAt(row, column, buffer);
+  int pos = 1;
+  bool done = false;
+  while (!done) {
+    GotoRowColumn(row, column + pos - 1);
+    ShowCursor(true);
+    int code = KeyCode(ReadKey());
+    auto at = static_cast<size_t>(pos - 1);
+    if (code == 8) {
+      --pos;
+      if (pos >= 1) {
+        at = static_cast<size_t>(pos - 1);
+        if (insert) {
+          buffer.erase(at, 1);
+          buffer += ' ';
+        } else {
+          buffer[at] = ' ';
+        }
+        PrintFrom(buffer, row, column, pos);
+      }
+    } else if (code == 13 || code == 27) {
+      lastKey = code;
+      done = true;
+    } else if (code >= 32 && code <= 254) {
+      bool allowed = mode != 1 || (code >= '0' && code <= '9') || code == '.' || code == '-';
+      if (allowed) {
+        if (insert) {
+          buffer.insert(at, 1, static_cast<char>(code));
+          buffer.pop_back();
+          PrintFrom(buffer, row, column, pos);
+        } else {
+          buffer[at] = static_cast<char>(code);
+          ShowCursor(false);
+          PutCharAt(row, column + pos - 1, static_cast<uint8_t>(code));
+        }
+        ++pos;
+      }
+    } else if (code == -kScanLeft) {
+      --pos;
+    } else if (code == -kScanRight) {
+      ++pos;
+    } else if (code == -kScanHome) {
+      pos = 1;
+    } else if (code == -kScanEnd) {
+      size_t last = buffer.find_last_not_of(' ');
+      pos = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+    } else if (code == -kScanIns) {
+      insert = !insert;
+      SetCursorInsertShape(insert);
+    } else if (code == -kScanDel) {
+      buffer.erase(at, 1);
+      buffer += ' ';
+      PrintFrom(buffer, row, column, pos);
+    } else {
+      done = true;  // any other key ends the edit and keeps what was typed
+    }
+    if (pos > width) pos = width;
+    if (pos < 1) pos = 1;
+  }
+  text = TrimLeft(buffer);
+  ShowCursor(false);
+  SetCursorInsertShape(false);
+}
+
+void PromptDate(int row, int column, std::string& date) {
+  const std::string year = pw.entryFileName.substr(2, 2);
+  auto today = [&] { return TheConsole().SystemDate().substr(0, 6) + year; };
+  auto typed = [](Key k) { return static_cast<char>(k.Extended() ? 0 : k.ch); };
+  std::string current = today();
+  while (true) {
+    WriteAt(row, column, current);
+    Key key = ReadKey();
+    if (IsEnter(key) || IsEsc(key)) {
+      date = current;
+      return;
+    }
+    std::string d(1, key.ch == '1' ? '1' : '0');
+    WriteAt(row, column, "        ");
+    WriteAt(row, column, d);
+    d += typed(ReadKey());
+    d += '-';
+    WriteAt(row, column, d);
+    Key dayKey = ReadKey();
+    char first = typed(dayKey);
+    if (ReadNumber(std::string(1, first)) > 3) {
+      d += '0';
+      d += first;
+    } else {
+      d += first;
+      WriteAt(row, column, d);
+      d += typed(ReadKey());
+    }
+    d += '-';
+    d += year;
+    WriteAt(row, column, d);
+    double day = ReadNumber(d.substr(3, 2));
+    double month = ReadNumber(d.substr(0, 2));
+    if (day < 1 || day > 31 || month < 1 || month > 12) {
+      Beep();
+      current = today();
+    } else {
+      current = d;
+    }
+  }
+}

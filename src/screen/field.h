@@ -1,0 +1,16 @@
+// The one-line field editor and the date prompt.
+#pragma once
+#include <string>
+
+// Edits `text` in a field of `width` characters at row, column, in the
+// current colours. Mode 1 takes only digits, "." and "-". ENTER or ESC end the
+// edit and set `lastKey` (13 or 27); any other key that is not an editing key
+// ends it without touching `lastKey`. Nothing typed is lost: `text` is the
+// field with its leading blanks removed.
+void EditField(int mode, std::string& text, int row, int column, int width, int& lastKey);
+
+// Takes an entry date MM-DD-YY at row, column: today's month and day in the
+// open year is offered, and ENTER or ESC accepts what is shown; typed month
+// and day are completed with their separators and the year, and impossible
+// ones are refused with a beep.
+void PromptDate(int row, int column, std::string& date);

@@ -1,0 +1,79 @@
+#include "store/categories.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+
+void EncodeCategory(const CategoryRecord& record, uint8_t* out) {
+  std::memcpy(out, Fit(record.code, 2).data(), 2);
+  std::memcpy(out + 2, Fit(record.name, 16).data(), 16);
+}
+
+CategoryRecord DecodeCategory(const uint8_t* in) {
+  CategoryRecord r;
+  r.code.assign(reinterpret_cast<const char*>(in), 2);
+  r.name.assign(reinterpret_cast<const char*>(in + 2), 16);
+  return r;
+}
+
+int64_t CountCategories(const std::string& fileName) { return RecordCount(FileSize(fileName), kCategorySize); }
+
+CategoryRecord ReadCategory(const std::string& fileName, int64_t k) {
+  std::vector<uint8_t> bytes = ReadRecords(fileName, kCategorySize, k, k);
+  if (bytes.empty()) bytes.assign(kCategorySize, 0);
+  return DecodeCategory(bytes.data());
+}
+
+std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t first, int64_t last) {
+  std::vector<CategoryRecord> records;
+  std::vector<uint8_t> bytes = ReadRecords(fileName, kCategorySize, first, last);
+  for (size_t off = 0; off < bytes.size(); off += kCategorySize) records.push_back(DecodeCategory(bytes.data() + off));
+  return records;
+}
+
+namespace {
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+}  // namespace
+
+void SortCategories() {
+  // n exchange passes on neighbours, exchanging only when strictly greater,
+  // amount to a stable sort: done in memory, written only when it changes the order.
+  const std::string& fileName = pw.categoryFileName;
+  std::vector<uint8_t> records;
+  int64_t n;
+  {
+    RecordReader reader(fileName, kCategorySize);
+    n = reader.count();
+    if (n < 2) return;
+    records.reserve(static_cast<size_t>(n) * kCategorySize);
+    while (const uint8_t* r = reader.Next()) records.insert(records.end(), r, r + kCategorySize);
+  }
+  std::vector<int64_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [&](int64_t i) {
+    const uint8_t* r = records.data() + i * kCategorySize;
+    return std::pair<uint8_t, uint8_t>(Upper(r[0]), Upper(r[1]));
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) { return key(a) < key(b); });
+  bool moved = false;
+  for (int64_t i = 0; i < n; ++i) moved |= order[static_cast<size_t>(i)] != i;
+  if (!moved) return;
+  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
+    for (int64_t i : order) w.Write(records.data() + i * kCategorySize, kCategorySize);
+  });
+}
+
+void CategoryName(const std::string& code, std::string& name) {
+  RecordReader reader(pw.categoryFileName, kCategorySize);
+  std::string wanted = Fit(code, 2);
+  while (const uint8_t* r = reader.Next()) {
+    if (std::memcmp(r, wanted.data(), 2) == 0) {
+      name.assign(reinterpret_cast<const char*>(r + 2), 16);
+      return;
+    }
+  }
+}

@@ -1,0 +1,289 @@
+#include "store/fileio.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cleanup.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+
+int writesCounted = 0;
+int failAt = 0;
+int failError = ENOSPC;
+
+int OpenForReading(const std::string& fileName) {
+  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    EnsureFile(fileName);
+    fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) ThrowErrno(fileName);
+  return fd;
+}
+
+uint64_t SizeOf(int fd, const std::string& fileName) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) ThrowErrno(fileName);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
+  uint64_t q = fileSize / recordSize, r = fileSize % recordSize;
+  if (r * 2 > recordSize || (r * 2 == recordSize && (q & 1))) ++q;
+  return static_cast<int64_t>(q);
+}
+
+void EnsureFile(const std::string& fileName) {
+  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return;
+  }
+  if (errno != ENOENT) ThrowErrno(fileName);
+  fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno(fileName);
+  close(fd);
+}
+
+uint64_t FileSize(const std::string& fileName) {
+  int fd = OpenForReading(fileName);
+  uint64_t size = SizeOf(fd, fileName);
+  close(fd);
+  return size;
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat st {};
+  return stat(fileName.c_str(), &st) == 0;
+}
+
+std::vector<uint8_t> ReadRecords(const std::string& fileName, size_t recordSize, int64_t first, int64_t last) {
+  std::vector<uint8_t> out;
+  if (last < first || first < 1) return out;
+  out.assign(static_cast<size_t>(last - first + 1) * recordSize, 0);
+  int fd = OpenForReading(fileName);
+  off_t offset = static_cast<off_t>((first - 1) * static_cast<int64_t>(recordSize));
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = pread(fd, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      throw FileError(err, fileName);
+    }
+    if (n == 0) break;  // past the end: zero bytes
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return out;
+}
+
+RecordReader::RecordReader(const std::string& fileName, size_t recordSize)
+    : fileName_(fileName), recordSize_(recordSize) {
+  fd_ = OpenForReading(fileName);
+  count_ = RecordCount(SizeOf(fd_, fileName), recordSize);
+  buffer_.resize((kBlock / recordSize + 1) * recordSize);
+}
+
+RecordReader::~RecordReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void RecordReader::Fill() {
+  // keep a partial record at the front, then read behind it
+  size_t keep = bufferUsed_ - bufferPos_;
+  std::memmove(buffer_.data(), buffer_.data() + bufferPos_, keep);
+  bufferUsed_ = keep;
+  bufferPos_ = 0;
+  while (bufferUsed_ < buffer_.size()) {
+    ssize_t n = read(fd_, buffer_.data() + bufferUsed_, buffer_.size() - bufferUsed_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(fileName_);
+    }
+    if (n == 0) break;
+    bufferUsed_ += static_cast<size_t>(n);
+  }
+}
+
+const uint8_t* RecordReader::Next() {
+  if (delivered_ >= count_) return nullptr;
+  if (bufferUsed_ - bufferPos_ < recordSize_) {
+    Fill();
+    if (bufferUsed_ - bufferPos_ < recordSize_) {
+      // the last record of a damaged file: zero bytes where the file ends
+      std::memset(buffer_.data() + bufferUsed_, 0, bufferPos_ + recordSize_ - bufferUsed_);
+      bufferUsed_ = bufferPos_ + recordSize_;
+    }
+  }
+  const uint8_t* record = buffer_.data() + bufferPos_;
+  bufferPos_ += recordSize_;
+  ++delivered_;
+  return record;
+}
+
+MappedFile::MappedFile(const std::string& fileName) {
+  int fd = OpenForReading(fileName);
+  size_ = SizeOf(fd, fileName);
+  if (size_ > 0) {
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+      int err = errno;
+      close(fd);
+      throw FileError(err, fileName);
+    }
+    madvise(p, size_, MADV_SEQUENTIAL);
+    data_ = static_cast<const uint8_t*>(p);
+  }
+  close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+void MappedFile::CopyRecord(int64_t k, size_t recordSize, uint8_t* out) const {
+  uint64_t offset = static_cast<uint64_t>(k) * recordSize;
+  size_t available = offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(recordSize, size_ - offset));
+  if (available) std::memcpy(out, data_ + offset, available);
+  std::memset(out + available, 0, recordSize - available);
+}
+
+FileWriter::FileWriter(int fd, std::string reportName) : fd_(fd), reportName_(std::move(reportName)) {
+  buffer_.resize(kBlock);
+}
+
+FileWriter::~FileWriter() = default;
+
+void FileWriter::Write(const void* data, size_t size) {
+  auto p = static_cast<const uint8_t*>(data);
+  if (used_ + size > buffer_.size()) {
+    Flush();
+    if (size >= buffer_.size()) {
+      WriteAll(fd_, p, size, reportName_);
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, p, size);
+  used_ += size;
+}
+
+void FileWriter::Flush() {
+  if (used_ == 0) return;
+  size_t n = used_;
+  used_ = 0;
+  WriteAll(fd_, buffer_.data(), n, reportName_);
+}
+
+void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
+  ++writesCounted;
+  auto p = static_cast<const uint8_t*>(data);
+  if (failAt != 0 && writesCounted == failAt) {
+    // as a full disk does: part of the bytes, then the error
+    ssize_t ignored = write(fd, p, size / 2);
+    (void)ignored;
+    throw FileError(failError, reportName);
+  }
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(reportName);
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+int CreateScratchFile(const std::string& fileName) {
+  if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
+  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno(fileName);
+  return fd;
+}
+
+void RemoveFile(const std::string& fileName) {
+  if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
+}
+
+std::string ScratchNameFor(const std::string& dataName) {
+  size_t slash = dataName.rfind('/');
+  size_t dot = dataName.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return dataName + ".$$$";
+  return dataName.substr(0, dot) + ".$$$";
+}
+
+void ReplaceFile(const std::string& dataName, const std::string& scratchName,
+                 const std::function<void(FileWriter&)>& produce) {
+  // A data file that is a symbolic link is replaced where the link points.
+  std::string target = dataName, scratch = scratchName;
+  struct stat st {};
+  bool exists = false;
+  if (lstat(dataName.c_str(), &st) == 0) {
+    exists = true;
+    if (S_ISLNK(st.st_mode)) {
+      char resolved[PATH_MAX];
+      if (realpath(dataName.c_str(), resolved)) {
+        target = resolved;
+        size_t slash = scratchName.rfind('/');
+        scratch = DirectoryOf(target) + "/" + (slash == std::string::npos ? scratchName : scratchName.substr(slash + 1));
+      }
+      if (stat(target.c_str(), &st) != 0) exists = false;
+    }
+  }
+  int fd = CreateScratchFile(scratch);
+  SetFileInProgress(scratch);
+  try {
+    FileWriter writer(fd, dataName);
+    produce(writer);
+    writer.Flush();
+    if (fsync(fd) != 0) ThrowErrno(dataName);
+    if (exists && fchmod(fd, st.st_mode & 07777) != 0) ThrowErrno(dataName);
+    int c = close(fd);
+    fd = -1;
+    if (c != 0) ThrowErrno(dataName);
+    if (rename(scratch.c_str(), target.c_str()) != 0) ThrowErrno(dataName);
+  } catch (...) {
+    if (fd >= 0) close(fd);
+    unlink(scratch.c_str());
+    ClearFileInProgress();
+    throw;
+  }
+  ClearFileInProgress();
+  // make the rename itself durable
+  int dir = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+void FailWriteAt(int n, int error) {
+  writesCounted = 0;
+  failAt = n;
+  failError = error;
+}
+
+int WritesCounted() { return writesCounted; }
+
+void ResetWriteCount() { writesCounted = 0; }

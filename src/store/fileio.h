@@ -1,0 +1,109 @@
+// Files of fixed-length records: counting, reading in blocks, and replacing a
+// data file crash-safely (new content in a scratch file, flushed, renamed over
+// the old one), so that a data file is never half-written.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The record count of a file: its length divided by the record size, rounded
+// to the nearest whole number, halves to even.
+int64_t RecordCount(uint64_t fileSize, size_t recordSize);
+
+// Opens a file the way the program always has: a missing file is created empty.
+void EnsureFile(const std::string& fileName);
+
+// The length of a file in bytes (creating it empty when it is missing).
+uint64_t FileSize(const std::string& fileName);
+
+// Whether a file exists (without creating it).
+bool FileExists(const std::string& fileName);
+
+// Records `first` to `last` (1-based) of a file, each `recordSize` bytes; a
+// record wholly or partly past the end comes back as zero bytes.
+std::vector<uint8_t> ReadRecords(const std::string& fileName, size_t recordSize, int64_t first, int64_t last);
+
+// Reads the records of a file in order, a block at a time.
+class RecordReader {
+ public:
+  RecordReader(const std::string& fileName, size_t recordSize);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+  int64_t count() const { return count_; }
+  // The next record (zero bytes past the end of a damaged file), or nullptr after the last.
+  const uint8_t* Next();
+
+ private:
+  void Fill();
+  std::string fileName_;
+  int fd_ = -1;
+  size_t recordSize_;
+  int64_t count_ = 0;
+  int64_t delivered_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t bufferUsed_ = 0, bufferPos_ = 0;
+};
+
+// A whole file mapped read-only into memory.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& fileName);  // creates it empty when missing
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const uint8_t* data() const { return data_; }
+  uint64_t size() const { return size_; }
+  // Record k (0-based) of `recordSize` bytes, zero-padded past the end, into `out`.
+  void CopyRecord(int64_t k, size_t recordSize, uint8_t* out) const;
+
+ private:
+  const uint8_t* data_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+// Buffered writing to a scratch file; every write is counted (see FailWriteAt).
+class FileWriter {
+ public:
+  FileWriter(int fd, std::string reportName);
+  ~FileWriter();
+  void Write(const void* data, size_t size);
+  void Flush();
+
+ private:
+  int fd_;
+  std::string reportName_;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
+};
+
+// Replaces `dataName` with what `produce` writes, crash-safely through the
+// scratch file `scratchName` in the same directory. On any failure the
+// scratch file is removed, the data file stays as it was, and the error
+// (naming `dataName`) is thrown on.
+void ReplaceFile(const std::string& dataName, const std::string& scratchName,
+                 const std::function<void(FileWriter&)>& produce);
+
+// The scratch file through which a data file is replaced: its name with ".$$$"
+// in place of its extension ("2026PWL.DAT" -> "2026PWL.$$$").
+std::string ScratchNameFor(const std::string& dataName);
+
+// Creates a scratch file for writing, replacing an older file of the name and
+// never following a symbolic link planted there; returns its descriptor.
+int CreateScratchFile(const std::string& fileName);
+
+// Deletes a file; a missing one is no error.
+void RemoveFile(const std::string& fileName);
+
+// Test support: make the n-th write from now (1 = the next) fail with `error`
+// after writing part of its bytes, as a full disk would; 0 turns it off.
+void FailWriteAt(int n, int error);
+// Writes counted since the last FailWriteAt or ResetWriteCount.
+int WritesCounted();
+void ResetWriteCount();
+
+// The one place where bytes reach a file: writes all of them or throws FileError.
+void WriteAll(int fd, const void* data, size_t size, const std::string& reportName);

@@ -1,0 +1,5 @@
+#include "store/globals.h"
+
+ProgramWide pw;
+
+void ResetProgramWide() { pw = ProgramWide{}; }

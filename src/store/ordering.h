@@ -1,0 +1,32 @@
+// The date order of the entry file: newest first, by order key.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/entries.h"
+
+// The order key: the decimal number written with the year, month and day
+// digits of the date, then the character codes of the two code characters in
+// decimal. A date character that is not a digit counts as 0, so every entry
+// has a finite key.
+double OrderKey(const LedgerEntry& entry);
+// The same key, exactly, from a 58-byte record.
+uint64_t OrderKeyOfRecord(const uint8_t* record);
+
+// Adds `entry` to the entry file at its place: before the first record whose
+// key is not greater than its own (the end when there is none). Returns the
+// record number it was written as.
+int64_t InsertEntry(const std::string& fileName, const LedgerEntry& entry);
+
+// The order of record numbers (0-based) that `passes` exchange passes over
+// neighbours leave, exchanging a pair only when the first key is strictly
+// less than the second. Computed without making the passes: each pass moves
+// the smallest key ahead of it to the back, so k passes output what a
+// buffer of k + 1 records lets through largest first, and leave the k
+// smallest, in order, at the end.
+std::vector<uint32_t> OrderAfterPasses(const std::vector<uint64_t>& keys, int64_t passes);
+
+// Puts the entry file in the order that `passes` exchange passes give (the
+// record count of passes: full order). Writes nothing when nothing moves.
+void ResortEntryFile(const std::string& fileName, int64_t passes);

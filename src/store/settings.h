@@ -1,0 +1,57 @@
+// The settings file "PERSONAL.DAT": one 640-byte PersonalSettings record.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "store/globals.h"
+
+constexpr size_t kSettingsSize = 640;
+constexpr const char* kSettingsFileName = "PERSONAL.DAT";
+
+struct Reminder {
+  std::string date;  // 10 characters, meant as MM-DD-YYYY
+  std::string text;  // 40 characters
+};
+
+// Every text holds its field's bytes exactly (zero bytes included).
+struct PersonalSettings {
+  std::string userName;        // 28
+  std::string reserved1;       // 3
+  int16_t passcodeCheck = 0;   // 0: none; a legacy plain number; or a digest
+  std::string reserved2;       // 30
+  std::string scratchPath;     // 30
+  std::string reserved3;       // 1
+  char currencyChar = '$';
+  std::string reserved4;       // 1
+  ColorScheme colors{};
+  std::array<Reminder, 10> reminders;
+  int16_t reminderMode = 0;    // 0 Always, 1 Never, 2 On New Month
+  std::string lastStartDate;   // 10
+};
+
+void EncodeSettings(const PersonalSettings& s, uint8_t* out);
+// A short record (a damaged file) reads as if its missing bytes were zero.
+PersonalSettings DecodeSettings(const uint8_t* in, size_t size);
+
+// The record of a new settings file (SetDefaultColors applied).
+PersonalSettings DefaultSettings();
+
+// Reads the settings record; an empty or missing file gets the defaults written.
+PersonalSettings LoadSettings();
+// Writes the whole record, crash-safely.
+void SaveSettings(const PersonalSettings& s);
+// Copies the settings into userName, scratchPath, currencyChar and the colour scheme.
+void ApplySettings(const PersonalSettings& s);
+// Sets the colour scheme to the defaults.
+void SetDefaultColors();
+const ColorScheme& DefaultColors();
+
+// The 16-bit value setup stores for a passcode: never one the passcode field
+// can give itself (-999 to 9999), so it cannot be mistaken for a plain passcode.
+int16_t PasscodeDigest(int64_t value);
+// Whether the typed passcode opens settings that ask for one.
+bool PasscodeMatches(const PersonalSettings& s, const std::string& typedText);
+
+// The reminder mode's text ("Always", "Never", "On New Month").
+std::string ReminderModeText(int mode);

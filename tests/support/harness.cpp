@@ -1,0 +1,103 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ledger/startup.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+
+namespace fs = std::filesystem;
+
+void ScreenTest::SetUp() {
+  previousFolder_ = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "pwtest.XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  ASSERT_NE(made, nullptr);
+  folder = made;
+  fs::current_path(folder);
+  ResetProgramWide();
+  FailWriteAt(0, 0);
+  console = std::make_unique<HeadlessConsole>();
+  console->date = "12-22-2026";
+}
+
+void ScreenTest::TearDown() {
+  console.reset();
+  FailWriteAt(0, 0);
+  fs::current_path(previousFolder_);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+int ScreenTest::RunProgram(const std::string& commandLine) {
+  int status = -1;
+  RunUntilWaiting([&] { status = Main(commandLine); });
+  return status;
+}
+
+void ScreenTest::RunUntilWaiting(const std::function<void()>& body) {
+  waiting = false;
+  try {
+    body();
+  } catch (const ScriptExhausted&) {
+    waiting = true;
+  }
+}
+
+std::string ScreenTest::Cols(int row, int from, int to) const {
+  std::string text;
+  for (int c = from; c <= to; ++c) {
+    std::string cell = HeadlessConsole::RowText(row);
+    (void)cell;
+  }
+  // RowText is UTF-8; cut by cells
+  for (int c = from; c <= to; ++c) {
+    Cell cell = HeadlessConsole::CellAt(row, c);
+    std::string one(1, static_cast<char>(cell.ch));
+    text += one;
+  }
+  return text;
+}
+
+LedgerEntry Entry(const std::string& date, const std::string& code, Money amount, const std::string& note) {
+  LedgerEntry e;
+  e.date = Fit(date, 8);
+  e.code = Fit(code, 2);
+  e.amount = amount;
+  e.note = Fit(note, 40);
+  return e;
+}
+
+void WriteEntries(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
+  std::string bytes(entries.size() * kEntrySize, '\0');
+  for (size_t i = 0; i < entries.size(); ++i) EncodeEntry(entries[i], reinterpret_cast<uint8_t*>(&bytes[i * kEntrySize]));
+  WriteFileBytes(fileName, bytes);
+}
+
+void WriteCategories(const std::string& fileName, const std::vector<CategoryRecord>& records) {
+  std::string bytes(records.size() * kCategorySize, '\0');
+  for (size_t i = 0; i < records.size(); ++i)
+    EncodeCategory(records[i], reinterpret_cast<uint8_t*>(&bytes[i * kCategorySize]));
+  WriteFileBytes(fileName, bytes);
+}
+
+std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
+  return ReadEntries(fileName, 1, CountEntries(fileName));
+}
+
+std::string ReadFileBytes(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
