@@ -87,6 +87,7 @@ void HeadlessConsole::Beep() { ++beeps; }
 void HeadlessConsole::Pause(int seconds) {
   Flush();
   pauses.push_back(seconds);
+  pauseScreens.push_back(Screen());
 }
 
 std::string HeadlessConsole::SystemDate() { return date; }

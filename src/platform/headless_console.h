@@ -36,6 +36,7 @@ class HeadlessConsole : public Console {
   int beeps = 0;
   int flushes = 0;
   std::vector<int> pauses;                 // seconds asked for, in order
+  std::vector<ScreenBuffer> pauseScreens;  // the screen at each pause (tests put one back to read it)
   std::vector<std::string> commands;       // command lines run through the shell
   std::function<int(const std::string&)> onCommand;  // stands in for the command
   std::map<int, std::string> printed;      // port (1 to 3) -> bytes sent

@@ -1,0 +1,152 @@
+// Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
+#include <gtest/gtest.h>
+
+#include "ledger/startup.h"
+#include "store/globals.h"
+#include "store/settings.h"
+#include "support/harness.h"
+
+namespace {
+
+void WriteSettings(int16_t passcodeCheck, int16_t mode, const std::string& lastStart) {
+  PersonalSettings s = DefaultSettings();
+  s.passcodeCheck = passcodeCheck;
+  s.reminderMode = mode;
+  s.lastStartDate = lastStart;
+  s.reminders[1] = Reminder{"01-15-2027", Fit("pay the rent", 40)};
+  SaveSettings(s);
+}
+
+bool ShowsReminders() { return HeadlessConsole::RowText(4).find("Don't Forget...") != std::string::npos; }
+bool ShowsMainScreen() { return HeadlessConsole::RowText(1).find("<F1>HELP") != std::string::npos; }
+
+}  // namespace
+
+using StartupTest = ScreenTest;
+
+TEST_F(StartupTest, AFirstStartNamesTheYearAndStampsTheDate) {
+  RunProgram();
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(pw.entryFileName, "2026PWL.DAT");
+  EXPECT_EQ(pw.categoryFileName, "2026CATS.DAT");
+  EXPECT_EQ(pw.editorCommand, "C:\\DOS\\EDIT");
+  EXPECT_TRUE(ShowsReminders());
+  EXPECT_EQ(ReadFileBytes("PERSONAL.DAT").substr(630), "12-22-2026");
+  // with an editor on the command line the reminders say nothing of it
+  console->AddKeys("x<ESC>y");
+  EXPECT_EQ(RunProgram("nano -w"), 0);
+  EXPECT_EQ(pw.editorCommand, "nano -w");
+}
+
+TEST_F(StartupTest, RemindersByTheirMode) {
+  struct {
+    int16_t mode;
+    const char* lastStart;
+    bool shown;
+  } cases[] = {
+      {0, "12-01-2026", true},   // Always
+      {1, "11-01-2026", false},  // Never
+      {2, "11-30-2026", true},   // On New Month: a new month
+      {2, "12-01-2026", false},  // the same month
+      {2, "12-01-2025", false},  // the year is not compared
+      {7, "11-01-2026", true},   // any other value counts as On New Month
+  };
+  for (auto c : cases) {
+    WriteSettings(0, c.mode, c.lastStart);
+    RunProgram();
+    EXPECT_EQ(ShowsReminders(), c.shown) << c.mode << " " << c.lastStart;
+    EXPECT_EQ(ShowsMainScreen(), !c.shown) << c.mode << " " << c.lastStart;
+  }
+}
+
+TEST_F(StartupTest, TheReminderScreenShowsAllTenAsStored) {
+  WriteSettings(0, 0, "");
+  RunProgram("vi");
+  EXPECT_EQ(Cols(6, 14, 24), "00-00-0000 ");
+  EXPECT_EQ(Cols(7, 14, 36), "01-15-2027 pay the rent");
+  EXPECT_EQ(Cols(17, 10, 35), "\xc8\xcd\xcd Today is: 12-22-2026 \xcd");
+  EXPECT_EQ(Row(20), std::string(80, ' '));  // an editor was named
+  EXPECT_EQ(console->Fg(6, 14), 15);
+  EXPECT_EQ(console->Bg(6, 14), 1);
+}
+
+TEST_F(StartupTest, APasscodeIsAskedAndTypedUnseen) {
+  WriteSettings(PasscodeDigest(4321), 1, "");
+  console->AddKeys("43");
+  RunProgram();
+  EXPECT_EQ(Cols(12, 26, 40), "passcode please");
+  EXPECT_EQ(Cols(12, 41, 44), "43  ");
+  EXPECT_EQ(console->Fg(12, 41), 0);
+  EXPECT_EQ(console->Bg(12, 41), 0);
+  console->AddKeys("4321<ENTER>");
+  RunProgram();
+  EXPECT_TRUE(ShowsMainScreen());
+  EXPECT_EQ(console->beeps, 0);
+}
+
+TEST_F(StartupTest, APlainPasscodeOfAnEarlierVersion) {
+  WriteSettings(1234, 1, "");
+  console->AddKeys("0123<ENTER>1234<ENTER>");
+  RunProgram();
+  EXPECT_TRUE(ShowsMainScreen());
+  EXPECT_EQ(console->beeps, 1);
+}
+
+TEST_F(StartupTest, ThreeStrikesEndTheProgram) {
+  WriteSettings(PasscodeDigest(77), 0, "11-01-2026");
+  console->AddKeys("1<ENTER>");
+  RunProgram();
+  EXPECT_EQ(Cols(14, 20, 47), "Invalid passcode. Try again.");
+  EXPECT_EQ(console->Fg(14, 20), 7);
+  EXPECT_EQ(console->beeps, 1);
+  console->beeps = 0;
+  console->AddKeys("1<ENTER><ENTER><ESC>");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_FALSE(waiting);
+  EXPECT_EQ(console->beeps, 3);
+  EXPECT_EQ(console->pauses, std::vector<int>{3});
+  EXPECT_EQ(Row(12), std::string(80, ' '));  // cleared after the pause
+  // the start-up date was stamped although the passcode was refused
+  EXPECT_EQ(ReadFileBytes("PERSONAL.DAT").substr(630), "12-22-2026");
+}
+
+TEST_F(StartupTest, TheThirdStrikeMessage) {
+  WriteSettings(PasscodeDigest(77), 0, "");
+  console->AddKeys("<ENTER><ENTER><ENTER>");
+  // stop inside the pause: the message is what the user sees then
+  console->AddKeys("");
+  int status = RunProgram();
+  EXPECT_EQ(status, 1);
+  // the message was on the screen while the program paused
+  EXPECT_EQ(console->pauses.size(), 1u);
+}
+
+TEST_F(StartupTest, RemindersOnANewMonthAfterAWrongPasscode) {
+  WriteSettings(PasscodeDigest(5), 2, "11-30-2026");
+  console->AddKeys("4<ENTER>5<ENTER>");
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
+}
+
+TEST_F(StartupTest, TheHideKeySignsInAgain) {
+  // Always: after the hide key the reminders come again
+  WriteSettings(0, 0, "");
+  console->AddKeys("xh");
+  RunProgram();
+  EXPECT_EQ(Cols(12, 35, 44), "any key...");
+  EXPECT_EQ(console->Fg(12, 35), 7);
+  EXPECT_EQ(console->Bg(12, 35), 0);
+  console->AddKeys("xhx");
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
+  // On New Month: not again in the same run
+  WriteSettings(0, 2, "11-01-2026");
+  console->AddKeys("xHx");
+  RunProgram();
+  EXPECT_TRUE(ShowsMainScreen());
+  // with a passcode: asked again after the hide key
+  WriteSettings(PasscodeDigest(9), 1, "");
+  console->AddKeys("9<ENTER>hx");
+  RunProgram();
+  EXPECT_EQ(Cols(12, 26, 40), "passcode please");
+}

@@ -1,0 +1,119 @@
+#include "screen/field.h"
+
+#include <gtest/gtest.h>
+
+#include "store/entries.h"
+#include "store/globals.h"
+#include "support/harness.h"
+
+using FieldTest = ScreenTest;
+
+TEST_F(FieldTest, EditFieldByKeyScripts) {
+  struct {
+    int mode;
+    const char* start;
+    int width;
+    const char* keys;
+    const char* text;
+    int lastKey;  // -1: left as it was
+  } cases[] = {
+      {0, "", 5, "abc<ENTER>", "abc  ", 13},
+      {0, "hello world", 5, "<ENTER>", "hello", 13},             // cut to the width
+      {0, "ab", 5, "<ESC>", "ab   ", 27},                        // padded; ESC keeps what is there
+      {0, "  ab", 6, "<ENTER>", "ab  ", 13},                     // leading blanks go, and it is shorter
+      {0, "", 3, "abcdef<ENTER>", "abf", 13},                    // overwrite keeps replacing the last
+      {0, "", 3, "<INS>abcd<ENTER>", "abd", 13},                 // insert pushes the last one out
+      {0, "abc", 3, "<INS>xy<ENTER>", "xya", 13},
+      {0, "abc", 5, "<END>d<ENTER>", "abcd ", 13},               // End: after the last non-blank
+      {0, "abcde", 5, "<END>x<ENTER>", "abcdx", 13},             // full field: on the last character
+      {0, "     ", 5, "<END>x<ENTER>", "x    ", 13},             // blank field: position 1
+      {0, "abc", 5, "<RIGHT><BS><ENTER>", "bc  ", 13},           // overwrite Backspace blanks (then trimmed)
+      {0, "abc", 5, "<RIGHT><INS><BS><ENTER>", "bc   ", 13},     // insert Backspace deletes
+      {0, "abc", 5, "<BS><ENTER>", "abc  ", 13},                 // at position 1: nothing
+      {0, "abc", 5, "<DEL><ENTER>", "bc   ", 13},
+      {0, "abc", 5, "<RIGHT><RIGHT><HOME>x<ENTER>", "xbc  ", 13},
+      {0, "abc", 5, "<LEFT><LEFT>x<ENTER>", "xbc  ", 13},        // stops at the first character
+      {0, "abc", 3, "<RIGHT><RIGHT><RIGHT><RIGHT>x<ENTER>", "abx", 13},
+      {0, "ab", 5, "x<DOWN>", "xb   ", -1},                      // other keys end the edit
+      {0, "ab", 5, "x<UP>", "xb   ", -1},
+      {0, "ab", 5, "x<TAB>", "xb   ", -1},
+      {0, "ab", 5, "x<F1>", "xb   ", -1},
+      {0, "ab", 5, "x<PGDN>", "xb   ", -1},
+      {0, "", 5, "é£<ENTER>", "\x82\x9c   ", 13},               // code page 437 characters
+      {1, "", 5, "1a.-x2<ENTER>", "1.-2 ", 13},                  // numeric: letters do nothing
+      {1, "", 6, "--..12<ENTER>", "--..12", 13},
+  };
+  for (auto c : cases) {
+    console->AddKeys(c.keys);
+    std::string text = c.start;
+    int lastKey = -1;
+    EditField(c.mode, text, 5, 10, c.width, lastKey);
+    EXPECT_EQ(text, c.text) << c.keys;
+    EXPECT_EQ(lastKey, c.lastKey) << c.keys;
+    EXPECT_EQ(console->KeysLeft(), 0u) << c.keys;
+  }
+}
+
+TEST_F(FieldTest, TheFieldShowsWhereItIsTypedAndEveryCallStartsInOverwrite) {
+  SetColors(0, 7);
+  console->AddKeys("ab<INS>");
+  std::string text = "xyz";
+  int lastKey = 0;
+  RunUntilWaiting([&] { EditField(0, text, 5, 10, 6, lastKey); });
+  EXPECT_EQ(Cols(5, 10, 15), "abz   ");
+  EXPECT_EQ(console->Fg(5, 10), 0);
+  EXPECT_EQ(console->Bg(5, 10), 7);
+  EXPECT_TRUE(Screen().cursorVisible);
+  EXPECT_TRUE(Screen().cursorInsertShape);
+  EXPECT_EQ(Screen().cursorColumn, 12);
+  console->AddKeys("q<ENTER>");
+  text = "xyz";
+  EditField(0, text, 5, 10, 6, lastKey);
+  EXPECT_EQ(text, "qyz   ");  // overwrite again
+  EXPECT_FALSE(Screen().cursorVisible);
+}
+
+TEST_F(FieldTest, PromptDateByKeyScripts) {
+  MakeYearFileNames("2026");
+  console->date = "12-22-2026";
+  struct {
+    const char* keys;
+    const char* date;
+    int beeps;
+  } cases[] = {
+      {"<ENTER>", "12-22-26", 0},
+      {"<ESC>", "12-22-26", 0},
+      {"0525<ENTER>", "05-25-26", 0},
+      {"127<ENTER>", "12-07-26", 0},        // a day digit above 3 completes the day
+      {"399<ESC>", "09-09-26", 0},          // a month's first key other than 1 counts as 0
+      {"0931", "09-31-26", 0},              // (waits for ENTER: see below)
+      {"0231<ENTER>", "02-31-26", 0},       // no check against the month's length
+      {"1305<ENTER>", "12-22-26", 1},       // month 13
+      {"0005<ENTER>", "12-22-26", 1},       // month 00
+      {"0500<ENTER>", "12-22-26", 1},       // day 00
+      {"0532<ENTER>", "12-22-26", 1},       // day 32
+      {"0500" "0601<ENTER>", "06-01-26", 1},  // after a refusal a new date can be typed
+      {"05250601<ENTER>", "06-01-26", 0},   // a typed date can be typed over
+  };
+  for (auto c : cases) {
+    console->AddKeys(c.keys);
+    if (std::string(c.keys) == "0931") console->AddKeys("<ENTER>");
+    std::string date;
+    int beeps = console->beeps;
+    PromptDate(10, 18, date);
+    EXPECT_EQ(date, c.date) << c.keys;
+    EXPECT_EQ(console->beeps - beeps, c.beeps) << c.keys;
+    EXPECT_EQ(console->KeysLeft(), 0u) << c.keys;
+  }
+}
+
+TEST_F(FieldTest, PromptDateShowsTheDateAsItIsTyped) {
+  MakeYearFileNames("2026");
+  console->AddKeys("0");
+  std::string date;
+  RunUntilWaiting([&] { PromptDate(10, 18, date); });
+  EXPECT_EQ(Cols(10, 18, 25), std::string("0") + std::string(7, ' '));
+  console->AddKeys("051");
+  RunUntilWaiting([&] { PromptDate(10, 18, date); });
+  EXPECT_EQ(Cols(10, 18, 25), "05-1    ");  // the day's first digit waits for the second
+}

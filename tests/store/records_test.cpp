@@ -1,0 +1,122 @@
+// The entry file, the category file and the year's file names, byte by byte.
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "support/harness.h"
+
+using RecordsTest = ScreenTest;
+
+TEST_F(RecordsTest, EntryLayoutIsFiftyEightBytesLittleEndian) {
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(Entry("03-05-99", "AB", -625000, "abc"), bytes);
+  std::string s(reinterpret_cast<char*>(bytes), kEntrySize);
+  EXPECT_EQ(s.substr(0, 10), "03-05-99AB");
+  // -62.5 as 1/10000: -625000 = 0xFFFFFFFFFFF67698
+  EXPECT_EQ(s.substr(10, 8), std::string("\x98\x76\xf6\xff\xff\xff\xff\xff", 8));
+  EXPECT_EQ(s.substr(18), "abc" + std::string(37, ' '));
+  LedgerEntry back = DecodeEntry(bytes);
+  EXPECT_EQ(back.amount, -625000);
+  EXPECT_EQ(back.note, Fit("abc", 40));
+  // a longer note is cut to 40
+  EncodeEntry(Entry("03-05-99", "AB", 0, std::string(50, 'x')), bytes);
+  EXPECT_EQ(DecodeEntry(bytes).note, std::string(40, 'x'));
+}
+
+TEST_F(RecordsTest, CategoryLayoutIsEighteenBytes) {
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(CategoryRecord{"UT", "Utilities"}, bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kCategorySize), "UTUtilities       ");
+}
+
+TEST_F(RecordsTest, YearFileNames) {
+  MakeYearFileNames("1999");
+  EXPECT_EQ(pw.entryFileName, "1999PWL.DAT");
+  EXPECT_EQ(pw.categoryFileName, "1999CATS.DAT");
+}
+
+TEST_F(RecordsTest, RecordCountRoundsHalfToEven) {
+  struct {
+    uint64_t size;
+    int64_t count;
+  } cases[] = {{0, 0}, {29, 0}, {30, 1}, {58, 1}, {87, 2}, {116, 2}, {145, 2}, {146, 3}, {203, 4}};
+  for (auto c : cases) EXPECT_EQ(RecordCount(c.size, kEntrySize), c.count) << c.size;
+}
+
+TEST_F(RecordsTest, OpeningAMissingFileCreatesItEmpty) {
+  EXPECT_EQ(CountEntries("2026PWL.DAT"), 0);
+  EXPECT_TRUE(FileExists("2026PWL.DAT"));
+  Money total = 0;
+  SumAmounts("2026PWL.DAT", total);
+  EXPECT_EQ(total, 0);
+}
+
+TEST_F(RecordsTest, ARecordPastTheEndReadsAsZeroBytes) {
+  WriteEntries("a.dat", {Entry("01-02-26", "AB", 10000, "one"), Entry("01-01-26", "CD", 20000, "two")});
+  std::string bytes = ReadFileBytes("a.dat");
+  WriteFileBytes("a.dat", bytes.substr(0, 87));  // a damaged file: one and a half records
+  EXPECT_EQ(CountEntries("a.dat"), 2);
+  LedgerEntry second = ReadEntry("a.dat", 2);
+  EXPECT_EQ(second.date, "01-01-26");
+  EXPECT_EQ(second.code, "CD");
+  EXPECT_EQ(second.amount, 20000);
+  EXPECT_EQ(second.note, "two" + std::string(8, ' ') + std::string(29, '\0'));  // 29 bytes of it were left
+  EXPECT_EQ(ReadEntry("a.dat", 9).date, std::string(8, '\0'));
+}
+
+TEST_F(RecordsTest, SumAmountsAddsToTheCallersTotal) {
+  WriteEntries("a.dat", {Entry("01-02-26", "AB", 12345, ""), Entry("01-01-26", "CD", -345, "")});
+  Money total = 1;
+  SumAmounts("a.dat", total);
+  EXPECT_EQ(total, 12001);
+  WriteEntries("b.dat", {Entry("01-02-26", "AB", INT64_MAX, ""), Entry("01-01-26", "CD", 1, "")});
+  total = 0;
+  try {
+    SumAmounts("b.dat", total);
+    FAIL();
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Overflow: b.dat");
+  }
+}
+
+TEST_F(RecordsTest, SortCategoriesIgnoresCaseAndKeepsEqualCodesInOrder) {
+  MakeYearFileNames("2026");
+  WriteCategories("2026CATS.DAT", {{"FO", "Food"}, {"au", "Auto"}, {"AB", "first AB"}, {"  ", "blank"},
+                                   {"AB", "second AB"}, {"9Z", "digits"}});
+  SortCategories();
+  std::vector<CategoryRecord> sorted = ReadCategories("2026CATS.DAT", 1, 6);
+  std::vector<std::string> codes, names;
+  for (auto& c : sorted) {
+    codes.push_back(c.code);
+    names.push_back(Trim(c.name));
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"  ", "9Z", "AB", "AB", "au", "FO"}));
+  EXPECT_EQ(names[2], "first AB");
+  EXPECT_EQ(names[3], "second AB");
+  // an ordered file is not written again
+  std::string before = ReadFileBytes("2026CATS.DAT");
+  FailWriteAt(1, ENOSPC);
+  EXPECT_NO_THROW(SortCategories());
+  EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), before);
+}
+
+TEST_F(RecordsTest, SortingAnEmptyOrMissingCategoryFile) {
+  MakeYearFileNames("2026");
+  SortCategories();
+  EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), "");
+}
+
+TEST_F(RecordsTest, CategoryNameIsAnExactFirstMatch) {
+  MakeYearFileNames("2026");
+  WriteCategories("2026CATS.DAT", {{"AB", "Alpha"}, {"CD", "Charlie"}, {"CD", "Charlie two"}});
+  std::string name = "unchanged";
+  CategoryName("ab", name);
+  EXPECT_EQ(name, "unchanged");
+  CategoryName("CD", name);
+  EXPECT_EQ(name, Fit("Charlie", 16));
+  CategoryName("ZZ", name);
+  EXPECT_EQ(name, Fit("Charlie", 16));
+}
