@@ -1,0 +1,130 @@
+"""The real program in a terminal: start-up, the reminders, the main screen's
+glyphs and colours, function keys, a lone ESC, resizing, and the terminal
+given back at every way out."""
+import os
+import subprocess
+import sys
+import tempfile
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def test_first_start_and_main_screen():
+    t = Terminal(BINARY)
+    try:
+        t.wait_for("Don't Forget...", row=4)
+        check(t.row(6).startswith("         ║   00-00-0000 your mom's birthday (for example)"), "reminder 1 on row 6")
+        check(t.row(17).startswith("         ╚══ Today is: 12-22-2026 "), "today on the reminder box")
+        check("No editor specified on command line. Will try: C:\\DOS\\EDIT" in t.row(20), "the editor line")
+        check(t.colour(6, 14) == (15, 1), "reminders in the main-screen colours: %r" % (t.colour(6, 14),))
+        check(t.colour(18, 11)[0] == 7 and t.row(18)[10] == "░", "the box's shadow")
+        t.keys("x")
+        t.wait_for("records for all categories", row=24)
+        check(t.row(1).startswith(" <ESC>│←↕→│<F1>HELP│<INS>│<PGUP>│<PGDN>│<F6>FIND│POINT+<ENTER>EDIT│<TAB>OPTIONS"),
+              "the main bar: %r" % t.row(1))
+        check(t.row(25) == "███████████████████ Purseworth 1.2(E) ♦ Today is: 12-22-2026████████████████████",
+              "the title line: %r" % t.row(25))
+        check(t.row(3).startswith("║ ►") and "♦ categories ♦" in t.row(3), "the pointer and the panel heading")
+        check(t.row(24).startswith("        0  2026 records for all categories  (Totaling $          0.00)"),
+              "the status line: %r" % t.row(24))
+        check(t.colour(1, 2) == (4, 7), "the bar red on grey: %r" % (t.colour(1, 2),))
+        check(t.colour(3, 3) == (14, 1), "the pointer yellow on blue: %r" % (t.colour(3, 3),))
+        check(t.colour(5, 64) == (7, 1), "the category panel: %r" % (t.colour(5, 64),))
+        check(t.colour(24, 50) == (14, 1), "the status line's highlight: %r" % (t.colour(24, 50),))
+        data = open(os.path.join(t.folder, "PERSONAL.DAT"), "rb").read()
+        check(len(data) == 640 and data[630:] == b"12-22-2026", "the settings file stamped with the date")
+        check(os.path.getsize(os.path.join(t.folder, "2026PWL.DAT")) == 0, "an empty entry file")
+
+        # function keys as xterm sends them, and Tab
+        t.keys("Tab")
+        t.wait_for("<F3>MACROS", row=1)
+        t.keys("F1")
+        t.wait_for("<TAB>OPTIONS", row=1)
+        t.keys("F5")
+        t.wait_for("<TAB>OPTIONS", row=1)
+        # the Linux console's F1 and an rxvt Home are keys too: they only redraw
+        t.raw(b"\x1b[[A")
+        t.raw(b"\x1b[7~")
+        t.wait_for("<TAB>OPTIONS", row=1)
+
+        # a lone ESC
+        t.keys("Escape")
+        t.wait_for("Really Quit (Y/n)", row=13)
+        t.keys("n")
+        t.wait_for("║ ►", row=3)
+        check("Really Quit" not in t.row(13), "n stays on the main screen")
+
+        # too small, then larger: centred
+        t.resize(70, 20)
+        t.wait_for("needs a terminal of at least 80 x 25")
+        t.resize(100, 31)
+        t.wait_for("Purseworth 1.2(E)", row=28)
+        check(t.row(6)[10:13] == "║ ►", "centred in a larger terminal: %r" % t.row(6))
+        t.resize(80, 25)
+        t.wait_for("Purseworth 1.2(E)", row=25)
+
+        t.keys("Escape")
+        t.wait_for("Really Quit (Y/n)")
+        t.keys("y")
+        check(t.wait_exit() == 0, "exit status 0")
+        check(t.flag("alternate_on") == "0", "the terminal's own screen is back")
+        check(t.flag("cursor_flag") == "1", "the cursor is shown again")
+    finally:
+        t.close()
+
+
+def test_reminders_of_a_given_editor_and_a_signal():
+    t = Terminal(BINARY, args="nano")
+    try:
+        t.wait_for("Don't Forget...")
+        check("No editor specified" not in "\n".join(t.text()), "no editor line when one is given")
+        t.keys("x")
+        t.wait_for("records for all categories")
+        os.kill(t.program_pid(), 15)
+        t.wait_exit()
+        check(t.flag("alternate_on") == "0", "SIGTERM gives the terminal back")
+        check(t.flag("cursor_flag") == "1", "SIGTERM shows the cursor again")
+    finally:
+        t.close()
+
+
+def test_a_folder_that_cannot_be_written():
+    if os.geteuid() != 0:
+        return  # made as root: the folder is then someone else's
+    folder = tempfile.mkdtemp(prefix="pwro.")
+    os.chmod(folder, 0o555)
+    os.chmod(os.path.dirname(BINARY), 0o755)
+    t = Terminal(BINARY, folder=folder, wrapper="setpriv --reuid=65534 --regid=65534 --clear-groups")
+    try:
+        status = t.wait_exit()
+        check(status == 1, "exit status 1 for a folder that cannot be written: %d" % status)
+        check("Permission denied: PERSONAL.DAT" in t.stderr(), "the error and the file: %r" % t.stderr())
+        check(t.flag("alternate_on") == "0", "the terminal is given back after the error")
+    finally:
+        t.close()
+
+
+def test_standard_output_not_a_terminal():
+    r = subprocess.run([BINARY], capture_output=True, text=True, cwd=tempfile.mkdtemp())
+    check(r.returncode == 1 and "not a terminal" in r.stderr and r.stderr.count("\n") == 1,
+          "one line of error and status 1: %r" % r.stderr)
+
+
+for test in [test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
+             test_a_folder_that_cannot_be_written, test_standard_output_not_a_terminal]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
