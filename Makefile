@@ -4,7 +4,7 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev tmux faketime python3
+PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3
 
 .PHONY: all build run test deps clean
 

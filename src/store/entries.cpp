@@ -1,5 +1,6 @@
 #include "store/entries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -71,10 +72,11 @@ std::vector<LedgerEntry> ReadEntries(const std::string& fileName, int64_t first,
 
 void SumAmounts(const std::string& fileName, Money& total) {
   RecordReader reader(fileName, kEntrySize);
-  try {
-    while (const uint8_t* record = reader.Next()) total = AddMoney(total, AmountOfRecord(record));
-  } catch (const FileError& e) {
-    if (e.code() == kErrOverflow) throw FileError(kErrOverflow, fileName);
-    throw;
-  }
+  // Summed wide, so only a total outside the range of Money is an overflow.
+  __int128 sum = total;
+  int64_t count = 0;
+  while (const uint8_t* block = reader.NextBlock(count))
+    for (int64_t i = 0; i < count; ++i) sum += AmountOfRecord(block + i * kEntrySize);
+  if (sum > INT64_MAX || sum < INT64_MIN) throw FileError(kErrOverflow, fileName);
+  total = static_cast<Money>(sum);
 }

@@ -1,6 +1,8 @@
 // The entry file of a year: 58-byte LedgerEntry records, newest first.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +28,9 @@ std::string UpperCase(std::string_view text);
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out);
 LedgerEntry DecodeEntry(const uint8_t* in);
 inline Money AmountOfRecord(const uint8_t* record) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | record[10 + i];
+  uint64_t v;
+  std::memcpy(&v, record + 10, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return static_cast<Money>(v);
 }
 

@@ -102,7 +102,7 @@ RecordReader::RecordReader(const std::string& fileName, size_t recordSize)
     : fileName_(fileName), recordSize_(recordSize) {
   fd_ = OpenForReading(fileName);
   count_ = RecordCount(SizeOf(fd_, fileName), recordSize);
-  buffer_.resize((kBlock / recordSize + 1) * recordSize);
+  buffer_.resize((kBlock / recordSize + 1) * recordSize);  // whole records only
 }
 
 RecordReader::~RecordReader() {
@@ -110,30 +110,50 @@ RecordReader::~RecordReader() {
 }
 
 void RecordReader::Fill() {
-  // keep a partial record at the front, then read behind it
-  size_t keep = bufferUsed_ - bufferPos_;
-  std::memmove(buffer_.data(), buffer_.data() + bufferPos_, keep);
-  bufferUsed_ = keep;
+  // The buffer holds whole records: reads fill it to the end, so only the
+  // file's end can leave part of a record, which is then padded with zeros.
+  bufferUsed_ = 0;
   bufferPos_ = 0;
-  while (bufferUsed_ < buffer_.size()) {
+  while (bufferUsed_ < buffer_.size() && !atEnd_) {
     ssize_t n = read(fd_, buffer_.data() + bufferUsed_, buffer_.size() - bufferUsed_);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(fileName_);
     }
-    if (n == 0) break;
+    if (n == 0) atEnd_ = true;
     bufferUsed_ += static_cast<size_t>(n);
   }
+  size_t partial = bufferUsed_ % recordSize_;
+  if (partial) {
+    std::memset(buffer_.data() + bufferUsed_, 0, recordSize_ - partial);
+    bufferUsed_ += recordSize_ - partial;
+  }
+}
+
+const uint8_t* RecordReader::NextBlock(int64_t& count) {
+  if (delivered_ >= count_) return nullptr;
+  if (bufferPos_ >= bufferUsed_) {
+    Fill();
+    if (bufferUsed_ == 0) {
+      // a record counted past the end of the file reads as zero bytes
+      std::memset(buffer_.data(), 0, recordSize_);
+      bufferUsed_ = recordSize_;
+    }
+  }
+  count = std::min<int64_t>(static_cast<int64_t>((bufferUsed_ - bufferPos_) / recordSize_), count_ - delivered_);
+  const uint8_t* block = buffer_.data() + bufferPos_;
+  bufferPos_ += static_cast<size_t>(count) * recordSize_;
+  delivered_ += count;
+  return block;
 }
 
 const uint8_t* RecordReader::Next() {
   if (delivered_ >= count_) return nullptr;
-  if (bufferUsed_ - bufferPos_ < recordSize_) {
+  if (bufferPos_ >= bufferUsed_) {
     Fill();
-    if (bufferUsed_ - bufferPos_ < recordSize_) {
-      // the last record of a damaged file: zero bytes where the file ends
-      std::memset(buffer_.data() + bufferUsed_, 0, bufferPos_ + recordSize_ - bufferUsed_);
-      bufferUsed_ = bufferPos_ + recordSize_;
+    if (bufferUsed_ == 0) {
+      std::memset(buffer_.data(), 0, recordSize_);
+      bufferUsed_ = recordSize_;
     }
   }
   const uint8_t* record = buffer_.data() + bufferPos_;

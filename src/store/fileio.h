@@ -36,6 +36,8 @@ class RecordReader {
   int64_t count() const { return count_; }
   // The next record (zero bytes past the end of a damaged file), or nullptr after the last.
   const uint8_t* Next();
+  // The next run of records, `count` of them back to back, or nullptr after the last.
+  const uint8_t* NextBlock(int64_t& count);
 
  private:
   void Fill();
@@ -46,6 +48,7 @@ class RecordReader {
   int64_t delivered_ = 0;
   std::vector<uint8_t> buffer_;
   size_t bufferUsed_ = 0, bufferPos_ = 0;
+  bool atEnd_ = false;
 };
 
 // A whole file mapped read-only into memory.

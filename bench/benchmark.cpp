@@ -1,0 +1,275 @@
+// Measures the program's data work against the plain cost of reading or
+// copying the same file, and against the record-by-record way the
+// algorithms were first written, as ratios taken in one run.
+//
+//   purseworth_bench [--quick]     --quick leaves out the slow plain re-sort of 10,000
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generate.h"
+#include "ledger/main_screen.h"
+#include "ledger/ordering.h"
+#include "platform/headless_console.h"
+#include "plain.h"
+#include "store/globals.h"
+#include "store/ordering.h"
+#include "store/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Time(const std::function<void()>& work) {
+  auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void SequentialRead(const std::string& file) {
+  int fd = open(file.c_str(), O_RDONLY);
+  std::vector<char> buffer(64 * 1024);
+  while (read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  close(fd);
+}
+
+void CopyAndFlush(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char> buffer(64 * 1024);
+  ssize_t n;
+  while ((n = read(in, buffer.data(), buffer.size())) > 0)
+    if (write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
+  fsync(out);
+  close(out);
+  close(in);
+  unlink(to.c_str());
+}
+
+struct Pair {
+  double ours, other;
+};
+
+// Runs both in turn `runs` times; the figures are the medians, the ratio the
+// median of the ratios pair by pair.
+Pair Compare(int runs, const std::function<void()>& prepare, const std::function<void()>& ours,
+             const std::function<void()>& other, double* ratio) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    double x = Time(ours);
+    prepare();
+    double y = Time(other);
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(x / y);
+  }
+  *ratio = Median(r);
+  return {Median(a), Median(b)};
+}
+
+void Row(const char* what, const Pair& p, double ratio, const char* bound) {
+  std::printf("%-58s %9.4f s %9.4f s %8.2f  %s\n", what, p.ours, p.other, ratio, bound);
+}
+
+std::string FileBytes(const std::string& file) {
+  std::string s;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+void Setup(const std::string& folder) {
+  fs::current_path(folder);
+  ResetProgramWide();
+  MakeYearFileNames("2026");
+  SetDefaultColors();
+}
+
+void Restore(const std::string& master, const std::string& file) { fs::copy_file(master, file, fs::copy_options::overwrite_existing); }
+
+// What n exchange passes leave: the records stably sorted by key, newest first.
+std::string StableSorted(const std::string& file) {
+  std::string bytes = FileBytes(file);
+  std::vector<LedgerEntry> entries;
+  for (size_t off = 0; off + kEntrySize <= bytes.size(); off += kEntrySize)
+    entries.push_back(DecodeEntry(reinterpret_cast<const uint8_t*>(bytes.data() + off)));
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const LedgerEntry& a, const LedgerEntry& b) { return OrderKey(a) > OrderKey(b); });
+  std::string out(bytes.size(), '\0');
+  for (size_t i = 0; i < entries.size(); ++i) EncodeEntry(entries[i], reinterpret_cast<uint8_t*>(&out[i * kEntrySize]));
+  return out;
+}
+
+// Peak memory of a re-sort, measured in a process of its own.
+long ResortPeakKiB(const char* self, const std::string& folder) {
+  (void)self;
+  std::string command = fs::read_symlink("/proc/self/exe").string() + " --resort-child " + folder;
+  std::FILE* child = popen(command.c_str(), "r");
+  long peak = -1;
+  if (child && std::fscanf(child, "%ld", &peak) != 1) peak = -1;
+  if (child) pclose(child);
+  return peak;
+}
+
+// The high-water mark of resident memory, in KiB.
+long PeakKiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long peak = -1;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+  if (f) std::fclose(f);
+  return peak;
+}
+
+int ResortChild(const std::string& folder) {
+  Setup(folder);
+  Restore(folder + "/reversed.dat", folder + "/2026PWL.DAT");
+  HeadlessConsole console;
+  ResortEntries();
+  std::printf("%ld\n", PeakKiB());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  if (argc > 2 && std::strcmp(argv[1], "--resort-child") == 0) return ResortChild(argv[2]);
+
+  std::string root = (fs::temp_directory_path() / "purseworth-bench").string();
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::printf("generating year files in %s ...\n", root.c_str());
+  std::vector<CategoryRecord> categories = BenchCategories();
+  std::map<int64_t, std::string> folders;
+  for (int64_t n : {1000, 10000, 100000, 1000000}) {
+    std::string folder = root + "/" + std::to_string(n);
+    fs::create_directories(folder);
+    std::vector<LedgerEntry> entries = BenchEntries(n, "2026");
+    WriteEntryFile(folder + "/2026PWL.DAT", entries);
+    std::reverse(entries.begin(), entries.end());
+    WriteEntryFile(folder + "/reversed.dat", entries);
+    WriteCategoryFile(folder + "/2026CATS.DAT", categories);
+    folders[n] = folder;
+  }
+  HeadlessConsole console;
+  console.date = "12-22-2026";
+  std::printf("\n%-58s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
+  double ratio;
+
+  {  // the main screen's full redraw
+    std::string f = folders[100000];
+    Setup(f);
+    Pair p = Compare(
+        21, [] {},
+        [] {
+          try {
+            MainScreen();
+          } catch (const ScriptExhausted&) {
+          }
+        },
+        [&] { SequentialRead(f + "/2026PWL.DAT"); }, &ratio);
+    Row("main screen redraw, 100,000 entries / one sequential read", p, ratio, "<= 2");
+    Pair q = Compare(
+        5, [] {},
+        [] {
+          try {
+            MainScreen();
+          } catch (const ScriptExhausted&) {
+          }
+        },
+        [&] { PlainMainScreenRead(f + "/2026PWL.DAT", f + "/2026CATS.DAT"); }, &ratio);
+    Row("main screen redraw, 100,000 entries / record by record", q, ratio, "");
+  }
+
+  {  // a newest entry placed in order
+    std::string f = folders[100000];
+    Setup(f);
+    fs::copy_file(f + "/2026PWL.DAT", f + "/master.dat", fs::copy_options::overwrite_existing);
+    LedgerEntry newest;
+    newest.date = "12-31-26";
+    newest.code = "ZZ";
+    newest.amount = -10000;
+    newest.note = Fit("newest", 40);
+    Pair p = Compare(
+        7, [&] { Restore(f + "/master.dat", f + "/2026PWL.DAT"); }, [&] { InsertInOrder(newest); },
+        [&] { CopyAndFlush(f + "/master.dat", f + "/copy.dat"); }, &ratio);
+    Row("insert a newest entry, 100,000 / copy and flush the file", p, ratio, "<= 3");
+    Restore(f + "/master.dat", f + "/2026PWL.DAT");
+    InsertInOrder(newest);
+    std::string ours = FileBytes(f + "/2026PWL.DAT");
+    Restore(f + "/master.dat", f + "/2026PWL.DAT");
+    Pair q = Compare(
+        3, [&] { Restore(f + "/master.dat", f + "/2026PWL.DAT"); }, [&] { InsertInOrder(newest); },
+        [&] { PlainInsert(f + "/2026PWL.DAT", newest); }, &ratio);
+    Row("insert a newest entry, 100,000 / record by record", q, ratio, "");
+    std::printf("%-58s %s\n", "  same bytes as record by record", ours == FileBytes(f + "/2026PWL.DAT") ? "yes" : "NO");
+  }
+
+  {  // re-sorting a file in reverse order
+    double perEntry[2] = {0, 0};
+    int k = 0;
+    for (int64_t n : {100000, 1000000}) {
+      std::string f = folders[n];
+      Setup(f);
+      Pair p = Compare(
+          n == 1000000 ? 3 : 5, [&] { Restore(f + "/reversed.dat", f + "/2026PWL.DAT"); }, [] { ResortEntries(); },
+          [&] { CopyAndFlush(f + "/reversed.dat", f + "/copy.dat"); }, &ratio);
+      char what[96];
+      std::snprintf(what, sizeof what, "re-sort reversed, %s / copy and flush the file",
+                    n == 100000 ? "100,000" : "1,000,000");
+      Row(what, p, ratio, "<= 10");
+      Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
+      ResortEntries();
+      std::printf("%-58s %s\n", "  same bytes as the exchange passes (a stable sort)",
+                  FileBytes(f + "/2026PWL.DAT") == StableSorted(f + "/reversed.dat") ? "yes" : "NO");
+      perEntry[k++] = p.ours / static_cast<double>(n);
+      long peak = ResortPeakKiB(argv[0], f);
+      double fileMiB = static_cast<double>(n * kEntrySize) / (1024.0 * 1024.0);
+      std::printf("%-58s %9.1f MiB (bound %.1f MiB)\n", "  peak memory of the re-sort", peak / 1024.0, 2 * fileMiB + 16);
+    }
+    std::printf("%-58s %9.2f %s\n", "  time per entry, 1,000,000 against 100,000", perEntry[1] / perEntry[0],
+                "(about 1: nothing quadratic)");
+    for (int64_t n : {1000, 10000}) {
+      if (quick && n == 10000) continue;
+      std::string f = folders[n];
+      Setup(f);
+      Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
+      double ours = Time([] { ResortEntries(); });
+      std::string oursBytes = FileBytes(f + "/2026PWL.DAT");
+      Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
+      double plain = Time([&] { PlainResort(f + "/2026PWL.DAT"); });
+      char what[96];
+      std::snprintf(what, sizeof what, "re-sort reversed, %s / record by record", n == 1000 ? "1,000" : "10,000");
+      Row(what, Pair{ours, plain}, ours / plain, "");
+      std::printf("%-58s %s\n", "  same bytes as the exchange passes", oursBytes == FileBytes(f + "/2026PWL.DAT") ? "yes" : "NO");
+    }
+  }
+  fs::current_path("/");
+  fs::remove_all(root);
+  return 0;
+}
