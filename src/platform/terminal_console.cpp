@@ -16,6 +16,7 @@
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/printer.h"
 #include "platform/terminfo.h"
 
 namespace {
@@ -87,33 +88,6 @@ void MoveTo(std::string& out, int row, int column) {
   std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
   out += buf;
 }
-
-class DevicePrinter : public PrinterPort {
- public:
-  DevicePrinter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~DevicePrinter() override {
-    if (fd_ >= 0) close(fd_);
-  }
-  void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowErrno(name_);
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-  }
-  void Close() override {
-    int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) ThrowErrno(name_);
-  }
-
- private:
-  int fd_;
-  std::string name_;
-};
 
 }  // namespace
 
@@ -380,12 +354,5 @@ int TerminalConsole::RunCommand(const std::string& commandLine) {
 }
 
 std::unique_ptr<PrinterPort> TerminalConsole::OpenPrinter(int port) {
-  std::string device = "/dev/lp" + std::to_string(port - 1);
-  std::string name = "LPT" + std::to_string(port);
-  int fd = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    // no such device node means no such port
-    throw FileError(errno == ENOENT ? ENODEV : errno, name);
-  }
-  return std::make_unique<DevicePrinter>(fd, name);
+  return OpenDevicePrinter("/dev/lp" + std::to_string(port - 1), "LPT" + std::to_string(port));
 }

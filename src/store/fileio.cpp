@@ -236,9 +236,12 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& reportNa
 }
 
 int CreateScratchFile(const std::string& fileName) {
-  if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
+  if (unlink(fileName.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
   int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowErrno(fileName);
+  if (fd < 0) {
+    // creating can only miss a file when a folder on its path is missing
+    throw FileError(errno == ENOENT ? ENOTDIR : errno, fileName);
+  }
   return fd;
 }
 

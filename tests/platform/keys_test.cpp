@@ -75,6 +75,15 @@ TEST(DecodeKeys, SequencesOfEveryTerminal) {
       {"linux", "\x1b[[E", {X(63)}},
       {"linux", "\x1b[1~", {X(kScanHome)}},
       {"linux", "\x1b[4~", {X(kScanEnd)}},
+      // tmux and screen (TERM=screen, tmux-256color)
+      {"tmux", "\x1b[1~", {X(kScanHome)}},
+      {"tmux", "\x1b[4~", {X(kScanEnd)}},
+      {"tmux", "\x1bOP", {X(59)}},
+      {"tmux", "\x1b[24~", {X(kScanF12)}},
+      {"tmux", "\x1b[1;5C", {X(kScanCtrlRight)}},
+      {"screen", "\x1bOA", {X(kScanUp)}},
+      {"screen", "\x1b[2~", {X(kScanIns)}},
+      {"screen", "\x1b[6~", {X(kScanPgDn)}},
       // ordinary keys
       {"any", "a", {K('a')}},
       {"any", "\r", {K(13)}},

@@ -2,7 +2,7 @@
 // copying the same file, and against the record-by-record way the
 // algorithms were first written, as ratios taken in one run.
 //
-//   purseworth_bench [--quick]     --quick leaves out the slow plain re-sort of 10,000
+//   ledger_bench [--quick]     --quick leaves out the slow plain re-sort of 10,000
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

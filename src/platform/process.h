@@ -1,0 +1,10 @@
+// What the program needs of the host to start other programs.
+#pragma once
+#include <string>
+
+// The host's own text editor: $VISUAL, else $EDITOR, else `editor` when it is
+// installed, else `vi`.
+std::string HostEditor();
+
+// A word quoted for /bin/sh, so that names such as "temp.$$$" stay as they are.
+std::string ShellQuote(const std::string& word);

@@ -1,0 +1,10 @@
+// Starting the external editor named on the command line.
+#pragma once
+#include <string>
+
+// The shell command that opens `fileName` (none when empty) in the editor:
+// the command line's editor, or the host's own editor when none was given.
+std::string EditorCommandLine(const std::string& fileName);
+
+// Runs it with the terminal handed over, and waits for it.
+void RunEditor(const std::string& fileName);

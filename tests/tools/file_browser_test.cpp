@@ -1,0 +1,206 @@
+#include "tools/file_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "platform/printer.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "store/settings.h"
+#include "store/textfile.h"
+#include "support/harness.h"
+
+namespace {
+
+// A file whose first line is its heading and whose body lines are "line 1" ...
+void WriteText(const std::string& file, int bodyLines) {
+  std::string text = "The Heading\r\n";
+  for (int i = 1; i <= bodyLines; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteFileBytes(file, text);
+}
+
+// The body line a screen row shows, 0 for none.
+int LineOnRow(int row) {
+  std::string text = HeadlessConsole::RowText(row);
+  return text.rfind("line ", 0) == 0 ? std::stoi(text.substr(5)) : 0;
+}
+
+}  // namespace
+
+class FileBrowserTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetDefaultColors();
+  }
+  void Browse(const std::string& keys) {
+    console->AddKeys(keys);
+    RunUntilWaiting([] { BrowseFile("view.txt", 22); });
+  }
+};
+
+TEST_F(FileBrowserTest, TheWindowMovesAsItsKeysSay) {
+  struct {
+    int body;
+    const char* keys;
+    int first, last;  // body lines on rows 2 and 23
+  } cases[] = {
+      {0, "", 0, 0},
+      {0, "<END>", 0, 0},
+      {9, "", 1, 0},
+      {9, "<PGDN>", 1, 0},
+      {22, "<END>", 1, 22},
+      {22, "<PGDN>", 1, 22},
+      {22, "<DOWN>", 2, 0},
+      {100, "<PGDN>", 23, 44},
+      {100, "<END>", 79, 100},
+      {100, "<END><PGUP>", 57, 78},
+      {100, "<DOWN><DOWN><DOWN><DOWN><DOWN><DOWN><DOWN><DOWN><DOWN><PGUP>", 1, 22},
+      {100, "<DOWN><DOWN><UP>", 2, 23},
+      {100, "<UP>", 1, 22},
+      {100, "<PGDN><HOME>", 1, 22},
+      {100, "xq<F5>", 1, 22},
+  };
+  for (auto c : cases) {
+    WriteText("view.txt", c.body);
+    Browse(c.keys);
+    EXPECT_EQ(Cols(1, 1, 11), "The Heading") << c.body << c.keys;
+    EXPECT_EQ(LineOnRow(2), c.first) << c.body << " " << c.keys;
+    EXPECT_EQ(LineOnRow(23), c.last) << c.body << " " << c.keys;
+  }
+  // nine body lines: blanks below them
+  WriteText("view.txt", 9);
+  Browse("");
+  EXPECT_EQ(LineOnRow(10), 9);
+  EXPECT_EQ(Row(11), std::string(80, ' '));
+  EXPECT_EQ(console->Fg(2, 1), 15);
+  EXPECT_EQ(console->Bg(2, 1), 1);
+  EXPECT_EQ(Cols(24, 1, 52), "                          Thistlegrange FILE BROWSER");
+  EXPECT_EQ(Cols(25, 1, 70), "           PGUP - PGDN - ARROWS - HOME - END - ESC - P PRINT - E EDIT ");
+  EXPECT_EQ(console->Fg(24, 30), 4);
+  EXPECT_EQ(console->Bg(24, 30), 7);
+  EXPECT_EQ(console->Bg(1, 60), 7);
+}
+
+TEST_F(FileBrowserTest, ALongLineIsCutOnTheScreenAndPrintedWhole) {
+  std::string longLine(100, 'x');
+  longLine.replace(90, 4, "tail");
+  WriteFileBytes("view.txt", "Heading\r\n" + longLine + "\r\nshort\n");
+  Browse("p<DOWN><ENTER>");
+  EXPECT_EQ(Cols(2, 1, 80), std::string(80, 'x'));
+  EXPECT_EQ(console->printed[2], "Heading\r\n" + longLine + "\r\nshort\r\n\f\r\n");
+  EXPECT_EQ(Cols(2, 1, 80), std::string(80, 'x'));  // the page again, the window as it was
+}
+
+TEST_F(FileBrowserTest, LettersInEitherCaseAndLeaving) {
+  WriteText("view.txt", 30);
+  Browse("P<ESC><PGDN>");  // ESC at the port choice prints nothing
+  EXPECT_TRUE(console->printed.empty());
+  EXPECT_EQ(LineOnRow(2), 9);  // 23 to 44 cut back to the end: 9 to 30
+  for (const char* leave : {"<ESC>", "<LEFT>"}) {
+    console->AddKeys(leave);
+    BrowseFile("view.txt", 22);
+    EXPECT_FALSE(FileExists("temptext.$$$")) << leave;
+    EXPECT_EQ(Row(2), std::string(80, ' '));
+  }
+}
+
+TEST_F(FileBrowserTest, TheScratchFileGoesToTheScratchPath) {
+  WriteText("view.txt", 3);
+  std::filesystem::create_directory("ram");
+  pw.scratchPath = "ram/";
+  Browse("");
+  EXPECT_EQ(ReadFileBytes("ram/temptext.$$$").size(), 3u * 80);
+}
+
+TEST_F(FileBrowserTest, EditHandsTheFileToTheEditorAndReadsItAnew) {
+  WriteText("view.txt", 3);
+  pw.editorGiven = true;
+  pw.editorCommand = "  myeditor  ";
+  console->onCommand = [](const std::string&) {
+    WriteFileBytes("view.txt", "New Heading\r\nedited\r\n");
+    return 0;
+  };
+  Browse("e");
+  EXPECT_EQ(console->commands, std::vector<std::string>{"  myeditor   'view.txt'"});
+  EXPECT_EQ(Cols(1, 1, 11), "New Heading");
+  EXPECT_EQ(Cols(2, 1, 6), "edited");
+  ASSERT_GE(console->pauseScreens.size(), 1u);
+  Screen() = console->pauseScreens[0];
+  EXPECT_EQ(Cols(12, 20, 56), "starting external editor myeditor ...");
+}
+
+TEST_F(FileBrowserTest, ErrorsGiveTheirLineAndReturn) {
+  struct {
+    const char* content;  // nullptr: no file
+    int printerError;
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {nullptr, 0, "", "File not found: view.txt"},
+      {"", 0, "", "Input past end of file: view.txt"},
+      {"H\r\nx\r\n", ENODEV, "p<ENTER>", "Device unavailable: view.txt"},
+  };
+  for (auto c : cases) {
+    std::filesystem::remove("view.txt");
+    if (c.content) WriteFileBytes("view.txt", c.content);
+    console->printerOpenError.clear();
+    if (c.printerError) console->printerOpenError[1] = c.printerError;
+    console->beeps = 0;
+    console->pauses.clear();
+    console->AddKeys(c.keys);
+    BrowseFile("view.txt", 22);  // returns to the caller
+    EXPECT_EQ(Cols(12, 20, 19 + static_cast<int>(std::string(c.message).size())), c.message);
+    EXPECT_EQ(console->beeps, 1);
+    EXPECT_EQ(console->pauses, std::vector<int>{2});
+  }
+  pw.scratchPath = "nowhere/";
+  WriteText("view.txt", 1);
+  BrowseFile("view.txt", 22);
+  EXPECT_EQ(Cols(12, 20, 43), "Path not found: view.txt");
+}
+
+TEST_F(FileBrowserTest, APrinterDeviceReceivesTheLines) {
+  // a plain file stands in for /dev/lp0
+  WriteFileBytes("lp0", "");
+  auto port = OpenDevicePrinter("lp0", "LPT1");
+  port->Write("a line\r\n");
+  port->Close();
+  EXPECT_EQ(ReadFileBytes("lp0"), "a line\r\n");
+  try {
+    OpenDevicePrinter("no-such-device", "LPT2");
+    FAIL();
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Device unavailable: LPT2");
+  }
+}
+
+TEST(TextReader, LineEndsAndTheDosEndOfFile) {
+  char folder[] = "/tmp/pwtext.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string file = std::string(folder) + "/t.txt";
+  struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\nc", {"a", "", "c"}},
+      {"a\r\nb\x1a" "after", {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {std::string(100000, 'y') + "\r\nz", {std::string(100000, 'y'), "z"}},
+  };
+  for (auto& c : cases) {
+    WriteFileBytes(file, c.bytes);
+    TextReader reader(file);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+  }
+  EXPECT_THROW(TextReader(std::string(folder) + "/missing"), FileError);
+  std::filesystem::remove_all(folder);
+}
