@@ -285,8 +285,15 @@ bool TerminalConsole::KeyPressed() {
 
 Key TerminalConsole::ReadKey() {
   Flush();
-  while (keys_.empty()) {
+  while (keys_.empty() || tooSmall_) {
     if (resized) Flush();
+    if (tooSmall_) {
+      // Keys typed at a screen that cannot be seen are not acted on.
+      keys_.clear();
+      pending_.clear();
+      Fill(250);
+      continue;
+    }
     if (!pending_.empty()) {
       if (!Fill(EscapeWaitLeftMs()) && keys_.empty()) DecodePending(true);
     } else {

@@ -17,7 +17,9 @@ class Terminal:
         self.folder = folder or tempfile.mkdtemp(prefix="pwe2e.")
         self.exit_file = os.path.join(tempfile.mkdtemp(prefix="pwexit."), "status")
         self.stderr_file = self.exit_file + ".err"
-        settings = {"COLORTERM": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        # faketime preloads its library; a sanitizer build must accept that
+        settings = {"COLORTERM": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                    "ASAN_OPTIONS": "verify_asan_link_order=0"}
         settings.update(env or {})
         environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
         self.config = self.exit_file + ".conf"
