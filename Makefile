@@ -1,12 +1,13 @@
 # make        builds build/purseworth
 # make run    installs what is missing, builds, and starts the program in ledger-data/
 # make test   installs what is missing, builds, and runs every test
+# make pictures  draws the README's pictures of the screens into docs/pictures
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3
 
-.PHONY: all build run test deps clean
+.PHONY: all build run test deps clean pictures
 
 all: build
 
@@ -35,6 +36,10 @@ run: deps build
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# the README's pictures of the screens, drawn from the program's own cell buffer
+pictures: build
+	$(BUILD)/tests/purseworth_pictures docs/pictures
 
 clean:
 	rm -rf $(BUILD)
