@@ -5,7 +5,7 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3
+PACKAGES = cmake g++ make ninja-build libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev
 
 .PHONY: all build run test deps clean pictures
 
@@ -29,17 +29,29 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+$(BUILD)-sanitize/CMakeCache.txt:
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DPW_SANITIZE=ON -DPW_BENCH=OFF
+
+# the fuzzers, built with clang for libFuzzer
+$(BUILD)-fuzz/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_FUZZ=ON
+
 run: deps build
 	@mkdir -p ledger-data
 	@for f in docs/*; do [ -f "$$f" ] || continue; b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
 	cd ledger-data && ../$(BUILD)/purseworth $(ARGS)
 
-test: deps build
+test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	cd $(BUILD)-fuzz && ctest --output-on-failure -j $(JOBS)
 
 # the README's pictures of the screens, drawn from the program's own cell buffer
 pictures: build
 	$(BUILD)/tests/purseworth_pictures docs/pictures
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -1,0 +1,25 @@
+// The settings decoder on any bytes: it reads every file back as it was
+// written, and the screens can draw with whatever colours it holds.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/headless_console.h"
+#include "screen/frame.h"
+#include "store/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  PersonalSettings s = DecodeSettings(data, size);
+  uint8_t again[kSettingsSize];
+  EncodeSettings(s, again);
+  uint8_t expected[kSettingsSize] = {};
+  std::memcpy(expected, data, size < kSettingsSize ? size : kSettingsSize);
+  if (std::memcmp(again, expected, kSettingsSize) != 0) std::abort();
+  static HeadlessConsole* console = new HeadlessConsole;
+  (void)console;
+  ApplySettings(s);
+  for (int slot = 0; slot < 16; slot += 2) DrawBox(2, 1, 23, 60, 0, 2, pw.colorScheme[slot], pw.colorScheme[slot + 1], 1);
+  DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
+  ReminderModeText(s.reminderMode);
+  return 0;
+}
