@@ -5,7 +5,7 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make ninja-build libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev
+PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev
 
 .PHONY: all build run test deps clean pictures
 
