@@ -1,5 +1,7 @@
 #include "tools/setup.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -55,8 +57,8 @@ int NextReminderMode(int mode) {
   return 1;
 }
 
-}  // namespace
-
+// The system's plain line input at row, column: typed characters echo,
+// Backspace takes the last one back, ENTER ends. At most `limit` characters.
 std::string ReadPlainLine(int row, int column, size_t limit) {
   std::string line;
   GotoRowColumn(row, column);
@@ -77,6 +79,8 @@ std::string ReadPlainLine(int row, int column, size_t limit) {
   ShowCursor(false);
   return line;
 }
+
+}  // namespace
 
 void SetupScreen() {
   static const char* const kPasscodeNotes[] = {
@@ -128,8 +132,7 @@ void SetupScreen() {
     } else if (result == 9) {
       Notes(17, 23, kScratchNotes);
       WriteAt(9, 30, std::string(30, ' '));
-      // up to the box's right border
-      pw.scratchPath = ReadPlainLine(9, 30, 42);
+      pw.scratchPath = ReadPlainLine(9, 30, 42);  // as far as the box's right border
       s.scratchPath = Fit(pw.scratchPath, 30);
       SaveSettings(s);
     } else if (result == 10) {

@@ -27,12 +27,16 @@ def folder_with_docs():
     return folder
 
 
+def past_the_reminders(t):
+    t.wait_for("Don't Forget...")
+    t.keys("x")
+    t.wait_for("records for all categories", row=24)
+
+
 def test_help_and_the_manual():
     t = Terminal(BINARY, folder=folder_with_docs())
     try:
-        t.wait_for("Don't Forget...")
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
+        past_the_reminders(t)
         t.keys("F1")
         t.wait_for(" Navigation ", row=3)
         check(t.row(4).startswith("░░░║ Select items on screen by pointing with this cursor ►. Use the Up and"),
@@ -60,9 +64,7 @@ def test_help_and_the_manual():
 def test_the_calculator():
     t = Terminal(BINARY)
     try:
-        t.wait_for("Don't Forget...")
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
+        past_the_reminders(t)
         t.keys("Space")
         t.wait_for("RevuRure", row=2)
         t.literal("10")
@@ -97,9 +99,7 @@ def test_the_editor_gets_the_terminal():
     os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
     t = Terminal(BINARY, args=script, folder=folder)
     try:
-        t.wait_for("Don't Forget...")
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
+        past_the_reminders(t)
         t.keys("F3")
         t.wait_for(" Purseworth Macro Menu ", row=7)
         t.keys("Up", "Enter")  # Make New Macro
