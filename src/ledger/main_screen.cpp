@@ -1,6 +1,7 @@
 #include "ledger/main_screen.h"
 
 #include "categories/browser.h"
+#include "macros/macros.h"
 #include "ledger/list.h"
 #include "ledger/ordering.h"
 #include "ledger/startup.h"
@@ -9,6 +10,10 @@
 #include "screen/pointer.h"
 #include "store/entries.h"
 #include "store/globals.h"
+#include "tools/backup.h"
+#include "tools/calculator.h"
+#include "tools/help.h"
+#include "tools/setup.h"
 
 namespace {
 
@@ -81,9 +86,29 @@ void MainScreen() {
             ResortEntries();
             redraw = true;
             break;
+          case kResultF1:
+            HelpScreen();
+            redraw = true;
+            break;
+          case kResultF3:
+            MacroMenu();
+            redraw = true;
+            break;
+          case kResultF7:
+            Backup();
+            redraw = true;
+            break;
+          case kResultF10:
+            SetupScreen();
+            redraw = true;
+            break;
+          case kResultSpace:
+            Calculator(3, 63);
+            redraw = true;
+            break;
           default:
-            // ENTER on an entry, INS, Right, F1, F3, F4, F6, F7, F9, F10 and
-            // space start screens built later; every other key only redraws.
+            // ENTER on an entry, INS, Right, F4, F6 and F9 start screens
+            // built later; every other key only redraws.
             redraw = true;
             break;
         }

@@ -47,12 +47,12 @@ def test_first_start_and_main_screen():
         # function keys as xterm sends them, and Tab
         t.keys("Tab")
         t.wait_for("<F3>MACROS", row=1)
-        t.keys("F1")
+        t.keys("F2")
         t.wait_for("<TAB>OPTIONS", row=1)
         t.keys("F5")
         t.wait_for("<TAB>OPTIONS", row=1)
-        # the Linux console's F1 and an rxvt Home are keys too: they only redraw
-        t.raw(b"\x1b[[A")
+        # the Linux console's F2 and an rxvt Home are keys too: they only redraw
+        t.raw(b"\x1b[[B")
         t.raw(b"\x1b[7~")
         t.wait_for("<TAB>OPTIONS", row=1)
 

@@ -1,0 +1,84 @@
+#include "tools/colors.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/globals.h"
+
+namespace {
+
+constexpr const char* kItems[16] = {
+    " Main Function Bar FG ", " Main Function Bar BG ", " Alt. Function Bar FG ", " Alt. Function Bar BG ",
+    " Main Screen FG       ", " Main Screen BG       ", " Pop-Up Screen FG     ", " Pop-Up Screen BG     ",
+    " Information Box FG   ", " Information Box BG   ", " Warning Box FG       ", " Warning Box BG       ",
+    " Positive Amounts     ", " Negative Amounts     ", " Primary Highlight    ", " Secondary Highlight  ",
+};
+
+// The four samples of amounts and highlights over a panel's colours.
+void Samples(int column, int fg, int bg) {
+  const std::string currency(1, pw.currencyChar);
+  SetColors(fg, bg);
+  WriteAt(4, column, currency);
+  SetForeground(Color(kPositiveFg));
+  Write(" 100.00 (+)");
+  SetForeground(fg);
+  WriteAt(5, column, currency);
+  SetForeground(Color(kNegativeFg));
+  Write(" 100.00 (-)");
+  SetForeground(Color(kHighlight1));
+  WriteAt(7, column, " Highlight 1 ");
+  SetForeground(Color(kHighlight2));
+  WriteAt(8, column, " Highlight 2 ");
+}
+
+void DrawColorScreen() {
+  DrawFrame(kBarColors, Color(kMainBarFg), Color(kMainBarBg));
+  DrawBox(2, 31, 23, 59, 0, 2, Color(kMainFg), Color(kMainBg), 0);
+  Samples(34, Color(kMainFg), Color(kMainBg));
+  SetColors(Color(kAltBarFg), Color(kAltBarBg));
+  WriteAt(1, 60, " Alt. Function Bar   ");
+  DrawBox(2, 60, 23, 80, 0, 1, Color(kPopUpFg), Color(kPopUpBg), 0);
+  Samples(63, Color(kPopUpFg), Color(kPopUpBg));
+  DrawBox(12, 45, 14, 70, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  WriteAt(13, 47, "Information Box");
+  DrawBox(17, 45, 19, 70, 0, 2, Color(kWarnFg), Color(kWarnBg), 1);
+  WriteAt(18, 47, "Warning Box");
+  DrawBox(2, 1, 23, 30, 0, 2, 7, 0, 0);
+  WriteAt(3, 4, "       ITEM           VAL");
+  for (int slot = 0; slot < 16; ++slot) {
+    std::string value = " ";
+    value += std::to_string(pw.colorScheme[slot]);
+    WriteAt(4 + slot, 4, kItems[slot] + value);
+  }
+  WriteAt(21, 4, " Save Colors and EXIT");
+  WriteAt(22, 4, " Default Colors");
+}
+
+}  // namespace
+
+int NextColorValue(int slot, int value) {
+  const int last = slot % 2 == 1 && slot < kPositiveFg ? 7 : 15;  // the odd slots before the amounts are backgrounds
+  return value >= last || value < 0 ? 0 : value + 1;
+}
+
+void ColorConfiguration(PersonalSettings& settings) {
+  while (true) {
+    DrawColorScreen();
+    int result = 0;
+    PointerSelect(4, 3, 22, 15, 0, result);
+    if (result >= 4 && result <= 19) {
+      int slot = result - 4;
+      pw.colorScheme[slot] = static_cast<int16_t>(NextColorValue(slot, pw.colorScheme[slot]));
+    } else if (result == 21) {
+      settings.colors = pw.colorScheme;
+      SaveSettings(settings);
+      return;
+    } else if (result == 22) {
+      SetDefaultColors();
+    } else if (result == kResultEsc) {
+      return;
+    }
+  }
+}

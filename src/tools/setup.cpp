@@ -1,0 +1,151 @@
+#include "tools/setup.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "screen/field.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/entries.h"
+#include "store/globals.h"
+#include "store/money.h"
+#include "store/settings.h"
+#include "tools/colors.h"
+
+namespace {
+
+// A stored text as it shows: zero bytes are blanks, so they are edited as blanks.
+std::string Shown(std::string text) {
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+// A text field of the record edited in place, cut or padded to its width.
+void EditText(int mode, std::string& field, int row, int column, int width) {
+  std::string text = Shown(field);
+  int lastKey = 0;
+  EditField(mode, text, row, column, width, lastKey);
+  field = Fit(text, static_cast<size_t>(width));
+}
+
+void Notes(int top, int bottom, const char* const* lines) {
+  DrawBox(top, 8, bottom, 68, 0, 2, 15, 0, 1);
+  for (int row = top + 1; row < bottom; ++row) WriteAt(row, 12, lines[row - top - 1]);
+}
+
+void DrawSetup(const PersonalSettings& s) {
+  SetColors(7, 0);
+  ClearScreen();
+  DrawBox(2, 6, 21, 72, 0, 2, 7, 0, 1);
+  WriteAt(3, 10, "Current User name: " + Fit(s.userName, 28));
+  WriteAt(5, 10, s.passcodeCheck == 0 ? "Current passcode :  0" : "Current passcode :  ****");
+  WriteAt(6, 10, "Currency Character = " + std::string(1, s.currencyChar));
+  WriteAt(7, 10, "Change Screen Colors?");
+  WriteAt(9, 10, "Scratch File Path : " + Fit(s.scratchPath, 30));
+  WriteAt(10, 10, "Show Reminders on Start-Up? " + ReminderModeText(s.reminderMode));
+  for (int k = 0; k < 10; ++k) {
+    const Reminder& r = s.reminders[k];
+    WriteAt(11 + k, 10, "Remember: " + Fit(r.date, 10) + " " + Fit(r.text, 40));
+  }
+}
+
+int NextReminderMode(int mode) {
+  // Always, then On New Month, then Never, then Always again
+  if (mode == 0) return 2;
+  if (mode == 1) return 0;
+  return 1;
+}
+
+// The system's plain line input at row, column: typed characters echo,
+// Backspace takes the last one back, ENTER ends. At most `limit` characters.
+std::string ReadPlainLine(int row, int column, size_t limit) {
+  std::string line;
+  GotoRowColumn(row, column);
+  ShowCursor(true);
+  while (true) {
+    Key key = ReadKey();
+    if (IsEnter(key)) break;
+    if (key.ch == kBackspace || key.ch == 127) {
+      if (line.empty()) continue;
+      line.pop_back();
+      PutCharAt(row, column + static_cast<int>(line.size()), ' ');
+    } else if (key.ch >= 32 && line.size() < limit) {
+      PutCharAt(row, column + static_cast<int>(line.size()), key.ch);
+      line += static_cast<char>(key.ch);
+    }
+    GotoRowColumn(row, column + static_cast<int>(line.size()));
+  }
+  ShowCursor(false);
+  return line;
+}
+
+}  // namespace
+
+void SetupScreen() {
+  static const char* const kPasscodeNotes[] = {
+      " NOTE: make passcode of numbers 0 through 9 ONLY.    ",
+      " Maximum of 4 characters long, no spaces.  (ie: 1234)",
+      " NOTE: Set Passcode to <zero> to skip upon start-up. ",
+      " If forgotten, delete the file -> PERSONAL.DAT.      ",
+  };
+  static const char* const kScratchNotes[] = {
+      " This program makes extensive use of temporary files.",
+      " If you have a RAM drive set up, try using it for    ",
+      " handling these Scratch Files. Save wear and tear on ",
+      " your hard disk!                                     ",
+      " Format: [drive letter]:\\ (ie: D:\\) * See the manual *",
+  };
+  static const char* const kReminderNotes[] = {
+      " NOTE: Reminder DATE must be in format MM-DD-YYYY    ",
+      " (however, only the first two characters (month) are ",
+      " used by the program to remind you of things).       ",
+      " * See the manual for more information *             ",
+  };
+  std::string passcodeText;  // what was typed on the passcode line during this visit
+  PersonalSettings s = LoadSettings();
+  while (true) {
+    DrawSetup(s);
+    int result = 0;
+    PointerSelect(3, 8, 20, 15, 0, result);
+    if (result == 3) {
+      EditText(0, s.userName, 3, 29, 28);
+      pw.userName = s.userName;
+      SaveSettings(s);
+    } else if (result == 5) {
+      Notes(6, 11, kPasscodeNotes);
+      SetColors(0, 0);  // the digits typed are not seen
+      int lastKey = 0;
+      EditField(1, passcodeText, 5, 29, 4, lastKey);
+      int64_t passcode = RoundWhole(ReadNumber(passcodeText));  // four characters: always in range
+      s.passcodeCheck = passcode == 0 ? 0 : PasscodeDigest(passcode);
+      SaveSettings(s);
+    } else if (result == 6) {
+      std::string currency(1, s.currencyChar);
+      EditText(0, currency, 6, 31, 1);
+      s.currencyChar = currency[0];
+      pw.currencyChar = s.currencyChar;
+      SaveSettings(s);
+    } else if (result == 7) {
+      ColorConfiguration(s);
+      s = LoadSettings();
+    } else if (result == 9) {
+      Notes(17, 23, kScratchNotes);
+      WriteAt(9, 30, std::string(30, ' '));
+      pw.scratchPath = ReadPlainLine(9, 30, 42);  // as far as the box's right border
+      s.scratchPath = Fit(pw.scratchPath, 30);
+      SaveSettings(s);
+    } else if (result == 10) {
+      s.reminderMode = static_cast<int16_t>(NextReminderMode(s.reminderMode));
+      SaveSettings(s);
+    } else if (result >= 11 && result <= 20) {
+      Reminder& r = s.reminders[result - 11];
+      Notes(3, 8, kReminderNotes);
+      EditText(1, r.date, result, 20, 10);
+      EditText(0, r.text, result, 31, 40);
+      SaveSettings(s);
+    } else if (result == kResultEsc) {
+      return;
+    }
+  }
+}

@@ -1,0 +1,130 @@
+"""The real program in a terminal: the help page and the manual from F1, the
+calculator from the space bar, and the external editor from the macro menu
+given the terminal and taken back."""
+import os
+import shutil
+import stat
+import sys
+import tempfile
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+DOCS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs"))
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def folder_with_docs():
+    folder = tempfile.mkdtemp(prefix="pwe2e.")
+    for name in os.listdir(DOCS):
+        shutil.copy(os.path.join(DOCS, name), folder)
+    return folder
+
+
+def past_the_reminders(t):
+    t.wait_for("Don't Forget...")
+    t.keys("x")
+    t.wait_for("records for all categories", row=24)
+
+
+def test_help_and_the_manual():
+    t = Terminal(BINARY, folder=folder_with_docs())
+    try:
+        past_the_reminders(t)
+        t.keys("F1")
+        t.wait_for(" Navigation ", row=3)
+        check(t.row(4).startswith("░░░║ Select items on screen by pointing with this cursor ►. Use the Up and"),
+              "the first help line: %r" % t.row(4))
+        check("│←↕→│" in t.row(11), "the arrow indicator drawn: %r" % t.row(11))
+        check(t.colour(2, 1) == (0, 7), "the shade in the alternate-bar colours: %r" % (t.colour(2, 1),))
+        check(t.colour(4, 6) == (14, 1), "the help text in the secondary highlight: %r" % (t.colour(4, 6),))
+        t.keys("m")
+        t.wait_for("Purseworth 1.2(E) - User's Manual", row=1)
+        check("CONTENTS" in t.row(3), "the manual's body: %r" % t.row(3))
+        t.keys("PageDown")
+        t.wait_for("Thistlegrange FILE BROWSER", row=24)
+        t.keys("Escape")
+        t.wait_for(" Navigation ", row=3)
+        t.keys("a")
+        t.wait_for("About Purseworth 1.2(E)", row=1)
+        t.keys("Escape")
+        t.wait_for(" Navigation ", row=3)
+        t.keys("Escape")
+        t.wait_for("records for all categories", row=24)
+    finally:
+        t.close()
+
+
+def test_the_calculator():
+    t = Terminal(BINARY)
+    try:
+        past_the_reminders(t)
+        t.keys("Space")
+        t.wait_for("RevuRure", row=2)
+        t.literal("10")
+        t.keys("Enter", "Down", "Down", "Down", "Enter")
+        t.literal("3")
+        t.keys("Enter")
+        t.wait_for(" Again? (y/N) ", row=6)
+        check(t.row(4)[60:78] == "║ /         3.00 ║", "the second operand: %r" % t.row(4))
+        check(t.row(5)[60:78] == "║ =         3.33 ║", "the result: %r" % t.row(5))
+        check(t.colour(5, 70) == (12, 7), "the result in the negative-amount colour: %r" % (t.colour(5, 70),))
+        t.keys("y")
+        t.wait_for("(DN Arrow)", row=6)
+        check(t.row(3)[60:78] == "║           3.33 ║", "the result carried: %r" % t.row(3))
+        t.keys("Enter")
+        t.keys("Enter")  # an empty second operand starts over
+        t.keys("Enter")  # an empty first operand closes
+        t.wait_for("<TAB>OPTIONS", row=1)
+        t.wait_for("║│  ♦ categories ♦  │", row=3)
+    finally:
+        t.close()
+
+
+def test_the_editor_gets_the_terminal():
+    folder = folder_with_docs()
+    script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n"
+                "printf 'EDITOR RUNNING [%s]\\n' \"$*\"\n"
+                "stty -a | grep -q ' icanon' && echo 'LINE MODE'\n"
+                "read answer\n"
+                "printf '%s' \"$*\" > editor-args\n")
+    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+    t = Terminal(BINARY, args=script, folder=folder)
+    try:
+        past_the_reminders(t)
+        t.keys("F3")
+        t.wait_for(" Purseworth Macro Menu ", row=7)
+        t.keys("Up", "Enter")  # Make New Macro
+        t.wait_for("starting external editor " + script + " ...", row=12)
+        t.wait_for("EDITOR RUNNING [template.mcr]")
+        t.wait_for("LINE MODE")
+        check(t.flag("alternate_on") == "0", "the editor has the terminal's own screen")
+        t.literal("done")
+        t.keys("Enter")
+        t.wait_for("records for all categories", row=24)
+        check(t.flag("alternate_on") == "1", "the program has its screen back")
+        check(open(os.path.join(folder, "editor-args")).read() == "template.mcr", "the editor's argument")
+        t.keys("Escape")
+        t.wait_for("Really Quit (Y/n)")
+        t.keys("y")
+        check(t.wait_exit() == 0, "exit status 0 after the editor")
+    finally:
+        t.close()
+
+
+for test in [test_help_and_the_manual, test_the_calculator, test_the_editor_gets_the_terminal]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
