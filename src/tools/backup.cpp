@@ -10,7 +10,7 @@ namespace {
 // One group of files, reported line by line as a copy command reports it.
 void CopyGroup(const std::string& extension, char drive, const std::string& folder) {
   if (!IsFolder(folder)) {
-    std::string line = "Invalid drive specification - ";
+    std::string line = "Invalid drive - ";
     line += drive;
     line += ": (" + folder + ")";
     WriteLine(line);

@@ -73,7 +73,7 @@ TEST_F(BackupTest, EscCopiesNothing) {
 
 TEST_F(BackupTest, AMissingDriveGivesItsOwnErrorForEachCopy) {
   Backup("z");
-  const std::string error = "Invalid drive specification - Z: (" + root + "/z)";
+  const std::string error = "Invalid drive - Z: (" + root + "/z)";
   EXPECT_EQ(Lines(11), (std::vector<std::string>{"working...", error, error, "Done!"}));
 }
 
