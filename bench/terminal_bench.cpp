@@ -1,0 +1,100 @@
+// What reaches the terminal: the real program on a pseudo-terminal of 80 x 25,
+// with the bytes it writes counted for a move of the pointer, a PgDn, and full
+// redraws of the main screen.
+//
+//   terminal_bench [path/to/purseworth]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generate.h"
+#include "store/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int master = -1;
+pid_t child = -1;
+
+// Reads what the program writes until it has been quiet for a while.
+std::string Drain(int quietMs = 300) {
+  std::string out;
+  char buf[65536];
+  while (true) {
+    struct pollfd p {master, POLLIN, 0};
+    if (poll(&p, 1, quietMs) <= 0) break;
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+size_t Send(const std::string& keys) {
+  if (write(master, keys.data(), keys.size()) < 0) return 0;
+  return Drain().size();
+}
+
+void Row(const char* what, size_t bytes, size_t bound) {
+  std::printf("%-52s %7zu bytes   bound %6zu   %s\n", what, bytes, bound, bytes <= bound ? "within" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string binary = fs::absolute(argc > 1 ? argv[1] : "build/purseworth").string();
+  std::string folder = (fs::temp_directory_path() / "purseworth-terminal-bench").string();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  WriteEntryFile(folder + "/2026PWL.DAT", BenchEntries(100000, "2026"));
+  WriteCategoryFile(folder + "/2026CATS.DAT", BenchCategories());
+
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::printf("the program on a pseudo-terminal of 80 x 25, 100,000 entries, 40 categories\n\n");
+  size_t first = Drain(500).size();
+  Row("reminder screen, first picture", first, 12 * 1024);
+  Row("main screen after the reminders", Send("x"), 12 * 1024);
+  Row("pointer one row down", Send("\x1b[B"), 64);
+  Row("pointer one row up", Send("\x1b[A"), 64);
+  Row("PgDn", Send("\x1b[6~"), 4 * 1024);
+  Row("PgUp", Send("\x1b[5~"), 4 * 1024);
+  Row("Tab (the other bar)", Send("\t"), 4 * 1024);
+  Row("main screen drawn again after help (F1, ESC)", (Send("\x1bOP"), Send("\x1b")), 12 * 1024);
+  // a resize paints everything again, from a cleared terminal
+  size.ws_col = 81;
+  ioctl(master, TIOCSWINSZ, &size);
+  kill(child, SIGWINCH);
+  Drain();
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  kill(child, SIGWINCH);
+  Row("whole main screen painted after a resize", Send("\x1b[B") , 12 * 1024);
+
+  Send("\x1b");
+  Send("y");
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::remove_all(folder);
+  return 0;
+}
