@@ -5,6 +5,7 @@
 #include "ledger/ordering.h"
 #include "ledger/startup.h"
 #include "platform/console.h"
+#include "reports/options.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
@@ -77,12 +78,16 @@ void MainScreen() {
             HideScreen();
             redraw = true;
             break;
+          case kResultF4:
+            ReportOptions();
+            redraw = true;
+            break;
           case kResultF5:
             ResortEntries();
             redraw = true;
             break;
           default:
-            // ENTER on an entry, INS, Right, F1, F3, F4, F6, F7, F9, F10 and
+            // ENTER on an entry, INS, Right, F1, F3, F6, F7, F9, F10 and
             // space start screens built later; every other key only redraws.
             redraw = true;
             break;

@@ -88,7 +88,7 @@ TEST_F(MainScreenTest, PagingTwelveEntries) {
 TEST_F(MainScreenTest, PagingKeepsTheStatusLineAndTheEnterKeyRedraws) {
   WriteNumberedEntries(45);
   // ENTER on a row below the last entry, and every key of a later screen, draw the first page again
-  for (const char* key : {"<DOWN><DOWN><DOWN><ENTER>", "<INS>", "<RIGHT>", "<F1>", "<F3>", "<F4>", "<F6>", "<F7>",
+  for (const char* key : {"<DOWN><DOWN><DOWN><ENTER>", "<INS>", "<RIGHT>", "<F1>", "<F3>", "<F6>", "<F7>",
                           "<F9>", "<F10>", " ", "<HOME>", "<DEL>", "<F2>", "<F8>"}) {
     console->AddKeys(std::string("<END>") + key);
     RunProgram();
