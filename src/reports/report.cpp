@@ -201,8 +201,11 @@ void BuildReport(const ReportRequest& request) {
     WriteReport(out, request, staged, note, screen);
   } catch (const FileError& e) {
     // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
+    const std::string message = e.Description() + ": " + request.destination;
+    DrawBox(11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80), 0, 2, Color(kInfoFg),
+            Color(kInfoBg), 1);
     Beep();
-    WriteAt(12, 20, e.Description() + ": " + request.destination);
+    WriteAt(12, 20, message);
     Pause(2);
     if (screen) RemoveFile(request.destination);
     return;
