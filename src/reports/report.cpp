@@ -1,6 +1,7 @@
 #include "reports/report.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -26,34 +27,51 @@ int64_t RoundedQuotient(__int128 n, __int128 d) {
   return static_cast<int64_t>(q);
 }
 
-// The amount field of an amount of zero or more, appended; the same text as
-// FormatAmount, made without allocating, as a full report has one per entry.
-void AppendAmountField(std::string& out, Money amount) {
-  if (amount < 0) {
-    out += FormatAmount(amount);
-    return;
-  }
+// The 14 characters of the amount field of an amount of zero or more, the
+// same text as FormatAmount, made without allocating, as a full report has
+// one per entry; false when the amount is too wide for the field.
+bool AmountField(Money amount, char* field) {
+  if (amount < 0) return false;
   // to two decimals, halves away from zero, as FormatAmount rounds
-  uint64_t cents = static_cast<uint64_t>(amount) / 100 + (static_cast<uint64_t>(amount) % 100 >= 50 ? 1 : 0);
-  if (cents > 9'999'999'999u) {  // wider than the field: written whole after "%"
-    out += FormatAmount(amount);
-    return;
-  }
-  char field[14];
-  std::fill(field, field + 14, ' ');
+  auto units = static_cast<uint64_t>(amount);
+  uint64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
+  if (cents > 9'999'999'999u) return false;
   int at = 13;
   field[at--] = static_cast<char>('0' + cents % 10);
   field[at--] = static_cast<char>('0' + cents / 10 % 10);
   field[at--] = '.';
   uint64_t whole = cents / 100;
-  int digits = 0;
-  do {
+  for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
     if (digits > 0 && digits % 3 == 0) field[at--] = ',';
     field[at--] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-    ++digits;
-  } while (whole > 0);
-  out.append(field, 14);
+  }
+  while (at >= 0) field[at--] = ' ';
+  return true;
+}
+
+// Appends an item line with its CR LF: the date, the amount, the note.
+void AppendItemLine(std::string& lines, const uint8_t* record) {
+  constexpr size_t kLength = 70;
+  const size_t start = lines.size();
+  lines.resize(start + kLength);
+  char* line = lines.data() + start;
+  line[0] = ' ';
+  std::memcpy(line + 1, record, 8);
+  line[9] = line[10] = ' ';
+  line[11] = pw.currencyChar;
+  Money amount = AmountOfRecord(record);
+  if (!AmountField(amount, line + 12)) {
+    lines.resize(start + 12);
+    lines += FormatAmount(amount);
+    lines += "  ";
+    lines.append(reinterpret_cast<const char*>(record) + 18, 40);
+    lines += "\r\n";
+    return;
+  }
+  line[26] = line[27] = ' ';
+  std::memcpy(line + 28, record + 18, 40);
+  line[68] = '\r';
+  line[69] = '\n';
 }
 
 std::string Currency() { return std::string(1, pw.currencyChar); }
@@ -63,7 +81,7 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
   // A category's records stand in the section's file once per standing of its code.
   auto subTotal = [&](size_t i) {
     auto g = static_cast<size_t>(staged.groupOf[i]);
-    return section.sums[g] * staged.standings[g];
+    return section.groupSum[g] * staged.standings[g];
   };
   Money largest = 0;
   for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, subTotal(i));
@@ -78,8 +96,7 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
     int64_t barLength = 0;
     if (largestShare != 0)  // else the division overflows and is skipped
       barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
-    std::string line = Fit(staged.categories[i].name, 16) + Currency();
-    AppendAmountField(line, sub);
+    std::string line = Fit(staged.categories[i].name, 16) + Currency() + FormatAmount(sub);
     line += FormatPlaces(" (###.## %)", share * 100);
     line += ' ';
     line.append(static_cast<size_t>(barLength), static_cast<char>(bar));
@@ -89,28 +106,27 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
 
 // Every entry of a section under the heading of its category.
 void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const ReportSection& section) {
-  std::string line;
+  constexpr size_t kBlock = 256 * 1024;
+  std::string lines;
+  lines.reserve(kBlock + 256);
   for (size_t i = 0; i < staged.categories.size(); ++i) {
     auto g = static_cast<size_t>(staged.groupOf[i]);
-    const std::vector<uint8_t>& records = section.records[g];
-    if (records.empty()) continue;
+    const int64_t first = section.groupFirst[g], count = section.groupCount[g];
+    if (count == 0) continue;
     out.WriteLine("");
     out.WriteLine(" Category: " + Fit(staged.categories[i].name, 16));
     out.WriteLine("");
     for (int copy = 0; copy < staged.standings[g]; ++copy) {
-      for (size_t off = 0; off < records.size(); off += kEntrySize) {
-        const char* record = reinterpret_cast<const char*>(records.data() + off);
-        line.clear();
-        line += ' ';
-        line.append(record, 8);
-        line.append("  ");
-        line += pw.currencyChar;
-        AppendAmountField(line, AmountOfRecord(records.data() + off));
-        line.append("  ");
-        line.append(record + 18, 40);
-        out.WriteLine(line);
+      for (int64_t n = first; n < first + count; ++n) {
+        AppendItemLine(lines, section.Record(n));
+        if (lines.size() >= kBlock) {
+          out.WriteLines(lines);
+          lines.clear();
+        }
       }
     }
+    out.WriteLines(lines);
+    lines.clear();
   }
 }
 

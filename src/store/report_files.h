@@ -10,24 +10,30 @@
 
 #include "platform/console.h"
 #include "store/categories.h"
+#include "store/entries.h"
 #include "store/money.h"
 
-// One section's entries (income, or expense with amounts made positive) by
-// category code: group g holds the 58-byte records of one code in entry file
-// order, and their sum.
+// One section of a report (income, or expense with amounts made positive)
+// as its scratch file holds it: for each category of the source in order,
+// the records with its code in entry file order. A code that stands k times
+// in the source has its records there k times, one block per standing, so
+// the blocks of a code's group are all alike.
 struct ReportSection {
-  std::vector<std::vector<uint8_t>> records;
-  std::vector<Money> sums;
-  Money total = 0;  // the sum of the section's scratch file
+  std::unique_ptr<uint8_t[]> records;  // the scratch file's bytes
+  int64_t recordCount = 0;
+  std::vector<int64_t> groupFirst;  // per group: its first block's first record (from 0)
+  std::vector<int64_t> groupCount;  // per group: the records of one block
+  std::vector<Money> groupSum;      // per group: the sum of one block
+  Money total = 0;                  // the sum of the scratch file
+
+  const uint8_t* Record(int64_t n) const { return records.get() + n * static_cast<int64_t>(kEntrySize); }
 };
 
-// What a report is built from. Copying entry by entry for each category of
-// the source puts a code that stands k times in the source k times into the
-// scratch files, so a category's records there are its group k times over.
+// What a report is built from.
 struct ReportEntries {
   std::vector<CategoryRecord> categories;  // the category source, in order
   std::vector<int> groupOf;                // per category: the group of its code
-  std::vector<int> standings;              // per group: k
+  std::vector<int> standings;              // per group: how often its code stands in the source
   ReportSection income, expense;
 };
 
@@ -57,6 +63,8 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
   void WriteLine(std::string_view line);
+  // Lines each ended by CR LF already.
+  void WriteLines(std::string_view lines);
   // Sends what is buffered and ends the output.
   void Close();
 

@@ -228,3 +228,30 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
   EXPECT_FALSE(part.empty());
   EXPECT_EQ(Report(Request("F", "01", "12", "whole.txt")).substr(0, part.size()), part);
 }
+
+TEST_F(ReportTest, LineItemsShowTheAmountField) {
+  const Money amounts[] = {0, 50, 49, 12345000, 999999999900, 999999999950, 1234567890000};
+  std::vector<LedgerEntry> entries;
+  for (Money m : amounts) entries.push_back(Entry("05-01-26", "PA", m, "pay"));
+  WriteEntries("2026PWL.DAT", entries);
+  std::vector<std::string> lines = Lines(Report(Request("F", "05", "05", "out.txt")));
+  size_t first = At(lines, " 05-01-26");
+  for (size_t i = 0; i < std::size(amounts); ++i)
+    EXPECT_EQ(lines[first + i], " 05-01-26  $" + FormatAmount(amounts[i]) + "  " + Fit("pay", 40)) << amounts[i];
+}
+
+TEST_F(ReportTest, ACodeStandingTwiceInTheSourceCountsTwiceAsItsLoopsDo) {
+  WriteCategories("2026CATS.DAT", {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}, {"HO", Fit("Home", 16)}});
+  std::vector<std::string> lines = Lines(Report(Request("F", "10", "12", "out.txt")));
+  EXPECT_EQ(lines[9], "Housing         $      2,400.00 ( 94.12 %) " + std::string(34, '|'));
+  EXPECT_EQ(lines[10], "Food            $        150.00 (  5.88 %) ||");
+  EXPECT_EQ(lines[11], "Home            $      2,400.00 ( 94.12 %) " + std::string(34, '|'));
+  EXPECT_EQ(lines[At(lines, " Total Money OUT")], " Total Money OUT -> $      2,550.00");
+  const std::string rent = " 11-01-26  $      1,200.00  " + Fit("rent", 40);
+  size_t home = At(lines, " Category: Home");
+  EXPECT_EQ(lines[At(lines, " Category: Housing") + 2], rent);
+  EXPECT_EQ(lines[At(lines, " Category: Housing") + 3], rent);
+  EXPECT_EQ(lines[home + 2], rent);
+  EXPECT_EQ(lines[home + 3], rent);
+  EXPECT_EQ(CountEntries(ExpenseFile()), 3);
+}
