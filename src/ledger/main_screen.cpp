@@ -6,6 +6,7 @@
 #include "ledger/ordering.h"
 #include "ledger/startup.h"
 #include "platform/console.h"
+#include "reports/options.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
@@ -82,6 +83,10 @@ void MainScreen() {
             HideScreen();
             redraw = true;
             break;
+          case kResultF4:
+            ReportOptions();
+            redraw = true;
+            break;
           case kResultF5:
             ResortEntries();
             redraw = true;
@@ -107,8 +112,8 @@ void MainScreen() {
             redraw = true;
             break;
           default:
-            // ENTER on an entry, INS, Right, F4, F6 and F9 start screens
-            // built later; every other key only redraws.
+            // ENTER on an entry, INS, Right, F6 and F9 start screens built
+            // later; every other key only redraws.
             redraw = true;
             break;
         }

@@ -88,8 +88,8 @@ TEST_F(MainScreenTest, PagingTwelveEntries) {
 TEST_F(MainScreenTest, PagingKeepsTheStatusLineAndTheEnterKeyRedraws) {
   WriteNumberedEntries(45);
   // ENTER on a row below the last entry, and every key of a later screen, draw the first page again
-  for (const char* key : {"<DOWN><DOWN><DOWN><ENTER>", "<INS>", "<RIGHT>", "<F4>", "<F6>", "<F9>", "<HOME>", "<DEL>",
-                          "<F2>", "<F8>"}) {
+  for (const char* key : {"<DOWN><DOWN><DOWN><ENTER>", "<INS>", "<RIGHT>", "<F6>", "<F9>", "<HOME>", "<DEL>", "<F2>",
+                          "<F8>"}) {
     console->AddKeys(std::string("<END>") + key);
     RunProgram();
     EXPECT_EQ(EntryOnRow(3), 1) << key;

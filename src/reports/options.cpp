@@ -1,0 +1,268 @@
+#include "reports/options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "categories/browser.h"
+#include "ledger/list.h"
+#include "platform/console.h"
+#include "reports/report.h"
+#include "screen/field.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "store/money.h"
+#include "store/report_files.h"
+
+namespace {
+
+constexpr int kSelectedRows = 18;
+
+void MainColors() { SetColors(Color(kMainFg), Color(kMainBg)); }
+
+// A box of the dialog's left-hand column.
+void QuestionBox(int top, int bottom) { DrawBox(top, 1, bottom, 35, 0, 1, Color(kMainFg), Color(kMainBg), 0); }
+
+// Waits for one of the upper-case `answers` (either case) or ESC; 0 for ESC.
+char Answer(const std::string& answers) {
+  while (true) {
+    Key key = ReadKey();
+    if (IsEsc(key)) return 0;
+    char c = UpperChar(key);
+    if (c != 0 && answers.find(c) != std::string::npos) return c;
+  }
+}
+
+void DrawPicker() {
+  DrawBox(2, 61, 23, 80, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  WriteAt(3, 63, " SELECT Category ");
+}
+
+void ShowCategoryPanel() {
+  std::string name, code;
+  CategoryBrowser(BrowserMode::kPanel, name, code);
+}
+
+// The latest picks that the Selected panel has room for.
+void ListSelected(const std::vector<CategoryRecord>& picked) {
+  MainColors();
+  size_t from = picked.size() > kSelectedRows ? picked.size() - kSelectedRows : 0;
+  for (size_t i = from; i < picked.size(); ++i)
+    WriteAt(static_cast<int>(5 + i - from), 39, picked[i].code + " " + picked[i].name);
+}
+
+// Picks categories into the selection file; false when the user leaves with ESC.
+bool SelectCategories(const std::string& selectionFile) {
+  StartSelectionFile(selectionFile);
+  DrawBox(2, 37, 23, 59, 0, 1, Color(kMainFg), Color(kMainBg), 0);
+  WriteAt(3, 39, "    Selected ");
+  std::vector<CategoryRecord> picked;
+  while (true) {
+    CategoryRecord pick;
+    bool got = PickCategory(pick.code, pick.name);
+    ShowCategoryPanel();
+    if (got) {
+      pick.code = Fit(pick.code, 2);
+      pick.name = Fit(pick.name, 16);
+      // a category picked twice would count its entries twice
+      bool again = std::any_of(picked.begin(), picked.end(), [&](auto& p) { return p.code == pick.code; });
+      if (again) {
+        Beep();
+      } else {
+        AppendToSelectionFile(selectionFile, pick);
+        picked.push_back(pick);
+      }
+    }
+    ListSelected(picked);
+    QuestionBox(5, 7);
+    WriteAt(6, 3, "Add another category ? (y/n)");
+    char answer = Answer("YN");
+    if (answer == 0) return false;
+    if (answer == 'N') return true;
+  }
+}
+
+std::string TwoDigits(double month) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", static_cast<int>(month));
+  return text;
+}
+
+// Asks both months until they make a span of the year.
+void AskMonths(std::string& firstMonth, std::string& lastMonth) {
+  while (true) {
+    QuestionBox(8, 10);
+    WriteAt(9, 4, "Begin with month number    ");
+    std::string text;
+    int lastKey = 0;
+    EditField(1, text, 9, 28, 2, lastKey);
+    double first = ReadNumber(text);
+    if (first < 1 || first > 12) {
+      Beep();
+      continue;
+    }
+    firstMonth = TwoDigits(first);
+    WriteAt(9, 28, firstMonth);
+    QuestionBox(11, 13);
+    if (firstMonth == "12") {
+      lastMonth = "12";
+      WriteAt(12, 4, "...through month number 12");
+      return;
+    }
+    WriteAt(12, 4, "...through month number    ");
+    text.clear();
+    EditField(1, text, 12, 28, 2, lastKey);
+    double last = ReadNumber(text);
+    if (last < 1 || last > 12 || last < first) {
+      Beep();
+      continue;
+    }
+    lastMonth = TwoDigits(last);
+    WriteAt(12, 28, lastMonth);
+    return;
+  }
+}
+
+// The destination menu; false when the user leaves with ESC or Left.
+bool AskDestination(std::string& destination) {
+  while (true) {
+    QuestionBox(17, 23);
+    WriteAt(17, 6, " Send to... ");
+    WriteAt(18, 7, "Printer Port LPT1");
+    WriteAt(19, 7, "Printer Port LPT2");
+    WriteAt(20, 7, "Printer Port LPT3");
+    WriteAt(21, 7, "Display on SCREEN");
+    WriteAt(22, 7, "FILE");
+    int result = 0;
+    PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg), result);
+    if (result == kResultEsc) return false;
+    if (result >= 18 && result <= 20) {
+      destination = "LPT" + std::to_string(result - 17);
+      return true;
+    }
+    if (result == 21) {
+      destination = ScreenReportFile();
+      return true;
+    }
+    if (result != 22) continue;
+    // An empty name asks again; ESC on it goes back to the menu.
+    while (true) {
+      SetColors(Color(kMainBg), Color(kMainFg));
+      std::string name;
+      int lastKey = 0;
+      EditField(0, name, 24, 3, 60, lastKey);
+      destination = Trim(name);
+      if (!destination.empty()) return true;
+      if (lastKey == 27) break;
+      Beep();
+    }
+    DrawFrame(kBarReportOptions, Color(kMainBarFg), Color(kMainBarBg));
+  }
+}
+
+// Whatever becomes of the report, its scratch files go afterwards.
+void RemoveScratchFiles(bool selection) {
+  if (selection) RemoveFile(InScratchPath("tempcats.$$$"));
+  RemoveFile(IncomeFile());
+  RemoveFile(ExpenseFile());
+}
+
+}  // namespace
+
+bool PickCategory(std::string& code, std::string& name) {
+  const std::string& file = pw.categoryFileName;
+  while (true) {
+    const int64_t count = CountCategories(file);
+    int64_t first = 1, last = 18;
+    DrawPicker();
+    bool restart = false;
+    while (!restart) {
+      int row = 4;
+      ShowCategoryPage(file, row, 65, first, last);
+      int result = 0;
+      PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg), result);
+      if (result >= 4 && result <= 21) {
+        int64_t k = first + result - 4;
+        if (k > count) {
+          restart = true;  // a row below the end of the list
+          continue;
+        }
+        CategoryRecord c = ReadCategory(file, k);
+        code = c.code;
+        name = c.name;
+        return true;
+      }
+      if (result == kResultPgDn) {
+        first += 17;
+        last += 17;
+        if (last > count) {
+          last = count;
+          first = std::max<int64_t>(last - 17, 1);
+        }
+      } else if (result == kResultPgUp) {
+        first -= 17;
+        last -= 17;
+        if (first < 1) {
+          first = 1;
+          last = 18;
+        }
+        if (last > count) last = count;
+      } else if (result == kResultEsc) {
+        return false;
+      } else {
+        restart = true;
+        continue;
+      }
+      DrawPicker();
+    }
+  }
+}
+
+void ReportOptions() {
+  SetColors(Color(kInfoFg), Color(kInfoBg));
+  ClearScreen();
+  ShowCategoryPanel();
+  DrawFrame(kBarReportOptions, Color(kMainBarFg), Color(kMainBarBg));
+  QuestionBox(2, 4);
+  WriteAt(3, 3, "(A)ll categories, or (S)elect ?");
+  ReportRequest request;
+  const std::string selectionFile = InScratchPath("tempcats.$$$");
+  const char scope = Answer("AS");
+  if (scope == 0) return;
+  if (scope == 'A') {
+    QuestionBox(5, 7);
+    WriteAt(6, 3, "* All Categories are Selected *");
+    request.categorySource = pw.categoryFileName;
+  } else {
+    if (!SelectCategories(selectionFile)) {
+      RemoveFile(selectionFile);
+      return;
+    }
+    request.categorySource = selectionFile;
+  }
+  const bool selection = scope == 'S';
+  AskMonths(request.firstMonth, request.lastMonth);
+  QuestionBox(14, 16);
+  WriteAt(15, 4, "(S)ummary or (F)ull report ?");
+  const char kind = Answer("SF");
+  if (kind == 0 || !AskDestination(request.destination)) {
+    if (selection) RemoveFile(selectionFile);
+    return;
+  }
+  request.kind = std::string(1, kind);
+  try {
+    BuildReport(request);
+  } catch (...) {
+    try {
+      RemoveScratchFiles(selection);
+    } catch (...) {
+      // the first error is the one to report
+    }
+    throw;
+  }
+  RemoveScratchFiles(selection);
+}

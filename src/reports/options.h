@@ -1,0 +1,21 @@
+// The report options dialog (F4): which categories, which months, what kind
+// of report and where it goes; then the report is built.
+#pragma once
+#include <string>
+
+// What the dialog hands to the report builder, all texts.
+struct ReportRequest {
+  std::string categorySource;  // the category file, or the selection file
+  std::string firstMonth;      // "01" to "12"
+  std::string lastMonth;       // not before firstMonth
+  std::string kind;            // "S" summary, "F" full
+  std::string destination;     // "LPT1" to "LPT3", the screen report file, or a file name
+};
+
+// Runs the dialog and, when it is completed, the report; the scratch files of
+// the report are deleted after it.
+void ReportOptions();
+
+// The category picker over the category panel: on a choice sets `code` and
+// `name` and returns true; ESC or Left leaves both as they were (false).
+bool PickCategory(std::string& code, std::string& name);

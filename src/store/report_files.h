@@ -1,0 +1,80 @@
+// The files of a cash-flow report: the entries staged for it (the income and
+// expense scratch files), the selection file of picked categories, and the
+// report output (a printer port, a file appended to, or the screen report file).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/money.h"
+
+// One section of a report (income, or expense with amounts made positive)
+// as its scratch file holds it: for each category of the source in order,
+// the records with its code in entry file order. A code that stands k times
+// in the source has its records there k times, one block per standing, so
+// the blocks of a code's group are all alike.
+struct ReportSection {
+  std::unique_ptr<uint8_t[]> records;  // the scratch file's bytes
+  int64_t recordCount = 0;
+  std::vector<int64_t> groupFirst;  // per group: its first block's first record (from 0)
+  std::vector<int64_t> groupCount;  // per group: the records of one block
+  std::vector<Money> groupSum;      // per group: the sum of one block
+  Money total = 0;                  // the sum of the scratch file
+
+  const uint8_t* Record(int64_t n) const { return records.get() + n * static_cast<int64_t>(kEntrySize); }
+};
+
+// What a report is built from.
+struct ReportEntries {
+  std::vector<CategoryRecord> categories;  // the category source, in order
+  std::vector<int> groupOf;                // per category: the group of its code
+  std::vector<int> standings;              // per group: how often its code stands in the source
+  ReportSection income, expense;
+};
+
+// Reads the category source and makes one pass over the entry file, taking
+// the entries whose code is exactly that of a category of the source and
+// whose month (the number its date begins with) lies from the number of
+// `firstMonth` to that of `lastMonth`. Writes the income file (amounts zero or
+// more) and the expense file (amounts below zero, made positive), both
+// started empty, grouped by category in source order. Errors are FileError.
+ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
+                                 const std::string& firstMonth, const std::string& lastMonth,
+                                 const std::string& incomeFile, const std::string& expenseFile);
+
+// The selection file: 18-byte category records in the order picked.
+void StartSelectionFile(const std::string& fileName);
+void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& record);
+
+// The report's text, lines ended by CR LF, opened at its first line:
+// "LPT1" to "LPT3" are the printer ports (sent line by line), the screen
+// report file is started empty, any other name is a file appended to. One of
+// the program's data files is refused (Permission denied): a report appended
+// to it would corrupt it. Errors are FileError naming the destination.
+class ReportOutput {
+ public:
+  ReportOutput(std::string destination, bool screenFile);
+  ~ReportOutput();
+  ReportOutput(const ReportOutput&) = delete;
+  ReportOutput& operator=(const ReportOutput&) = delete;
+  void WriteLine(std::string_view line);
+  // Lines each ended by CR LF already.
+  void WriteLines(std::string_view lines);
+  // Sends what is buffered and ends the output.
+  void Close();
+
+ private:
+  void Open();
+  void Send();
+  std::string destination_;
+  bool screenFile_;
+  std::unique_ptr<PrinterPort> printer_;
+  int fd_ = -1;
+  bool opened_ = false;
+  std::string buffer_;
+};

@@ -1,0 +1,97 @@
+"""The real program in a terminal: F4, a report shown on the screen with its
+shaded bars, and a report into a file."""
+import os
+import struct
+import sys
+import tempfile
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def write_year(folder):
+    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+        for code, name in [("FO", "Food"), ("RE", "Rent"), ("SA", "Salary")]:
+            f.write(code.encode() + name.ljust(16).encode())
+    with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
+        for date, code, amount, note in [("12-20-26", "FO", -150, "groceries"), ("12-01-26", "RE", -450, "rent"),
+                                         ("11-30-26", "SA", 2000, "salary")]:
+            f.write(date.encode() + code.encode() + struct.pack("<q", amount * 10000) + note.ljust(40).encode())
+
+
+def test_reports_on_the_screen_and_into_a_file():
+    folder = tempfile.mkdtemp(prefix="pwe2e.")
+    write_year(folder)
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("Don't Forget...", row=4)
+        t.keys("x")
+        t.wait_for("records for all categories", row=24)
+        t.keys("F4")
+        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
+        check(t.row(1).startswith(" <ESC>│   │ Specify report parameters..."), "the dialog's bar: %r" % t.row(1))
+        t.keys("a")
+        t.wait_for("* All Categories are Selected *", row=6)
+        t.literal("11")
+        t.keys("Enter")
+        t.wait_for("...through month number", row=12)
+        t.literal("12")
+        t.keys("Enter")
+        t.wait_for("(S)ummary or (F)ull report ?", row=15)
+        t.keys("f")
+        t.wait_for("Display on SCREEN", row=21)
+        t.keys("Down", "Down", "Down", "Enter")
+        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
+        t.keys("n")
+        t.wait_for("Cashflow Record for", row=1)
+        t.wait_for("Thistlegrange FILE BROWSER", row=24)
+        screen = t.text()
+        check("Rent            $        450.00 ( 75.00 %) " + "▒" * 34 in [l.rstrip() for l in screen],
+              "the shaded bar of the largest share:\n%s" % "\n".join(screen))
+        check("Food            $        150.00 ( 25.00 %) " + "▒" * 11 in [l.rstrip() for l in screen], "a shorter bar")
+        t.keys("Escape")
+        t.wait_for("records for all categories", row=24)
+        check(sorted(os.listdir(folder)) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
+              "the scratch files are gone: %r" % os.listdir(folder))
+
+        t.keys("F4")
+        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
+        t.keys("a")
+        t.literal("12")
+        t.keys("Enter")
+        t.wait_for("...through month number 12", row=12)
+        t.keys("s")
+        t.wait_for("FILE", row=22)
+        t.keys("Up", "Enter")
+        t.literal("december.txt")
+        t.keys("Enter")
+        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
+        t.keys("y")
+        t.wait_for("Enter Your Note...", row=1)
+        t.literal("Year end")
+        t.keys("Enter")
+        t.wait_for("records for all categories", row=24)
+        report = open(os.path.join(folder, "december.txt"), "rb").read()
+        check(report.split(b"\r\n")[5] == b"Year end".ljust(76), "the note line: %r" % report.split(b"\r\n")[5])
+        check(b"Rent            $        450.00 ( 75.00 %) " + b"|" * 34 + b"\r\n" in report, "the bar in a file")
+        check(report.endswith(b"\r\n\f\r\n"), "a form feed at the end")
+    finally:
+        t.close()
+
+
+for test in [test_reports_on_the_screen_and_into_a_file]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)

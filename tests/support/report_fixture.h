@@ -1,0 +1,26 @@
+// A small year for report tests: categories, entries over the months, and
+// the golden reports made from it.
+#pragma once
+#include <string>
+
+#include "reports/options.h"
+#include "support/harness.h"
+
+class ReportTest : public ScreenTest {
+ protected:
+  void SetUp() override;
+
+  // A request over the open year's categories.
+  static ReportRequest Request(const std::string& kind, const std::string& first, const std::string& last,
+                               const std::string& destination);
+  // Builds the report, answering the note question with `noteKeys`; returns
+  // the destination file's bytes.
+  std::string Report(const ReportRequest& request, const std::string& noteKeys = "n");
+  // Runs the report options dialog with the keys.
+  void Dialog(const std::string& keys);
+  // The files the folder holds, sorted.
+  static std::string FolderFiles();
+};
+
+// tests/reports/golden/NAME with its lines ended by CR LF, as reports are written.
+std::string Golden(const std::string& name);
