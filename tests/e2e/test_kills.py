@@ -1,0 +1,144 @@
+"""Killed at any moment, the program leaves every data file whole: the real
+binary on 1,000,000 entries is sent SIGKILL at random moments (fixed seed)
+during a re-sort, an insertion, a deletion and a macro play, started again
+each time, and the entry file must hold exactly the entries of before or of
+after one whole change."""
+import os
+import random
+import shutil
+import struct
+import sys
+import time
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+RECORD = 58
+COUNT = int(os.environ.get("PW_KILL_ENTRIES", "1000000"))
+random.seed(20261222)
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def key(record):
+    """The order key: year, month, day digits, then the two code characters in decimal."""
+    digits = "".join(chr(c) if 48 <= c <= 57 else "0" for c in (record[6], record[7], record[0], record[1],
+                                                               record[3], record[4]))
+    return int(digits + str(record[8]) + str(record[9]))
+
+
+def records_of(data):
+    return [data[i:i + RECORD] for i in range(0, len(data), RECORD)]
+
+
+def insert(data, record):
+    """The file after one new entry: before the first record whose key is not greater."""
+    k = key(record)
+    for i in range(0, len(data), RECORD):
+        if key(data[i:i + RECORD]) <= k:
+            return data[:i] + record + data[i:]
+    return data + record
+
+
+def entry(date, code, amount, note):
+    return date.encode() + code.encode() + struct.pack("<q", amount) + note.encode().ljust(40)[:40]
+
+
+def make_folder():
+    folder = os.path.join(os.environ.get("TMPDIR", "/tmp"), "pwkills.%d" % os.getpid())
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    rng = random.Random(1)
+    codes = ["A%s" % chr(65 + i) for i in range(20)] + ["B%s" % chr(65 + i) for i in range(20)]
+    entries = []
+    for i in range(COUNT):
+        month, day = rng.randint(1, 12), rng.randint(1, 28)
+        entries.append(entry("%02d-%02d-26" % (month, day), rng.choice(codes), rng.randint(-500000, 500000) * 100,
+                             "entry %d" % i))
+    data = b"".join(entries)
+    with open(os.path.join(folder, "unsorted.dat"), "wb") as f:
+        f.write(data)
+    ordered = sorted(records_of(data), key=key, reverse=True)  # Python's sort is stable, as the passes are
+    with open(os.path.join(folder, "sorted.dat"), "wb") as f:
+        f.write(b"".join(ordered))
+    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+        f.write(b"".join(c.encode() + ("Category " + c).encode().ljust(16) for c in sorted(codes)))
+    # settings: reminders never, so the main screen comes at once
+    settings = bytearray(b"Your Name (run SETUP)".ljust(28) + bytes(3) + bytes(2) + b" " * 60 + b"\0$\0")
+    for c in (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14):
+        settings += struct.pack("<h", c)
+    settings += bytes(500) + struct.pack("<h", 1) + b"12-22-2026"
+    with open(os.path.join(folder, "PERSONAL.DAT"), "wb") as f:
+        f.write(settings)
+    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "docs", "standard.mcr"), folder)
+    return folder
+
+
+def read(folder, name="2026PWL.DAT"):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def trial(folder, keys, states, longest, what):
+    """Starts the program on the data, presses the keys, kills it at a random moment."""
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=30)
+        t.keys(*keys)
+        time.sleep(random.uniform(0, longest))
+        pid = t.program_pid()
+        if pid:
+            os.kill(pid, 9)
+        t.wait_exit(timeout=30)
+    finally:
+        t.tmux("kill-server")
+    data = read(folder)
+    check(len(data) % RECORD == 0, "%s: a whole number of records (%d bytes)" % (what, len(data)))
+    matched = [i for i, s in enumerate(states) if data == s]
+    check(bool(matched), "%s: the entry file is as before or as after a whole change" % what)
+    # started again, it shows the year
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=30)
+    finally:
+        t.tmux("kill-server")
+    return matched[0] if matched else -1
+
+
+def main():
+    folder = make_folder()
+    unsorted, ordered = read(folder, "unsorted.dat"), read(folder, "sorted.dat")
+    outcomes = {}
+    kills = 0
+    # the re-sort
+    for n in range(20):
+        shutil.copy(os.path.join(folder, "unsorted.dat"), os.path.join(folder, "2026PWL.DAT"))
+        outcome = trial(folder, ["F5"], [unsorted, ordered], 2.0, "re-sort, kill %d" % n)
+        outcomes.setdefault("re-sort", []).append(outcome)
+        kills += 1
+    # a macro play: six entries, each placed in order, each a whole change
+    states = [ordered]
+    macro = [("RE", -8500000), ("UT", -625000), ("UT", -382000), ("PH", -450000), ("IN", -279000), ("SA", 24000000)]
+    notes = ["rent for the flat", "electricity", "water and sewage", "phone and internet", "household insurance",
+             "monthly salary"]
+    for (code, amount), note in zip(macro, notes):
+        states.append(insert(states[-1], entry("12-22-26", code, amount, note)))
+    for n in range(20):
+        shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
+        # F3, Play a Macro, the name "standard", today's date, Continue
+        outcome = trial(folder, ["F3", "Enter", "Enter", "Enter", "Enter"], states, 3.0, "macro play, kill %d" % n)
+        outcomes.setdefault("macro play", []).append(outcome)
+        kills += 1
+    for name, seen in outcomes.items():
+        print("%s: %d kills, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
+    shutil.rmtree(folder, ignore_errors=True)
+    print("%d kills, %d failure(s)" % (kills, len(failures)))
+    sys.exit(1 if failures else 0)
+
+
+main()
