@@ -1,9 +1,13 @@
 #include "ledger/main_screen.h"
 
 #include "categories/browser.h"
+#include "ledger/edit_entry.h"
 #include "ledger/list.h"
+#include "ledger/new_entry.h"
 #include "ledger/ordering.h"
+#include "ledger/search.h"
 #include "ledger/startup.h"
+#include "ledger/years.h"
 #include "platform/console.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
@@ -81,9 +85,30 @@ void MainScreen() {
             ResortEntries();
             redraw = true;
             break;
+          case kResultIns:
+            NewEntry();
+            redraw = true;
+            break;
+          case kResultRight:
+            CategoryBrowser(BrowserMode::kSelect, name, code);
+            if (!Trim(name).empty()) CategoryEntries(name, code);
+            redraw = true;
+            break;
+          case kResultF6:
+            SearchNotes(pw.entryFileName);
+            redraw = true;
+            break;
+          case kResultF9:
+            SwitchYear();
+            redraw = true;
+            break;
           default:
-            // ENTER on an entry, INS, Right, F1, F3, F4, F6, F7, F9, F10 and
-            // space start screens built later; every other key only redraws.
+            if (result < 100 && result + first - 3 <= count) {
+              int64_t n = result + first - 3;
+              EditEntry(n);
+            }
+            // F1, F3, F4, F7, F10 and space start screens built later;
+            // every other key only redraws.
             redraw = true;
             break;
         }
