@@ -1,5 +1,8 @@
 #include "ledger/search.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "ledger/edit_entry.h"
@@ -14,9 +17,103 @@
 
 namespace {
 
-constexpr size_t kNoteAt = 18;
+constexpr size_t kNoteAt = 18, kNoteSize = 40;
+// ESC is looked for, and a key waiting dropped, once in this many records:
+// a fraction of a millisecond apart, and cheap beside the records themselves.
+constexpr int64_t kPollEvery = 64;
 
 uint8_t Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : static_cast<uint8_t>(c); }
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// The search text made ready for scanning many notes.
+struct SearchPattern {
+  std::string text;          // upper case
+  bool hasBlank = false;     // then nothing matches: the word read never holds a blank
+  bool quick = false;        // whether stored notes can be looked at sixteen places at a time
+  Bytes16 first{}, last{};   // its first and last characters in every place, bit 5 set
+};
+
+Bytes16 Splat(uint8_t c) {
+  Bytes16 v;
+  std::memset(&v, c, sizeof v);
+  return v;
+}
+
+// The longest text the quick look takes: it looks at sixteen places from
+// place 25 - length at the last, and reads their last characters up to the
+// note's end.
+constexpr size_t kQuickLength = 25;
+
+SearchPattern Prepare(std::string_view text) {
+  SearchPattern p;
+  p.text = std::string(text);
+  p.hasBlank = text.find(' ') != std::string_view::npos;
+  p.quick = std::endian::native == std::endian::little && !p.hasBlank && !text.empty() && text.size() <= kQuickLength;
+  if (!text.empty()) {
+    p.first = Splat(static_cast<uint8_t>(text.front() | 0x20));
+    p.last = Splat(static_cast<uint8_t>(text.back() | 0x20));
+  }
+  return p;
+}
+
+// The note search's rule: the word read so far runs from the last blank and
+// matches when it, or it without its first character, equals the text. So
+// the text must stand at the start of a word or one character after it.
+bool MatchesAt(const std::string& text, std::string_view note, size_t p) {
+  if (p >= 2 && note[p - 1] != ' ' && note[p - 2] != ' ') return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (Upper(note[p + i]) != static_cast<uint8_t>(text[i])) return false;
+  return true;
+}
+
+bool Matches(const SearchPattern& pattern, std::string_view note) {
+  const std::string& text = pattern.text;
+  if (pattern.hasBlank) return false;
+  if (text.empty()) return note.find(' ') != std::string_view::npos;  // the word is empty after a blank
+  for (size_t p = 0; p + text.size() <= note.size(); ++p)
+    if (MatchesAt(text, note, p)) return true;
+  return false;
+}
+
+Bytes16 Load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, 16);
+  return v;
+}
+
+// The same for a stored note of 40 characters. Sixteen places at a time, the
+// places where the text's first and last characters could stand (letter
+// case folded by setting bit 5, which lets a few other characters through)
+// are found without a branch, and only they are looked at.
+bool StoredNoteMatches(const SearchPattern& pattern, const uint8_t* stored) {
+  const std::string_view note(reinterpret_cast<const char*>(stored), kNoteSize);
+  if (!pattern.quick) return Matches(pattern, note);
+  const size_t length = pattern.text.size();
+  const Bytes16 fold = Splat(0x20);
+  auto placesFrom = [&](size_t from) {  // a byte of ones for each place found
+    return reinterpret_cast<Words2>(((Load16(stored + from) | fold) == pattern.first) &
+                                    ((Load16(stored + from + length - 1) | fold) == pattern.last));
+  };
+  // places 0 to 15, 16 to 31 when the text fits behind them, and the last
+  // sixteen, up to place 40 - length
+  const size_t from[3] = {0, 16, kQuickLength - length};
+  const Words2 found[3] = {placesFrom(from[0]), length <= kQuickLength - 16 ? placesFrom(from[1]) : Words2{},
+                           placesFrom(from[2])};
+  const Words2 any = found[0] | found[1] | found[2];
+  if ((any[0] | any[1]) == 0) return false;  // the usual case
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    const uint64_t halves[2] = {found[chunk][0], found[chunk][1]};
+    for (int half = 0; half < 2; ++half)
+      for (uint64_t bits = halves[half]; bits; bits &= bits - 1) {
+        const int byte = __builtin_ctzll(bits) / 8;
+        bits &= ~(0x7full << (8 * byte));  // the byte's other bits; the loop clears the last
+        if (MatchesAt(pattern.text, note, from[chunk] + static_cast<size_t>(8 * half + byte))) return true;
+      }
+  }
+  return false;
+}
 
 void AskSearchText() {
   SetColors(Color(kMainFg), Color(kMainBg));
@@ -63,44 +160,49 @@ void ShowMatch(const LedgerEntry& entry) {
 }  // namespace
 
 bool NoteMatches(std::string_view note, std::string_view searchText) {
-  // The word read so far runs from the last blank; it matches when it, or it
-  // without its first character, equals the search text. So the text must
-  // stand at the start of a word or one character after it.
-  if (searchText.find(' ') != std::string_view::npos) return false;
-  if (searchText.empty()) return note.find(' ') != std::string_view::npos;
-  const size_t length = searchText.size();
-  const auto first = static_cast<uint8_t>(searchText[0]);
-  for (size_t p = 0; p + length <= note.size(); ++p) {
-    if (Upper(note[p]) != first) continue;
-    if (p >= 2 && note[p - 1] != ' ' && note[p - 2] != ' ') continue;
-    size_t i = 1;
-    while (i < length && Upper(note[p + i]) == static_cast<uint8_t>(searchText[i])) ++i;
-    if (i == length) return true;
-  }
-  return false;
+  const SearchPattern pattern = Prepare(searchText);
+  if (note.size() != kNoteSize) return Matches(pattern, note);
+  return StoredNoteMatches(pattern, reinterpret_cast<const uint8_t*>(note.data()));
 }
 
 void SearchNotes(const std::string& fileName) {
   AskSearchText();
   ClearStatusLine();
-  std::optional<MappedFile> file(std::in_place, fileName);
-  // The count stays as the scan found it: after a deletion the records past
-  // the new end read as zeros, which never match.
-  const int64_t count = RecordCount(file->size(), kEntrySize);
-  uint8_t record[kEntrySize];
+  const SearchPattern pattern = Prepare(pw.searchText);
+  // The records in order, a block at a time. The count stays as the scan
+  // found it: after a deletion the records past the new end read as zeros,
+  // which never match.
+  std::optional<RecordReader> reader(std::in_place, fileName, kEntrySize);
+  const int64_t count = reader->count();
+  const uint8_t* block = nullptr;
+  int64_t blockFirst = 1, blockCount = 0;
+  const uint8_t zeros[kEntrySize] = {};
+  auto recordAt = [&](int64_t k) {
+    while (k >= blockFirst + blockCount) {
+      blockFirst += blockCount;
+      block = reader->NextBlock(blockCount);
+      if (!block) {
+        blockCount = 0;
+        return zeros;
+      }
+    }
+    return block + (k - blockFirst) * kEntrySize;
+  };
   // The status line is brought up to date whenever the screen is about to
   // show it; between frames nobody could see it change.
   bool statusStale = false;
   for (int64_t k = 1; k <= count; ++k) {
-    file->CopyRecord(k - 1, kEntrySize, record);
-    if (KeyPressed() && IsEsc(ReadKey())) return;
+    const uint8_t* record = recordAt(k);
     statusStale = true;
-    if (TheConsole().FrameDue()) {
-      ShowScanStatus(k, count);
-      statusStale = false;
-      TheConsole().Tick();
+    if ((k - 1) % kPollEvery == 0) {
+      if (KeyPressed() && IsEsc(ReadKey())) return;
+      if (TheConsole().FrameDue()) {
+        ShowScanStatus(k, count);
+        statusStale = false;
+        TheConsole().Tick();
+      }
     }
-    if (!NoteMatches(std::string_view(reinterpret_cast<const char*>(record + kNoteAt), 40), pw.searchText)) continue;
+    if (!StoredNoteMatches(pattern, record + kNoteAt)) continue;
     ShowScanStatus(k, count);
     statusStale = false;
     ShowMatch(DecodeEntry(record));
@@ -109,13 +211,15 @@ void SearchNotes(const std::string& fileName) {
     if (result == kResultEsc) return;
     if (result == kResultF3) {
       DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
-      file.reset();
+      reader.reset();
       int64_t n = k;
       EditEntry(n);
       DrawFrame(kBarSearch, Color(kAltBarFg), Color(kAltBarBg));
       DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
       ClearStatusLine();
-      file.emplace(fileName);
+      reader.emplace(fileName, kEntrySize);
+      blockFirst = 1;
+      blockCount = 0;
       k = n - 1;  // the editor's record is read again
       continue;
     }

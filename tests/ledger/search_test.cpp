@@ -2,6 +2,8 @@
 // editing from a match.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ledger/search.h"
 #include "platform/cp437.h"
 #include "store/globals.h"
@@ -29,8 +31,41 @@ TEST(NoteMatchesTest, TheTextBeginsAWordOrFollowsItsFirstCharacter) {
       {"0123456789012345678901234567890123456789", "", false},
       {"0123456789012345678901234567890123 FOOD", "FOOD", true},  // to the last character
       {"012345678901234567890123456789012345 FOO", "FOOD", false},
+      // where the notes are looked at sixteen places at a time
+      {"012345678901234 food", "FOOD", true},
+      {"0123456789012345678901234567890 food", "FOOD", true},
+      {"01234567890123456789012345678901234567 x", "X", true},
+      {"012345678901234567890123456789012345678x", "X", false},
+      {"01234567890123456789 abcdefghijklmnopqrs", "ABCDEFGHIJKLMNOPQRS", true},
+      {"0123456789012 abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+      {"`abc {x", "@ABC", false},  // characters that only look alike with bit 5 set
+      {"`abc {x", "[X", false},
   };
   for (auto c : cases) EXPECT_EQ(NoteMatches(Fit(c.note, 40), c.text), c.matches) << c.note << " / " << c.text;
+}
+
+// The rule as the scan first read it: a character at a time, the word since
+// the last blank compared after each.
+bool WordByWord(const std::string& note, const std::string& text) {
+  std::string word;
+  for (char c : note) {
+    word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    if (c == ' ') word.clear();
+    if (word == text || (word.size() > 1 && word.compare(1, std::string::npos, text) == 0)) return true;
+  }
+  return false;
+}
+
+TEST(NoteMatchesTest, AgreesWithTheWordByWordRuleOnRandomNotes) {
+  std::mt19937 random(22122026);
+  const std::string alphabet = "aAbB (`@[{x";
+  for (int n = 0; n < 20000; ++n) {
+    std::string note(40, ' '), text(1 + random() % 6, 'A');
+    for (char& c : note) c = alphabet[random() % alphabet.size()];
+    for (char& c : text) c = "AB(`@[{X"[random() % 8];
+    if (random() % 3 == 0) text = UpperCase(note.substr(random() % 38, 1 + random() % 3));  // often there
+    ASSERT_EQ(NoteMatches(note, text), WordByWord(note, text)) << note << " / " << text;
+  }
 }
 
 class SearchTest : public YearScreenTest {
@@ -100,7 +135,7 @@ TEST_F(SearchTest, TheTextIsKeptForTheRunInUpperCase) {
   EXPECT_EQ(Cols(17, 31, 38), "NOTHING ");
 }
 
-TEST_F(SearchTest, EscEndsTheSearchAtAMatchOrAtTheNextRecord) {
+TEST_F(SearchTest, EscEndsTheSearchAtAMatchOrDuringTheScan) {
   for (const char* leave : {"<ESC>", "<LEFT>"}) {
     console->beeps = 0;
     console->AddKeys("food<ENTER>");
@@ -109,19 +144,22 @@ TEST_F(SearchTest, EscEndsTheSearchAtAMatchOrAtTheNextRecord) {
     EXPECT_FALSE(waiting) << leave;
     EXPECT_EQ(console->beeps, 1) << leave;
   }
-  // looked for once per record: the record where it is seen is not searched
-  console->beeps = 0;
-  console->AddKeys("food<ENTER>");
-  console->AddPollGap(1);
-  console->AddKeys("<ESC>");
-  Search();
-  EXPECT_FALSE(waiting);
-  EXPECT_EQ(console->beeps, 0);
   // any other key waiting is dropped
   console->AddKeys("food<ENTER>x");  // typed ahead
   Search();
   EXPECT_TRUE(waiting);
   EXPECT_EQ(Cols(12, 19, 27), "food shop");
+  // looked for during the scan, it ends it before a later match
+  std::vector<LedgerEntry> many(200, Entry("12-01-26", "FO", 0, "rent"));
+  many[150].note = Fit("food", 40);
+  WriteEntries("2026PWL.DAT", many);
+  console->beeps = 0;
+  console->AddKeys("food<ENTER>");
+  console->AddPollGap(1);  // not yet there when the scan begins
+  console->AddKeys("<ESC>");
+  Search();
+  EXPECT_FALSE(waiting);
+  EXPECT_EQ(console->beeps, 0);
 }
 
 TEST_F(SearchTest, AfterAnEditThatDeletesTheNextEntryIsFoundAtOnce) {
