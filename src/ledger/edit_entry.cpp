@@ -18,16 +18,7 @@ void DrawEditor(const LedgerEntry& entry) {
   DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
   DrawFrame(kBarEditEntry, Color(kMainBarFg), Color(kMainBarBg));
   DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
-  std::string name(16, ' ');  // a code without a category shows no name
-  CategoryName(entry.code, name);
-  WriteAt(9, 14, entry.date);
-  WriteAt(10, 14, entry.code);
-  WriteAt(10, 16, "  " + name);
-  WriteAt(11, 14, std::string(1, pw.currencyChar));
-  SetForeground(entry.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
-  Write(FormatAbsAmount(entry.amount));
-  SetForeground(Color(kInfoFg));
-  WriteAt(12, 14, entry.note);
+  ShowEntryFields(entry, 14);
 }
 
 // The little warning box of the editor with its message.
@@ -37,6 +28,19 @@ void Notice(int right, const char* text) {
 }
 
 }  // namespace
+
+void ShowEntryFields(const LedgerEntry& entry, int column) {
+  std::string name(16, ' ');  // a code without a category shows no name
+  CategoryName(entry.code, name);
+  WriteAt(9, column, entry.date);
+  WriteAt(10, column, entry.code);
+  WriteAt(10, column + 2, "  " + name);
+  WriteAt(11, column, std::string(1, pw.currencyChar));
+  SetForeground(entry.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+  Write(FormatAbsAmount(entry.amount));
+  SetForeground(Color(kInfoFg));
+  WriteAt(12, column, entry.note);
+}
 
 void EditEntry(int64_t& n) {
   std::string amountText;  // what was last typed into the amount during this call

@@ -10,7 +10,6 @@
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
-#include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -145,16 +144,7 @@ void ShowMatch(const LedgerEntry& entry) {
   Beep();
   DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
   DrawBox(8, 15, 13, 63, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
-  std::string name(16, ' ');  // a code without a category shows no name
-  CategoryName(entry.code, name);
-  WriteAt(9, 19, entry.date);
-  WriteAt(10, 19, entry.code);
-  WriteAt(10, 21, "  " + name);
-  WriteAt(11, 19, std::string(1, pw.currencyChar));
-  SetForeground(entry.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
-  Write(FormatAbsAmount(entry.amount));
-  SetForeground(Color(kInfoFg));
-  WriteAt(12, 19, entry.note);
+  ShowEntryFields(entry, 19);
 }
 
 }  // namespace

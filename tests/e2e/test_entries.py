@@ -21,6 +21,25 @@ def record(date, code, amount, note):
     return date.encode() + code.encode() + struct.pack("<q", amount) + note.ljust(40).encode()
 
 
+def new_entry(t, kind, moves, date, amount, note):
+    """INS and the form filled in, up to its last question."""
+    t.keys("Insert")
+    t.wait_for("Expense or (I)ncome?", row=5)
+    t.keys(kind)
+    t.wait_for(" SELECT Category ", row=3)
+    t.keys(*moves, "Enter")
+    t.wait_for("Date 12-22-26", row=10)
+    if date:
+        t.literal(date)
+        t.wait_for("Date 12-%s-26" % date[2:], row=10)
+    t.keys("Enter")
+    t.literal(amount)
+    t.keys("Enter")
+    t.literal(note)
+    t.keys("Enter")
+    t.wait_for("SAVE? (Y/n)", row=16)
+
+
 def test_add_edit_delete_and_quit():
     folder = tempfile.mkdtemp(prefix="pwe2e.")
     with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
@@ -32,38 +51,16 @@ def test_add_edit_delete_and_quit():
         t.wait_for("records for all categories", row=24)
 
         # an income of 1,500.00 today, in the second category
-        t.keys("Insert")
-        t.wait_for("Expense or (I)ncome?", row=5)
-        t.keys("i")
-        t.wait_for(" SELECT Category ", row=3)
-        t.keys("Down", "Enter")
-        t.wait_for("SA   Salary", row=9)
-        t.keys("Enter")
-        t.literal("1500")
-        t.keys("Enter")
-        t.literal("December pay")
-        t.keys("Enter")
-        t.wait_for("SAVE? (Y/n)", row=16)
+        new_entry(t, "i", ["Down"], "", "1500", "December pay")
+        check(t.row(9).startswith("║        ║   SA  Salary"), "the category: %r" % t.row(9))
         check("$      1,500.00" in t.row(11), "the finished income: %r" % t.row(11))
         check(t.colour(11, 20) == (15, 1), "an income in the positive colour: %r" % (t.colour(11, 20),))
         t.keys("y")
         t.wait_for("December pay", row=3)
 
         # an expense of 25.50 on the 15th, in the first
-        t.keys("Insert")
-        t.wait_for("Expense or (I)ncome?", row=5)
-        t.keys("x")
-        t.wait_for(" SELECT Category ", row=3)
-        t.keys("Enter")
-        t.wait_for("Date 12-22-26", row=10)
-        t.literal("1215")
-        t.wait_for("Date 12-15-26", row=10)
-        t.keys("Enter")
-        t.literal("25.5")
-        t.keys("Enter")
-        t.literal("market")
-        t.keys("Enter")
-        t.wait_for("SAVE? (Y/n)", row=16)
+        new_entry(t, "x", [], "1215", "25.5", "market")
+        check("12-15-26" in t.row(10), "the date typed: %r" % t.row(10))
         check(t.colour(11, 20) == (12, 1), "an expense in the negative colour: %r" % (t.colour(11, 20),))
         t.keys("Enter")  # anything but n saves
         t.wait_for("market", row=4)
