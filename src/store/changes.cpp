@@ -56,6 +56,26 @@ void ForEachEntry(const std::string& fileName, Each each) {
 
 bool HasCode(const uint8_t* record, const std::string& code) { return std::memcmp(record + kCodeAt, code.data(), 2) == 0; }
 
+// Every record of a block, those with `code` left out or, when `newCode` is
+// given, written with it instead; runs of other records go out in one piece.
+void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, const std::string& code,
+                           const std::string* newCode) {
+  int64_t run = 0;
+  uint8_t record[kEntrySize];
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t* r = block + i * kEntrySize;
+    if (!HasCode(r, code)) continue;
+    w.Write(block + run * kEntrySize, static_cast<size_t>(i - run) * kEntrySize);
+    if (newCode) {
+      std::memcpy(record, r, kEntrySize);
+      std::memcpy(record + kCodeAt, newCode->data(), 2);
+      w.Write(record, kEntrySize);
+    }
+    run = i + 1;
+  }
+  w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
+}
+
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 // Writes the categories in ascending order of their upper-cased codes, equal
@@ -110,14 +130,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
   const std::string wanted = Fit(code, 2);
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
-                   // runs of kept records go out in one piece
-                   int64_t run = 0;
-                   for (int64_t i = 0; i < count; ++i) {
-                     if (!HasCode(block + i * kEntrySize, wanted)) continue;
-                     w.Write(block + run * kEntrySize, static_cast<size_t>(i - run) * kEntrySize);
-                     run = i + 1;
-                   }
-                   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
+                   WriteBlockChangingCode(w, block, count, wanted, nullptr);
                  });
 }
 
@@ -126,18 +139,7 @@ void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, co
   if (from == to) return;  // the records would come out as they are
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
-                   int64_t run = 0;
-                   uint8_t record[kEntrySize];
-                   for (int64_t i = 0; i < count; ++i) {
-                     const uint8_t* r = block + i * kEntrySize;
-                     if (!HasCode(r, from)) continue;
-                     w.Write(block + run * kEntrySize, static_cast<size_t>(i - run) * kEntrySize);
-                     std::memcpy(record, r, kEntrySize);
-                     std::memcpy(record + kCodeAt, to.data(), 2);
-                     w.Write(record, kEntrySize);
-                     run = i + 1;
-                   }
-                   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
+                   WriteBlockChangingCode(w, block, count, from, &to);
                  });
 }
 
