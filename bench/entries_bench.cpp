@@ -143,15 +143,14 @@ int main() {
   }
 
   const int64_t middle = 50000;
-  Measure("one entry deleted / copy and flush the file", "<= 3", 7,
-          [&] {
-            restore();
-            console.AddKeys("y");
-          },
-          [&] { DeleteEntry(middle); }, [&] { CopyFlushed("master.dat", "copy.dat"); });
+  auto deleteOne = [&] {
+    console.AddKeys("y");  // the answer to "DELETE? (N/y)"
+    DeleteEntry(middle);
+  };
+  Measure("one entry deleted / copy and flush the file", "<= 3", 7, restore, deleteOne,
+          [&] { CopyFlushed("master.dat", "copy.dat"); });
   restore();
-  console.AddKeys("y");
-  DeleteEntry(middle);
+  deleteOne();
   std::string ours = Bytes(entries);
   restore();
   PlainDeleteEntry(entries, middle);

@@ -26,12 +26,21 @@ uint8_t Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - '
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words2 = uint64_t __attribute__((vector_size(16)));
 
+// The longest text the quick look takes: it looks at sixteen places from
+// place 25 - length at the last, and reads their last characters up to the
+// note's end.
+constexpr size_t kQuickLength = 25;
+
 // The search text made ready for scanning many notes.
 struct SearchPattern {
   std::string text;          // upper case
   bool hasBlank = false;     // then nothing matches: the word read never holds a blank
   bool quick = false;        // whether stored notes can be looked at sixteen places at a time
   Bytes16 first{}, last{};   // its first and last characters in every place, bit 5 set
+  // The quick look takes places 0 to 15, 16 to 31 when the text fits behind
+  // them, and the sixteen from lastFrom, which end where the text last fits.
+  bool middle = false;
+  size_t lastFrom = 0;
 };
 
 Bytes16 Splat(uint8_t c) {
@@ -40,19 +49,16 @@ Bytes16 Splat(uint8_t c) {
   return v;
 }
 
-// The longest text the quick look takes: it looks at sixteen places from
-// place 25 - length at the last, and reads their last characters up to the
-// note's end.
-constexpr size_t kQuickLength = 25;
-
 SearchPattern Prepare(std::string_view text) {
   SearchPattern p;
   p.text = std::string(text);
   p.hasBlank = text.find(' ') != std::string_view::npos;
   p.quick = std::endian::native == std::endian::little && !p.hasBlank && !text.empty() && text.size() <= kQuickLength;
-  if (!text.empty()) {
+  if (p.quick) {
     p.first = Splat(static_cast<uint8_t>(text.front() | 0x20));
     p.last = Splat(static_cast<uint8_t>(text.back() | 0x20));
+    p.middle = text.size() <= kQuickLength - 16;
+    p.lastFrom = kQuickLength - text.size();
   }
   return p;
 }
@@ -82,36 +88,41 @@ Bytes16 Load16(const uint8_t* p) {
   return v;
 }
 
-// The same for a stored note of 40 characters. Sixteen places at a time, the
-// places where the text's first and last characters could stand (letter
-// case folded by setting bit 5, which lets a few other characters through)
-// are found without a branch, and only they are looked at.
-bool StoredNoteMatches(const SearchPattern& pattern, const uint8_t* stored) {
-  const std::string_view note(reinterpret_cast<const char*>(stored), kNoteSize);
-  if (!pattern.quick) return Matches(pattern, note);
-  const size_t length = pattern.text.size();
+// Sixteen places of a stored note from `from`: a byte of ones for each
+// place where the text's first and last characters could stand (letter case
+// folded by setting bit 5, which lets a few other characters through).
+inline Words2 PlacesFrom(const SearchPattern& pattern, const uint8_t* stored, size_t from) {
   const Bytes16 fold = Splat(0x20);
-  auto placesFrom = [&](size_t from) {  // a byte of ones for each place found
-    return reinterpret_cast<Words2>(((Load16(stored + from) | fold) == pattern.first) &
-                                    ((Load16(stored + from + length - 1) | fold) == pattern.last));
-  };
-  // places 0 to 15, 16 to 31 when the text fits behind them, and the last
-  // sixteen, up to place 40 - length
-  const size_t from[3] = {0, 16, kQuickLength - length};
-  const Words2 found[3] = {placesFrom(from[0]), length <= kQuickLength - 16 ? placesFrom(from[1]) : Words2{},
-                           placesFrom(from[2])};
-  const Words2 any = found[0] | found[1] | found[2];
-  if ((any[0] | any[1]) == 0) return false;  // the usual case
-  for (int chunk = 0; chunk < 3; ++chunk) {
-    const uint64_t halves[2] = {found[chunk][0], found[chunk][1]};
+  return reinterpret_cast<Words2>(((Load16(stored + from) | fold) == pattern.first) &
+                                  ((Load16(stored + from + pattern.text.size() - 1) | fold) == pattern.last));
+}
+
+// The places the quick look found, each looked at by the rule.
+[[gnu::noinline]] bool FoundPlacesMatch(const SearchPattern& pattern, const uint8_t* stored) {
+  const std::string_view note(reinterpret_cast<const char*>(stored), kNoteSize);
+  // (without the middle sixteen, the first are looked at twice, to no harm)
+  for (size_t from : {size_t{0}, pattern.middle ? size_t{16} : size_t{0}, pattern.lastFrom}) {
+    const Words2 found = PlacesFrom(pattern, stored, from);
+    const uint64_t halves[2] = {found[0], found[1]};
     for (int half = 0; half < 2; ++half)
       for (uint64_t bits = halves[half]; bits; bits &= bits - 1) {
         const int byte = __builtin_ctzll(bits) / 8;
         bits &= ~(0x7full << (8 * byte));  // the byte's other bits; the loop clears the last
-        if (MatchesAt(pattern.text, note, from[chunk] + static_cast<size_t>(8 * half + byte))) return true;
+        if (MatchesAt(pattern.text, note, from + static_cast<size_t>(8 * half + byte))) return true;
       }
   }
   return false;
+}
+
+// The rule for a stored note of 40 characters, sixteen places at a time:
+// the places where the text could stand are found without a branch, and
+// only they are looked at.
+inline bool StoredNoteMatches(const SearchPattern& pattern, const uint8_t* stored) {
+  if (!pattern.quick) return Matches(pattern, std::string_view(reinterpret_cast<const char*>(stored), kNoteSize));
+  Words2 any = PlacesFrom(pattern, stored, 0) | PlacesFrom(pattern, stored, pattern.lastFrom);
+  if (pattern.middle) any |= PlacesFrom(pattern, stored, 16);
+  if ((any[0] | any[1]) == 0) return false;  // the usual case
+  return FoundPlacesMatch(pattern, stored);
 }
 
 void AskSearchText() {
