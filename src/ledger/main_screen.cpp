@@ -1,10 +1,14 @@
 #include "ledger/main_screen.h"
 
 #include "categories/browser.h"
-#include "macros/macros.h"
+#include "ledger/edit_entry.h"
 #include "ledger/list.h"
+#include "ledger/new_entry.h"
 #include "ledger/ordering.h"
+#include "ledger/search.h"
 #include "ledger/startup.h"
+#include "ledger/years.h"
+#include "macros/macros.h"
 #include "platform/console.h"
 #include "reports/options.h"
 #include "screen/frame.h"
@@ -31,6 +35,34 @@ void ShowPage(int64_t first, int64_t& last) {
   ShowEntryPage(pw.entryFileName, row, 5, first, last);
 }
 
+// Starts the screen of a key of the main screen; the main screen is drawn
+// afresh after it. Keys without a screen (Home, Del, F2, F8) only redraw.
+void StartScreenOf(int result, int64_t first, int64_t count) {
+  std::string name, code;
+  switch (result) {
+    case kResultIns: NewEntry(); break;
+    case kResultRight:
+      CategoryBrowser(BrowserMode::kSelect, name, code);
+      if (!Trim(name).empty()) CategoryEntries(name, code);
+      break;
+    case kResultHide: HideScreen(); break;
+    case kResultF1: HelpScreen(); break;
+    case kResultF3: MacroMenu(); break;
+    case kResultF4: ReportOptions(); break;
+    case kResultF5: ResortEntries(); break;
+    case kResultF6: SearchNotes(pw.entryFileName); break;
+    case kResultF7: Backup(); break;
+    case kResultF9: SwitchYear(); break;
+    case kResultF10: SetupScreen(); break;
+    case kResultSpace: Calculator(3, 63); break;
+    default:
+      if (result < 100 && result + first - 3 <= count) {  // ENTER on an entry
+        int64_t n = result + first - 3;
+        EditEntry(n);
+      }
+  }
+}
+
 }  // namespace
 
 void MainScreen() {
@@ -45,79 +77,33 @@ void MainScreen() {
     int64_t first = 1, last = 20;
     const int64_t count = CountEntries(pw.entryFileName);
     SumAmounts(pw.entryFileName, total);
-    bool redraw = false;
-    while (!redraw) {
+    int result = 0;
+    while (true) {
       // B: the status line and the page
       ShowStatusLine(count, total);
       ShowPage(first, last);
-      bool reread = true;
-      while (reread && !redraw) {
-        int result = 0;
+      PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
+      // paging reads the next key at once, without the status line again
+      while (result == kResultPgDn || result == kResultPgUp || result == kResultEnd) {
+        bool beep = false;
+        if (result == kResultPgDn) beep = PageDown(first, last, count, 20);
+        if (result == kResultPgUp) beep = PageUp(first, last, 20);
+        if (result == kResultEnd) PageEnd(first, last, count, 20);
+        if (beep) Beep();
+        DrawLedgerPanel();
+        ShowPage(first, last);
         PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
-        reread = false;
-        switch (result) {
-          case kResultPgDn:
-          case kResultPgUp:
-          case kResultEnd: {
-            bool beep = false;
-            if (result == kResultPgDn) beep = PageDown(first, last, count, 20);
-            if (result == kResultPgUp) beep = PageUp(first, last, 20);
-            if (result == kResultEnd) PageEnd(first, last, count, 20);
-            if (beep) Beep();
-            DrawLedgerPanel();
-            ShowPage(first, last);
-            reread = true;  // the status line is not printed again
-            break;
-          }
-          case kResultEsc:
-            if (ConfirmQuit()) return;
-            redraw = true;
-            break;
-          case kResultTab:
-            alternateBar = !alternateBar;
-            DrawFrame(alternateBar ? kBarAlternate : kBarMain, Color(kMainBarFg), Color(kMainBarBg));
-            DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the pointer goes
-            SetColors(Color(kMainFg), Color(kMainBg));
-            break;  // back to B on the same page
-          case kResultHide:
-            HideScreen();
-            redraw = true;
-            break;
-          case kResultF4:
-            ReportOptions();
-            redraw = true;
-            break;
-          case kResultF5:
-            ResortEntries();
-            redraw = true;
-            break;
-          case kResultF1:
-            HelpScreen();
-            redraw = true;
-            break;
-          case kResultF3:
-            MacroMenu();
-            redraw = true;
-            break;
-          case kResultF7:
-            Backup();
-            redraw = true;
-            break;
-          case kResultF10:
-            SetupScreen();
-            redraw = true;
-            break;
-          case kResultSpace:
-            Calculator(3, 63);
-            redraw = true;
-            break;
-          default:
-            // ENTER on an entry, INS, Right, F6 and F9 start screens built
-            // later; every other key only redraws.
-            redraw = true;
-            break;
-        }
       }
+      if (result != kResultTab) break;
+      alternateBar = !alternateBar;
+      DrawFrame(alternateBar ? kBarAlternate : kBarMain, Color(kMainBarFg), Color(kMainBarBg));
+      DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the pointer goes
+      SetColors(Color(kMainFg), Color(kMainBg));
     }
+    if (result == kResultEsc) {
+      if (ConfirmQuit()) return;
+      continue;
+    }
+    StartScreenOf(result, first, count);
   }
 }

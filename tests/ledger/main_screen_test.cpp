@@ -85,11 +85,10 @@ TEST_F(MainScreenTest, PagingTwelveEntries) {
   }
 }
 
-TEST_F(MainScreenTest, PagingKeepsTheStatusLineAndTheEnterKeyRedraws) {
+TEST_F(MainScreenTest, KeysWithoutAScreenRedrawTheFirstPage) {
   WriteNumberedEntries(45);
-  // ENTER on a row below the last entry, and every key of a later screen, draw the first page again
-  for (const char* key : {"<DOWN><DOWN><DOWN><ENTER>", "<INS>", "<RIGHT>", "<F6>", "<F9>", "<HOME>", "<DEL>", "<F2>",
-                          "<F8>"}) {
+  // keys without a screen of their own draw the first page again
+  for (const char* key : {"<HOME>", "<DEL>", "<F2>", "<F8>"}) {
     console->AddKeys(std::string("<END>") + key);
     RunProgram();
     EXPECT_EQ(EntryOnRow(3), 1) << key;
@@ -109,10 +108,10 @@ TEST_F(MainScreenTest, TabSwapsTheBarsOnTheSamePage) {
   RunProgram();
   EXPECT_NE(Row(1).find("<TAB>OPTIONS"), std::string::npos);
   // a full redraw brings back the main bar
-  console->AddKeys("<TAB><INS>");
+  console->AddKeys("<TAB><HOME>");
   RunProgram();
   EXPECT_NE(Row(1).find("<TAB>OPTIONS"), std::string::npos);
-  console->AddKeys("<TAB><INS><TAB>");
+  console->AddKeys("<TAB><HOME><TAB>");
   RunProgram();
   EXPECT_NE(Row(1).find("<F3>MACROS"), std::string::npos);
 }

@@ -1,0 +1,173 @@
+// The entry and category screens' file work on 100,000 entries with 40
+// categories, against the plain cost of reading or copying the same file and
+// against the record-by-record way it was first written, as ratios in one run.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "categories/browser.h"
+#include "categories/maintenance.h"
+#include "generate.h"
+#include "ledger/edit_entry.h"
+#include "ledger/search.h"
+#include "platform/headless_console.h"
+#include "plain_entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "store/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void ReadWhole(const std::string& file) {
+  int fd = open(file.c_str(), O_RDONLY);
+  std::vector<char> buffer(64 * 1024);
+  while (read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  close(fd);
+}
+
+void CopyFlushed(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char> buffer(64 * 1024);
+  ssize_t n;
+  while ((n = read(in, buffer.data(), buffer.size())) > 0)
+    if (write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
+  fsync(out);
+  close(out);
+  close(in);
+  unlink(to.c_str());
+}
+
+// Runs ours and the other in turn; prints the medians and the median of the
+// ratios pair by pair.
+void Measure(const char* what, const char* bound, int runs, const std::function<void()>& prepare,
+             const std::function<void()>& ours, const std::function<void()>& other) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    double x = Seconds(ours);
+    prepare();
+    double y = Seconds(other);
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(x / y);
+  }
+  std::printf("%-62s %9.4f s %9.4f s %8.2f  %s\n", what, Median(a), Median(b), Median(r), bound);
+}
+
+void Same(const char* what, bool same) { std::printf("%-62s %s\n", what, same ? "yes" : "NO"); }
+
+std::string Bytes(const std::string& file) {
+  std::string s;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  char buf[65536];
+  size_t n;
+  while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  if (f) std::fclose(f);
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  std::string folder = (fs::temp_directory_path() / "purseworth-entries-bench").string();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  std::printf("generating 100,000 entries with 40 categories in %s ...\n", folder.c_str());
+  const std::vector<CategoryRecord> categories = BenchCategories();
+  WriteEntryFile("master.dat", BenchEntries(100000, "2026"));
+  WriteCategoryFile("2026CATS.DAT", categories);
+  fs::copy_file("master.dat", "2026PWL.DAT");
+  ResetProgramWide();
+  MakeYearFileNames("2026");
+  SetDefaultColors();
+  HeadlessConsole console;
+  console.date = "12-22-2026";
+  const std::string code = categories[0].code, name = categories[0].name;
+  const std::string entries = pw.entryFileName;
+  auto restore = [&] { fs::copy_file("master.dat", entries, fs::copy_options::overwrite_existing); };
+  std::printf("\n%-62s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
+
+  auto list = [&] {
+    try {
+      CategoryEntries(name, code);
+    } catch (const ScriptExhausted&) {  // the first page is up and the list waits for a key
+    }
+  };
+  Measure("one category listed (scratch, count, total, page) / one read", "<= 3", 21, [] {}, list,
+          [&] { ReadWhole(entries); });
+  Measure("one category listed / record by record", "", 5, [] {}, list,
+          [&] { PlainCategoryList(entries, code, "plain.$$$"); });
+  Same("  same scratch file as record by record", Bytes("tempcont.$$$") == Bytes("plain.$$$"));
+  RemoveFile("tempcont.$$$");
+  RemoveFile("plain.$$$");
+
+  auto search = [&] {
+    pw.searchText.clear();
+    console.AddKeys("markets<ENTER>");
+    SearchNotes(entries);
+  };
+  Measure("note search without a match / one read", "<= 3", 21, [] {}, search, [&] { ReadWhole(entries); });
+  Measure("note search without a match / record by record", "", 5, [] {}, search,
+          [&] { PlainNoteSearch(entries, "MARKETS"); });
+  {
+    bool same = true;
+    for (const char* text : {"MARKETS", "MARK", "EEKLY", "FOOD", "", "1"}) {
+      int64_t ours = 0;
+      for (const LedgerEntry& e : ReadEntries(entries, 1, CountEntries(entries))) ours += NoteMatches(e.note, text);
+      same = same && ours == PlainNoteSearch(entries, text);
+    }
+    Same("  same matches as character by character, for six texts", same);
+  }
+
+  const int64_t middle = 50000;
+  auto deleteOne = [&] {
+    console.AddKeys("y");  // the answer to "DELETE? (N/y)"
+    DeleteEntry(middle);
+  };
+  Measure("one entry deleted / copy and flush the file", "<= 3", 7, restore, deleteOne,
+          [&] { CopyFlushed("master.dat", "copy.dat"); });
+  restore();
+  deleteOne();
+  std::string ours = Bytes(entries);
+  restore();
+  PlainDeleteEntry(entries, middle);
+  Same("  same bytes as record by record", ours == Bytes(entries));
+
+  Measure("a category's entries removed / copy and flush the file", "<= 3", 7, restore,
+          [&] { RemoveCategoryEntries(name, code); }, [&] { CopyFlushed("master.dat", "copy.dat"); });
+  restore();
+  RemoveCategoryEntries(name, code);
+  ours = Bytes(entries);
+  restore();
+  PlainRemoveEntries(entries, code);
+  Same("  same bytes as record by record", ours == Bytes(entries));
+  Measure("a category's entries removed / record by record", "", 3, restore, [&] { RemoveCategoryEntries(name, code); },
+          [&] { PlainRemoveEntries(entries, code); });
+
+  fs::current_path("/");
+  fs::remove_all(folder);
+  return 0;
+}

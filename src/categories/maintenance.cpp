@@ -1,0 +1,164 @@
+#include "categories/maintenance.h"
+
+#include "ledger/list.h"
+#include "platform/console.h"
+#include "screen/field.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/categories.h"
+#include "store/changes.h"
+#include "store/entries.h"
+#include "store/globals.h"
+
+namespace {
+
+// The name and code fields of the box at the panel's foot; the code comes
+// back upper-cased without blanks in front.
+void AskNameAndCode(std::string& name, std::string& code) {
+  int lastKey = 0;
+  WriteAt(19, 63, " Category Name?");
+  EditField(0, name, 20, 63, 16, lastKey);
+  WriteAt(21, 63, " Two-Letter code?");
+  EditField(0, code, 22, 63, 2, lastKey);
+  code = UpperCase(code);
+}
+
+// The list of the edit and remove screens: a box over the whole panel in
+// the given colours, the bars blanked, 18 categories a page from row 4 and a
+// pointer that reaches row 22. Returns the number of the category chosen, or
+// 0 when the user leaves. A row without a category, or a key the list does
+// not use, starts the list again when `missRestarts`, else is ignored.
+int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
+  const int64_t count = CountCategories(pw.categoryFileName);
+  auto drawBox = [&] {
+    DrawBox(2, 61, 23, 80, 0, 2, fg, bg, 1);
+    WriteAt(1, 1, std::string(80, ' '));
+    WriteAt(24, 1, std::string(80, ' '));
+    WriteAt(3, 63, title);
+  };
+  auto list = [&](int64_t& first, int64_t& last) {
+    int row = 4;
+    ShowCategoryPage(pw.categoryFileName, row, 65, first, last);
+  };
+  while (true) {
+    drawBox();
+    int64_t first = 1, last = 18;
+    list(first, last);
+    bool restart = false;
+    while (!restart) {
+      int result = 0;
+      PointerSelect(4, 63, 22, fg, bg, result);
+      if (result == kResultPgDn) {
+        drawBox();
+        first += 18;
+        last += 18;
+        if (last >= count) {
+          last = count;
+          first = count - 17;  // the list raises it to 1
+        }
+        list(first, last);
+      } else if (result == kResultPgUp) {
+        drawBox();
+        first -= 18;
+        last -= 18;
+        if (first < 1) {
+          first = 1;
+          last = 18;
+        }
+        list(first, last);
+      } else if (result == kResultEsc) {
+        return 0;
+      } else if (result < 100 && first + result - 4 <= count) {
+        return first + result - 4;
+      } else if (missRestarts) {
+        restart = true;
+      } else {
+        for (int row = 4; row <= 22; ++row) PutCharAt(row, 63, 0);  // one pointer, where it starts again
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void AddCategory() {
+  DrawBox(18, 61, 23, 80, 0, 1, Color(kInfoFg), Color(kInfoBg), 0);
+  std::string name(16, ' '), code(2, ' ');
+  AskNameAndCode(name, code);
+  DrawBox(18, 61, 23, 80, 0, 1, Color(kWarnFg), Color(kWarnBg), 0);
+  WriteAt(20, 63, " Hold on... ");
+  AppendCategory(pw.categoryFileName, CategoryRecord{Fit(code, 2), Fit(name, 16)});
+}
+
+void EditCategory() {
+  int64_t k = PointAtCategory(Color(kMainFg), Color(kMainBg), " SELECT... ", false);
+  if (k == 0) return;
+  const CategoryRecord old = ReadCategory(pw.categoryFileName, k);
+  DrawBox(18, 61, 23, 80, 0, 1, Color(kInfoFg), Color(kInfoBg), 0);
+  std::string name = old.name, code = old.code;
+  AskNameAndCode(name, code);
+  code = Trim(code);
+  RewriteCategory(pw.categoryFileName, k, CategoryRecord{Fit(code, 2), Fit(name, 16)});
+  DrawBox(2, 61, 23, 80, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  RecodeEntries(old.name, old.code, name, code);
+}
+
+void RemoveCategory() {
+  int64_t k = PointAtCategory(Color(kWarnFg), Color(kWarnBg), " REMOVE WHAT ? ", true);
+  if (k == 0) return;
+  // gone from the file before the question about its entries
+  const CategoryRecord removed = RemoveCategoryRecord(pw.categoryFileName, k);
+  WriteAt(24, 1, std::string(80, ' '));
+  DrawBox(2, 61, 23, 80, 0, 0, Color(kWarnFg), Color(kWarnBg), 1);
+  Beep();
+  Beep();
+  WriteAt(3, 62, "ATTENTION!");
+  WriteAt(4, 62, removed.code);
+  WriteAt(5, 62, removed.name);
+  WriteAt(6, 62, "has been removed");
+  WriteAt(7, 62, "from category file.");
+  WriteAt(9, 62, "Do you also wish");
+  WriteAt(10, 62, "to remove all ");
+  WriteAt(11, 62, "associated ");
+  WriteAt(12, 62, "records? (y/N)");
+  if (UpperChar(ReadKey()) != 'Y') return;
+  WriteAt(15, 62, "ARE YOU SURE? (y/N)");
+  if (UpperChar(ReadKey()) != 'Y') return;
+  RemoveCategoryEntries(removed.name, removed.code);
+}
+
+void RecodeEntries(const std::string& oldName, const std::string& oldCode, const std::string& newName,
+                   const std::string& newCode) {
+  (void)newName;
+  const int64_t found = CountEntriesWithCode(pw.entryFileName, oldCode);
+  if (found == 0) {
+    WriteAt(13, 62, Fit(oldCode, 2) + " " + oldName);
+    WriteAt(14, 62, "not found...");
+    Pause(2);
+    return;
+  }
+  WriteAt(13, 62, PlainNumber(found));
+  WriteAt(14, 62, "entries found...");
+  WriteAt(16, 62, "Please wait...");
+  RecodeEntryFile(pw.entryFileName, oldCode, newCode);
+  WriteAt(18, 62, "Done!");
+  Beep();
+  Pause(2);
+}
+
+void RemoveCategoryEntries(const std::string& name, const std::string& code) {
+  const int64_t found = CountEntriesWithCode(pw.entryFileName, code);
+  if (found == 0) {
+    WriteAt(18, 62, Fit(code, 2) + " " + name);
+    WriteAt(19, 62, "not found...");
+    Pause(2);
+    return;
+  }
+  WriteAt(18, 62, PlainNumber(found));
+  WriteAt(19, 62, "entries found");
+  WriteAt(20, 62, "Please wait...");
+  RemoveEntriesWithCode(pw.entryFileName, code);
+  WriteAt(22, 62, "Done!");
+  Beep();
+  Pause(2);
+}

@@ -1,0 +1,109 @@
+#include "ledger/edit_entry.h"
+
+#include <string>
+
+#include "categories/browser.h"
+#include "platform/console.h"
+#include "screen/field.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/categories.h"
+#include "store/changes.h"
+#include "store/entries.h"
+#include "store/globals.h"
+
+namespace {
+
+void DrawEditor(const LedgerEntry& entry) {
+  DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
+  DrawFrame(kBarEditEntry, Color(kMainBarFg), Color(kMainBarBg));
+  DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  ShowEntryFields(entry, 14);
+}
+
+// The little warning box of the editor with its message.
+void Notice(int right, const char* text) {
+  DrawBox(15, 20, 17, right, 0, 1, Color(kWarnFg), Color(kWarnBg), 1);
+  WriteAt(16, 22, text);
+}
+
+}  // namespace
+
+void ShowEntryFields(const LedgerEntry& entry, int column) {
+  std::string name(16, ' ');  // a code without a category shows no name
+  CategoryName(entry.code, name);
+  WriteAt(9, column, entry.date);
+  WriteAt(10, column, entry.code);
+  WriteAt(10, column + 2, "  " + name);
+  WriteAt(11, column, std::string(1, pw.currencyChar));
+  SetForeground(entry.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+  Write(FormatAbsAmount(entry.amount));
+  SetForeground(Color(kInfoFg));
+  WriteAt(12, column, entry.note);
+}
+
+void EditEntry(int64_t& n) {
+  std::string amountText;  // what was last typed into the amount during this call
+  while (true) {           // record n as stored
+    const int64_t count = CountEntries(pw.entryFileName);
+    LedgerEntry entry = ReadEntry(pw.entryFileName, n);
+    bool step = false;
+    while (!step) {
+      DrawEditor(entry);
+      int result = 0, lastKey = 0;
+      PointerSelect(9, 12, 12, Color(kInfoFg), Color(kInfoBg), result);
+      switch (result) {
+        case 9:
+          SetColors(Color(kMainFg), Color(kMainBg));
+          PromptDate(9, 14, entry.date);
+          break;
+        case 10: {
+          std::string name;  // the code stays unless a category is chosen
+          CategoryBrowser(BrowserMode::kSelect, name, entry.code);
+          break;
+        }
+        case 11:
+          SetColors(Color(kMainFg), Color(kMainBg));
+          WriteAt(11, 14, std::string(1, pw.currencyChar) + std::string(15, ' '));
+          EditField(1, amountText, 11, 16, 10, lastKey);
+          entry.amount = MoneyFromText(amountText);
+          break;
+        case 12:
+          SetColors(Color(kMainFg), Color(kMainBg));
+          EditField(0, entry.note, 12, 14, 40, lastKey);
+          entry.note = Fit(entry.note, 40);
+          break;
+        case kResultF2:
+          Notice(43, "Saving changes...");
+          Pause(1);
+          RewriteEntry(pw.entryFileName, n, entry);
+          return;
+        case kResultDel:
+        case kResultF10:
+          DeleteEntry(n);
+          return;
+        case kResultEsc:
+          Notice(53, "Record has not been changed...");
+          Pause(1);
+          return;
+        case kResultPgDn:
+        case kResultPgUp:
+          n += result == kResultPgDn ? 1 : -1;
+          if (n > count || n < 1) {
+            Beep();
+            n = n < 1 ? 1 : count;
+          }
+          step = true;  // the changes so far are dropped
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void DeleteEntry(int64_t n) {
+  Notice(38, "DELETE? (N/y)");
+  if (UpperChar(ReadKey()) != 'Y') return;
+  RemoveEntry(pw.entryFileName, n);
+}

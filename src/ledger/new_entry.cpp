@@ -1,0 +1,57 @@
+#include "ledger/new_entry.h"
+
+#include "categories/browser.h"
+#include "ledger/ordering.h"
+#include "platform/console.h"
+#include "screen/field.h"
+#include "screen/frame.h"
+#include "screen/pointer.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/globals.h"
+
+void NewEntry() {
+  DrawFrame(kBarNewEntry, Color(kMainBarFg), Color(kMainBarBg));
+  DrawBox(4, 10, 6, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  WriteAt(5, 13, "Expense or (I)ncome? (press I for income)");
+  const bool income = IsLetter(ReadKey(), 'I');
+
+  std::string name, code;
+  CategoryBrowser(BrowserMode::kSelect, name, code);
+  if (code.empty()) return;  // left without a choice
+  LedgerEntry entry;
+  entry.code = Fit(code, 2);
+
+  DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  CategoryName(entry.code, name);
+  WriteAt(9, 13, entry.code);
+  WriteAt(9, 16, "  " + Fit(name, 16));
+  WriteAt(10, 13, "Date ");
+  PromptDate(10, 18, entry.date);
+  int lastKey = 0;
+  WriteAt(11, 13, "Amount ");
+  std::string amount;
+  EditField(1, amount, 11, 20, 10, lastKey);
+  entry.amount = MoneyFromText(amount);
+  if (!income) entry.amount = -entry.amount;
+  WriteAt(12, 13, "Note");
+  std::string note(40, ' ');
+  EditField(0, note, 12, 18, 40, lastKey);
+  entry.note = Fit(note, 40);
+
+  // the finished entry
+  DrawBox(8, 10, 13, 58, 0, 2, Color(kHighlight2), Color(kMainBg), 1);
+  WriteAt(9, 14, entry.code);
+  WriteAt(9, 16, "  " + Fit(name, 16));
+  WriteAt(10, 14, entry.date);
+  WriteAt(11, 14, std::string(1, pw.currencyChar));
+  SetForeground(entry.amount < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+  Write(FormatAbsAmount(entry.amount));
+  SetForeground(Color(kHighlight2));
+  WriteAt(12, 14, entry.note);
+
+  DrawBox(15, 20, 17, 33, 0, 1, Color(kWarnFg), Color(kWarnBg), 1);
+  WriteAt(16, 22, "SAVE? (Y/n)");
+  if (UpperChar(ReadKey()) == 'N') return;
+  InsertInOrder(entry);
+}

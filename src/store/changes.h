@@ -1,0 +1,55 @@
+// The changes the entry and category screens make to the year's files, and
+// the scans they rest on. Every change replaces its data file in one step
+// (ReplaceFile): after a failure the file is as before or as after, never half
+// changed. Records are read and written a block at a time.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "store/categories.h"
+#include "store/entries.h"
+
+// The scratch files through which data files are replaced, in the current directory.
+inline constexpr const char* kDeleteScratch = "temp.$$$";          // one entry deleted
+inline constexpr const char* kRemoveEntriesScratch = "tempfile.$$$";  // a category's entries removed
+inline constexpr const char* kRemoveCategoryScratch = "tempkeys.$$$"; // a category removed
+
+// Entry n (1-based) rewritten at its own number; the order of the file stays.
+void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry);
+
+// Entry n removed: every other record, in order, through "temp.$$$".
+void RemoveEntry(const std::string& fileName, int64_t n);
+
+// How many entries carry exactly this code.
+int64_t CountEntriesWithCode(const std::string& fileName, const std::string& code);
+
+// Every entry with this code removed, the others kept in order, through "tempfile.$$$".
+void RemoveEntriesWithCode(const std::string& fileName, const std::string& code);
+
+// Every entry with `oldCode` given `newCode`, all of them or (after a
+// failure) none; nothing else changes.
+void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode);
+
+// The entries with this code, in file order, written to the scratch file
+// `scratchName` (created only when there is one); `total` receives the sum of
+// their amounts. Returns how many there are.
+int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code, const std::string& scratchName,
+                            Money& total);
+
+// The number of the first entry with this date, code and note (the amount
+// is not compared), or 0 when there is none.
+int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry);
+
+// A category added as the last record, then the file put in code order
+// (SortCategories), both in one replacement.
+void AppendCategory(const std::string& fileName, const CategoryRecord& record);
+
+// Category k rewritten at its number, then the file put in code order, in one replacement.
+void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecord& record);
+
+// Category k removed, the others kept in order, through "tempkeys.$$$";
+// returns the removed record.
+CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k);
+
+// `to` replaced by a byte-for-byte copy of `from`.
+void CopyFileBytes(const std::string& from, const std::string& to);

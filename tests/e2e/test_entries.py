@@ -1,0 +1,109 @@
+"""The real program in a terminal: an income and an expense added through the
+new-entry form, one edited, one deleted, and the entry file's bytes after."""
+import os
+import struct
+import sys
+import tempfile
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def record(date, code, amount, note):
+    return date.encode() + code.encode() + struct.pack("<q", amount) + note.ljust(40).encode()
+
+
+def new_entry(t, kind, moves, date, amount, note):
+    """INS and the form filled in, up to its last question."""
+    t.keys("Insert")
+    t.wait_for("Expense or (I)ncome?", row=5)
+    t.keys(kind)
+    t.wait_for(" SELECT Category ", row=3)
+    t.keys(*moves, "Enter")
+    t.wait_for("Date 12-22-26", row=10)
+    if date:
+        t.literal(date)
+        t.wait_for("Date 12-%s-26" % date[2:], row=10)
+    t.keys("Enter")
+    t.literal(amount)
+    t.keys("Enter")
+    t.literal(note)
+    t.keys("Enter")
+    t.wait_for("SAVE? (Y/n)", row=16)
+
+
+def test_add_edit_delete_and_quit():
+    folder = tempfile.mkdtemp(prefix="pwe2e.")
+    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+        f.write(b"FOFood            SASalary          ")
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("Don't Forget...", row=4)
+        t.keys("x")
+        t.wait_for("records for all categories", row=24)
+
+        # an income of 1,500.00 today, in the second category
+        new_entry(t, "i", ["Down"], "", "1500", "December pay")
+        check(t.row(9).startswith("║        ║   SA  Salary"), "the category: %r" % t.row(9))
+        check("$      1,500.00" in t.row(11), "the finished income: %r" % t.row(11))
+        check(t.colour(11, 20) == (15, 1), "an income in the positive colour: %r" % (t.colour(11, 20),))
+        t.keys("y")
+        t.wait_for("December pay", row=3)
+
+        # an expense of 25.50 on the 15th, in the first
+        new_entry(t, "x", [], "1215", "25.5", "market")
+        check("12-15-26" in t.row(10), "the date typed: %r" % t.row(10))
+        check(t.colour(11, 20) == (12, 1), "an expense in the negative colour: %r" % (t.colour(11, 20),))
+        t.keys("Enter")  # anything but n saves
+        t.wait_for("market", row=4)
+        t.wait_for(" 2  2026 records for all categories", row=24)
+        check("(Totaling $      1,474.50)" in t.row(24), "the total: %r" % t.row(24))
+
+        # the expense's note edited and saved
+        t.keys("Down", "Enter")
+        t.wait_for("POINT+<ENTER>CHANGE", row=1)
+        t.keys("Down", "Down", "Down", "Enter")
+        t.literal("market food")
+        t.keys("Enter")
+        t.wait_for("market food", row=12)
+        t.keys("F2")
+        t.wait_for("Saving changes...", row=16)
+        t.wait_for("market food", row=4)
+
+        # the income deleted
+        t.keys("Enter")
+        t.wait_for("POINT+<ENTER>CHANGE", row=1)
+        t.keys("Delete")
+        t.wait_for("DELETE? (N/y)", row=16)
+        t.keys("y")
+        t.wait_for(" 1  2026 records for all categories", row=24)
+        check("market food" in t.row(3), "the expense is the only entry: %r" % t.row(3))
+
+        t.keys("Escape")
+        t.wait_for("Really Quit (Y/n)", row=13)
+        t.keys("y")
+        check(t.wait_exit() == 0, "exit status 0")
+        data = open(os.path.join(folder, "2026PWL.DAT"), "rb").read()
+        check(data == record("12-15-26", "FO", -255000, "market food"), "the entry file's bytes: %r" % data)
+        left = sorted(n for n in os.listdir(folder) if n.endswith(".$$$"))
+        check(not left, "no scratch file left: %r" % left)
+    finally:
+        t.close()
+
+
+for test in [test_add_edit_delete_and_quit]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,148 @@
+// The changes of the entry and category screens: what each leaves in the
+// files, and that a failed write at any point leaves each file as before or
+// as after.
+#include <gtest/gtest.h>
+
+#include "store/changes.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "support/faults.h"
+#include "support/harness.h"
+
+namespace {
+
+std::vector<LedgerEntry> Mixed() {
+  return {Entry("12-05-26", "AB", -100, "one"), Entry("12-04-26", "CD", 200, "two"), Entry("12-03-26", "AB", -300, "three"),
+          Entry("12-02-26", "ab", 400, "four"), Entry("12-01-26", "CD", 500, "five")};
+}
+
+std::vector<std::string> Notes(const std::string& fileName) {
+  std::vector<std::string> notes;
+  for (const LedgerEntry& e : ReadAllEntries(fileName)) notes.push_back(Trim(e.note) + "/" + e.code);
+  return notes;
+}
+
+std::vector<std::string> Codes(const std::string& fileName) {
+  std::vector<std::string> codes;
+  for (const CategoryRecord& r : ReadCategories(fileName, 1, CountCategories(fileName))) codes.push_back(r.code + Trim(r.name));
+  return codes;
+}
+
+// Enough entries for several blocks of writing.
+std::vector<LedgerEntry> Many() {
+  std::vector<LedgerEntry> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back(Entry("12-01-26", i % 3 ? "AB" : "CD", i, std::to_string(i)));
+  return entries;
+}
+
+}  // namespace
+
+class ChangesTest : public ScreenTest {};
+
+TEST_F(ChangesTest, OneEntryRewrittenOrRemoved) {
+  WriteEntries("e.dat", Mixed());
+  RewriteEntry("e.dat", 2, Entry("01-01-26", "ZZ", 7, "new"));
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/AB", "new/ZZ", "three/AB", "four/ab", "five/CD"}));
+  EXPECT_EQ(ReadEntry("e.dat", 2).amount, 7);
+  RemoveEntry("e.dat", 1);
+  RemoveEntry("e.dat", 4);
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"new/ZZ", "three/AB", "four/ab"}));
+  // numbers outside the file change nothing
+  std::string before = ReadFileBytes("e.dat");
+  RemoveEntry("e.dat", 4);
+  RewriteEntry("e.dat", 0, Entry("01-01-26", "ZZ", 7, "new"));
+  EXPECT_EQ(ReadFileBytes("e.dat"), before);
+  WriteEntries("one.dat", {Entry("12-01-26", "AB", 1, "only")});
+  RemoveEntry("one.dat", 1);
+  EXPECT_EQ(FileSize("one.dat"), 0u);
+}
+
+TEST_F(ChangesTest, EntriesOfACodeCountedCopiedFoundRemovedAndRecoded) {
+  WriteEntries("e.dat", Mixed());
+  EXPECT_EQ(CountEntriesWithCode("e.dat", "AB"), 2);  // exact: ab is another code
+  EXPECT_EQ(CountEntriesWithCode("e.dat", "XY"), 0);
+
+  Money total = 0;
+  EXPECT_EQ(CopyEntriesWithCode("e.dat", "CD", "list.$$$", total), 2);
+  EXPECT_EQ(total, 700);
+  EXPECT_EQ(Notes("list.$$$"), (std::vector<std::string>{"two/CD", "five/CD"}));
+  total = 0;
+  EXPECT_EQ(CopyEntriesWithCode("e.dat", "XY", "none.$$$", total), 0);
+  EXPECT_FALSE(FileExists("none.$$$"));
+
+  // the amount is not compared; the first of equals is found
+  WriteEntries("d.dat", {Entry("12-05-26", "AB", 1, "x"), Entry("12-05-26", "AB", 2, "same"), Entry("12-05-26", "AB", 3, "same")});
+  EXPECT_EQ(FindEntryLike("d.dat", Entry("12-05-26", "AB", 3, "same")), 2);
+  EXPECT_EQ(FindEntryLike("d.dat", Entry("12-05-26", "AC", 3, "same")), 0);
+
+  RecodeEntryFile("e.dat", "AB", "CD");
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/CD", "two/CD", "three/CD", "four/ab", "five/CD"}));
+  EXPECT_EQ(ReadEntry("e.dat", 1).amount, -100);
+  RemoveEntriesWithCode("e.dat", "CD");
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"four/ab"}));
+}
+
+TEST_F(ChangesTest, CategoriesAddedAndRewrittenInCodeOrderRemovedInPlace) {
+  WriteCategories("c.dat", {{"AB", "Alpha"}, {"FO", "Food"}, {"SA", "Salary"}});
+  AppendCategory("c.dat", {"fo", "Second food"});
+  AppendCategory("c.dat", {"  ", ""});
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "ABAlpha", "FOFood", "foSecond food", "SASalary"}));
+  RewriteCategory("c.dat", 2, {"ZZ", "Last"});
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "FOFood", "foSecond food", "SASalary", "ZZLast"}));
+  CategoryRecord removed = RemoveCategoryRecord("c.dat", 2);
+  EXPECT_EQ(removed.code + Trim(removed.name), "FOFood");
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "foSecond food", "SASalary", "ZZLast"}));
+}
+
+TEST_F(ChangesTest, AFileCopiedByteForByte) {
+  std::string bytes = "AB" + std::string(16, 'x') + "C";  // a record and a stray byte
+  WriteFileBytes("from.dat", bytes);
+  WriteFileBytes("to.dat", "old");
+  CopyFileBytes("from.dat", "to.dat");
+  EXPECT_EQ(ReadFileBytes("to.dat"), bytes);
+  WriteFileBytes("empty.dat", "");
+  CopyFileBytes("empty.dat", "to.dat");
+  EXPECT_EQ(ReadFileBytes("to.dat"), "");
+}
+
+TEST_F(ChangesTest, RemovalsGoThroughTheirScratchFiles) {
+  // a file of the scratch name left from earlier is replaced and taken over
+  WriteEntries("e.dat", Mixed());
+  WriteFileBytes("temp.$$$", "stale");
+  RemoveEntry("e.dat", 1);
+  WriteFileBytes("tempfile.$$$", "stale");
+  RemoveEntriesWithCode("e.dat", "CD");
+  WriteCategories("c.dat", {{"AB", "Alpha"}, {"FO", "Food"}});
+  WriteFileBytes("tempkeys.$$$", "stale");
+  RemoveCategoryRecord("c.dat", 1);
+  for (const char* scratch : {"temp.$$$", "tempfile.$$$", "tempkeys.$$$"}) EXPECT_FALSE(FileExists(scratch)) << scratch;
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"three/AB", "four/ab"}));
+  EXPECT_EQ(Codes("c.dat"), std::vector<std::string>{"FOFood"});
+}
+
+TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedWrite) {
+  auto entries = [] { WriteEntries("2026PWL.DAT", Many()); };
+  auto categories = [] {
+    std::vector<CategoryRecord> records;
+    for (int i = 0; i < 5000; ++i) records.push_back({std::string(1, static_cast<char>('A' + i % 26)) + "X", "n"});
+    WriteCategories("2026CATS.DAT", records);
+  };
+  struct {
+    const char* what;
+    std::function<void()> setup, operation;
+  } changes[] = {
+      {"rewrite", entries, [] { RewriteEntry("2026PWL.DAT", 2000, Entry("01-01-26", "ZZ", 1, "new")); }},
+      {"delete", entries, [] { RemoveEntry("2026PWL.DAT", 10); }},
+      {"remove entries", entries, [] { RemoveEntriesWithCode("2026PWL.DAT", "CD"); }},
+      {"recode", entries, [] { RecodeEntryFile("2026PWL.DAT", "AB", "EF"); }},
+      {"add category", categories, [] { AppendCategory("2026CATS.DAT", {"MM", "new"}); }},
+      {"edit category", categories, [] { RewriteCategory("2026CATS.DAT", 3, {"ZZ", "new"}); }},
+      {"remove category", categories, [] { RemoveCategoryRecord("2026CATS.DAT", 3); }},
+      {"copy a year's categories", [&] { categories(); WriteFileBytes("2027CATS.DAT", ""); },
+       [] { CopyFileBytes("2026CATS.DAT", "2027CATS.DAT"); }},
+  };
+  for (auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    FailEachWrite(change.setup, change.operation);
+  }
+}

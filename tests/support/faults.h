@@ -1,0 +1,9 @@
+// Fault injection for changes of data files.
+#pragma once
+#include <functional>
+
+// Runs `operation` on the files `setup` makes in the current folder, first
+// without a fault, then failing its first write, its second, and so on to its
+// last: after each failure every file of the folder must be byte for byte as
+// before or as after the operation, and the error must reach the caller.
+void FailEachWrite(const std::function<void()>& setup, const std::function<void()>& operation);
