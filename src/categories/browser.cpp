@@ -13,6 +13,8 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "tools/calculator.h"
+#include "tools/help.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ void SelectCategory(std::string& name, std::string& code) {
         case kResultHide:
           HideScreen();
           return;
-        case kResultF1:  // help: built in its own screen; until then the browser starts again
+        case kResultF1:
+          HelpScreen();
+          ClearScreen();
           restart = true;
           break;
         default:
@@ -179,7 +183,8 @@ void CategoryEntries(const std::string& name, const std::string& code) {
           ListEntries(scratch, first, last);  // over the page shown, without clearing
           pointerFg = Color(kPositiveFg);
           break;
-        case kResultSpace:  // the calculator: built in its own screen; until then the page is shown again
+        case kResultSpace:
+          Calculator(3, 63);
           ClearList();
           ListEntries(scratch, first, last);
           break;
@@ -196,7 +201,8 @@ void CategoryEntries(const std::string& name, const std::string& code) {
           NewEntry();
           restart = true;
           break;
-        case kResultF1:  // help: built in its own screen; until then the list starts again
+        case kResultF1:
+          HelpScreen();
           restart = true;
           break;
         default: {

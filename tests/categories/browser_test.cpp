@@ -106,7 +106,7 @@ TEST_F(BrowserTest, EntriesOfACategoryPageWithTheirBeeps) {
     int first, last, beeps;
   } pages[] = {
       {"", 1, 20, 0},           {"<PGDN>", 6, 25, 1}, {"<PGDN><END>", 6, 25, 1}, {"<PGDN><PGUP>", 1, 20, 2},
-      {"<PGUP>", 1, 20, 1},     {"<END>", 6, 25, 0},  {"<END><HOME>", 1, 20, 0}, {"<END> ", 6, 25, 0},
+      {"<PGUP>", 1, 20, 1},     {"<END>", 6, 25, 0},  {"<END><HOME>", 1, 20, 0}, {"<END> <ENTER>", 6, 25, 0},  // the calculator, then the same page
   };
   for (auto p : pages) {
     console->beeps = 0;
@@ -180,4 +180,25 @@ TEST_F(BrowserTest, TheListLivesInTheScratchPathUntilItIsLeft) {
   RunProgram();
   EXPECT_EQ(Cols(24, 2, 4), " 2 ");
   EXPECT_EQ(Cols(3, 35, 37), "new");
+}
+
+TEST_F(BrowserTest, HelpAndTheCalculatorFromTheCategoryScreens) {
+  WriteNumberedCategories(2);
+  WriteEntries("2026PWL.DAT", {Entry("12-01-26", "01", -10000, "entry 1")});
+  struct {
+    const char* keys;
+    int row, column;
+    const char* shown;
+  } cases[] = {
+      {"<RIGHT><F1>", 3, 6, " Navigation "},                  // help from the browser
+      {"<RIGHT><F1><ESC>", 3, 63, " SELECT Category "},       // and the browser again
+      {"<RIGHT><ENTER><F1>", 3, 6, " Navigation "},           // help from a category's entries
+      {"<RIGHT><ENTER><F1><ESC>", 3, 35, "entry 1"},          // and its list again
+      {"<RIGHT><ENTER> ", 2, 64, "  RevuRure  "},              // the calculator at row 3, column 63
+  };
+  for (auto c : cases) {
+    console->AddKeys(c.keys);
+    RunProgram();
+    EXPECT_EQ(Cols(c.row, c.column, c.column + static_cast<int>(std::string(c.shown).size()) - 1), c.shown) << c.keys;
+  }
 }
