@@ -85,7 +85,10 @@ class Terminal:
         while pending:
             pid = pending.pop()
             for child in subprocess.run(["pgrep", "-P", pid], capture_output=True, text=True).stdout.split():
-                name = open("/proc/%s/comm" % child).read().strip()
+                try:
+                    name = open("/proc/%s/comm" % child).read().strip()
+                except OSError:
+                    continue  # a process that has just ended
                 if name == "purseworth":
                     return int(child)
                 pending.append(child)
