@@ -135,5 +135,8 @@ int main(int argc, char** argv) {
   std::string folder = argc > 1 ? argv[1] : "docs/pictures";
   fs::create_directories(folder);
   Picture(folder + "/main-screen.svg", "");
+  // F4: all categories, January to December, a summary, on the screen, no note
+  Picture(folder + "/report-on-screen.svg", "<F4>a1<ENTER>12<ENTER>s<DOWN><DOWN><DOWN><ENTER>n");
+  Picture(folder + "/setup.svg", "<F10>");
   return 0;
 }
