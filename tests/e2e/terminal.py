@@ -1,22 +1,150 @@
 """Drives the real program in tmux at 80 x 25 under a fixed date, and reads
-back the rows, characters and colours the terminal shows."""
+back the rows, characters, colours and bells the terminal shows; with the
+checks, the runner and the small year files every end-to-end script shares."""
+import itertools
 import os
 import re
 import shutil
+import struct
 import subprocess
+import sys
 import tempfile
 import time
+from decimal import Decimal
 
 FIXED_TIME = "2026-12-22 10:00:00"
+TODAY = "12-22-2026"
 ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
+DOCS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs"))
+# The colours of a new settings file, slot by slot.
+DEFAULT_COLOURS = (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14)
+MAIN = (15, 1)        # main screen
+MAIN_BAR = (4, 7)     # main function bar
+ALT_BAR = (0, 7)      # alternate function bar
+POPUP = (11, 1)       # pop-up screen
+INFO = (15, 5)        # information box
+WARN = (15, 4)        # warning box
+SHADOW = (7, 0)
+POSITIVE, NEGATIVE, HIGHLIGHT1, HIGHLIGHT2 = 15, 12, 7, 14
+
+_sessions = itertools.count()
+failures = []
+
+
+def binary():
+    return os.path.abspath(sys.argv[1])
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+    return condition
+
+
+def run(*tests):
+    """Runs each test, counting its failed checks and a wait that timed out, and exits."""
+    started = time.time()
+    for test in tests:
+        try:
+            test()
+        except AssertionError as e:
+            failures.append(str(e))
+            print("FAILED:", test.__name__, e)
+    print("%d failure(s) in %.1f s" % (len(failures), time.time() - started))
+    sys.exit(1 if failures else 0)
+
+
+# --- the files of a year and the settings, as the program writes them ---
+
+def entry(date, code, amount, note):
+    """One 58-byte entry; the amount in currency units (a number or a text)."""
+    units = int((Decimal(str(amount)) * 10000).to_integral_value())
+    return date.encode() + code.encode().ljust(2) + struct.pack("<q", units) + note.encode("cp437").ljust(40)[:40]
+
+
+def category(code, name):
+    return code.encode().ljust(2) + name.encode("cp437").ljust(16)[:16]
+
+
+def settings(name="Your Name (run SETUP)", passcode=0, currency="$", reminders=(("00-00-0000",
+             "your mom's birthday (for example)"),), mode=0, last_start=TODAY, colours=DEFAULT_COLOURS):
+    """The 640-byte settings record; `passcode` is stored as an earlier version stored it, as its plain number."""
+    record = name.encode().ljust(28) + bytes(3) + struct.pack("<h", passcode) + b" " * 60 + b"\0" + \
+        currency.encode("cp437") + b"\0" + b"".join(struct.pack("<h", c) for c in colours)
+    for date, text in reminders:
+        record += date.encode().ljust(10) + text.encode("cp437").ljust(40)
+    record += bytes(50 * (10 - len(reminders))) + struct.pack("<h", mode) + last_start.encode()
+    assert len(record) == 640
+    return record
+
+
+def new_folder(docs=False):
+    folder = tempfile.mkdtemp(prefix="pwe2e.")
+    if docs:
+        for name in os.listdir(DOCS):
+            if os.path.isfile(os.path.join(DOCS, name)):
+                shutil.copy(os.path.join(DOCS, name), folder)
+    return folder
+
+
+def write_file(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def read_file(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def write_year(folder, categories=(), entries=(), year="2026"):
+    """The year's category file from (code, name) pairs and entry file from (date, code, amount, note)."""
+    write_file(folder, year + "CATS.DAT", b"".join(category(*c) for c in categories))
+    write_file(folder, year + "PWL.DAT", b"".join(entry(*e) for e in entries))
+
+
+def amount_field(amount):
+    """The 14-character amount field of an amount's absolute value."""
+    return " " + format(abs(Decimal(str(amount))), ",.2f").rjust(13)
+
+
+# --- the terminal ---
+
+class Snapshot:
+    """One capture of the screen: characters and DOS colours, rows and columns from 1."""
+
+    def __init__(self, cells, width=80):
+        self.cells = [row + [(" ", None, None)] * (width - len(row)) for row in cells]
+
+    def row(self, n):
+        return "".join(c[0] for c in self.cells[n - 1])
+
+    def at(self, row, column, length):
+        return self.row(row)[column - 1:column - 1 + length]
+
+    def colour(self, row, column):
+        cell = self.cells[row - 1][column - 1]
+        return cell[1], cell[2]
+
+    def colours(self, row, first, last):
+        """The set of (fg, bg) over columns first to last of a row."""
+        return {self.colour(row, c) for c in range(first, last + 1)}
+
+    def text(self):
+        return "\n".join(self.row(n).rstrip() for n in range(1, len(self.cells) + 1))
 
 
 class Terminal:
     def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper=""):
-        self.socket = "pwtest%d" % os.getpid() + str(id(self))
+        self.socket = "pwtest%d.%d" % (os.getpid(), next(_sessions))
+        self.width = width
         self.folder = folder or tempfile.mkdtemp(prefix="pwe2e.")
         self.exit_file = os.path.join(tempfile.mkdtemp(prefix="pwexit."), "status")
         self.stderr_file = self.exit_file + ".err"
+        self.bell_file = self.exit_file + ".bells"
+        self.sync_file = self.exit_file + ".sync"
+        self.syncs = 0
         # faketime preloads its library; a sanitizer build must accept that
         settings = {"COLORTERM": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                     "ASAN_OPTIONS": "verify_asan_link_order=0"}
@@ -24,7 +152,9 @@ class Terminal:
         environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
         self.config = self.exit_file + ".conf"
         with open(self.config, "w") as conf:
-            conf.write("set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n")
+            conf.write("set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n"
+                       "set -g monitor-bell on\nset -g bell-action any\n"
+                       "set-hook -g alert-bell 'run-shell \"echo >> %s\"'\n" % self.bell_file)
         command = "cd %s && %s %s faketime '%s' %s %s 2>%s; echo $? > %s; sleep 600" % (
             self.folder, environment, wrapper, FIXED_TIME, binary, args, self.stderr_file, self.exit_file)
         subprocess.run(["tmux", "-L", self.socket, "-f", self.config, "new-session", "-d", "-x", str(width),
@@ -54,16 +184,35 @@ class Terminal:
         rows = self.text()
         return rows[n - 1] if n - 1 < len(rows) else ""
 
-    def wait_for(self, needle, row=None, timeout=10.0):
-        """Waits until the text appears (on the row, when given); fails after the timeout."""
+    def at(self, row, column, length):
+        """The text of `length` columns from `column` of a row, blanks included."""
+        return self.row(row).ljust(self.width)[column - 1:column - 1 + length]
+
+    def wait_for(self, needle, row=None, timeout=10.0, column=None):
+        """Waits until the text appears (on the row, and from the column, when given); fails after the timeout."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             screen = self.text()
-            where = [screen[row - 1]] if row and row - 1 < len(screen) else screen
-            if any(needle in line for line in where):
+            where = [screen[row - 1]] if row and row - 1 < len(screen) else [] if row else screen
+            if column:
+                if any(line.ljust(self.width)[column - 1:].startswith(needle) for line in where):
+                    return
+            elif any(needle in line for line in where):
                 return
             time.sleep(0.05)
-        raise AssertionError("waited for %r; the screen shows:\n%s" % (needle, "\n".join(self.text())))
+        raise AssertionError("waited for %r%s; the screen shows:\n%s" % (
+            needle, " at row %s, column %s" % (row, column) if row or column else "", "\n".join(self.text())))
+
+    def wait_gone(self, needle, row=None, timeout=10.0):
+        """Waits until the text is no longer shown (on the row, when given)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            screen = self.text()
+            where = [screen[row - 1]] if row and row - 1 < len(screen) else [] if row else screen
+            if not any(needle in line for line in where):
+                return
+            time.sleep(0.05)
+        raise AssertionError("waited for %r to go; the screen shows:\n%s" % (needle, "\n".join(self.text())))
 
     def wait_exit(self, timeout=10.0):
         deadline = time.time() + timeout
@@ -99,7 +248,7 @@ class Terminal:
 
     def cells(self):
         """The screen as rows of (character, fg, bg) in DOS colour numbers."""
-        out = self.tmux("capture-pane", "-p", "-e", "-t", "pw")
+        out = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "pw")
         rows = []
         fg, bg, bold = 7, 0, False  # tmux carries colours on from line to line
         for line in out.split("\n"):
@@ -116,11 +265,48 @@ class Terminal:
             rows.append(row)
         return rows
 
+    def snap(self):
+        return Snapshot(self.cells(), self.width)
+
     def colour(self, row, column):
         """(fg, bg) of one cell, 1-based."""
-        cells = self.cells()
-        cell = cells[row - 1][column - 1]
-        return cell[1], cell[2]
+        return self.snap().colour(row, column)
+
+    # --- bells: every bell the terminal hears is a line of the bell file ---
+
+    def bells(self):
+        """The bells heard so far, once those already rung have been written down."""
+        self.syncs += 1
+        self.tmux("run-shell", "echo %d >> %s" % (self.syncs, self.sync_file))
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if os.path.exists(self.sync_file) and str(self.syncs) in open(self.sync_file).read().split():
+                break
+            time.sleep(0.02)
+        return open(self.bell_file).read().count("\n") if os.path.exists(self.bell_file) else 0
+
+    def wait_bell(self, since, timeout=10.0):
+        """Waits for a bell after `since` bells; fails after the timeout."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if os.path.exists(self.bell_file) and open(self.bell_file).read().count("\n") > since:
+                return
+            time.sleep(0.05)
+        raise AssertionError("waited for a bell; the screen shows:\n%s" % "\n".join(self.text()))
+
+    # --- steps that most scripts take ---
+
+    def past_reminders(self):
+        self.wait_for("Don't Forget...", row=4)
+        self.keys("x")
+        self.wait_for("records for all categories", row=24)
+
+    def quit(self):
+        """ESC and y from the main screen; the program must end with status 0."""
+        self.keys("Escape")
+        self.wait_for("Really Quit (Y/n)", row=13)
+        self.keys("y")
+        check(self.wait_exit() == 0, "exit status 0")
 
 
 def _sgr(params, fg, bg, bold):

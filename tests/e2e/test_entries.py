@@ -1,24 +1,10 @@
 """The real program in a terminal: an income and an expense added through the
 new-entry form, one edited, one deleted, and the entry file's bytes after."""
 import os
-import struct
-import sys
-import tempfile
 
-from terminal import Terminal
+from terminal import Terminal, binary, category, check, entry, new_folder, read_file, run, write_file
 
-BINARY = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-
-
-def record(date, code, amount, note):
-    return date.encode() + code.encode() + struct.pack("<q", amount) + note.ljust(40).encode()
+BINARY = binary()
 
 
 def new_entry(t, kind, moves, date, amount, note):
@@ -41,9 +27,8 @@ def new_entry(t, kind, moves, date, amount, note):
 
 
 def test_add_edit_delete_and_quit():
-    folder = tempfile.mkdtemp(prefix="pwe2e.")
-    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
-        f.write(b"FOFood            SASalary          ")
+    folder = new_folder()
+    write_file(folder, "2026CATS.DAT", category("FO", "Food") + category("SA", "Salary"))
     t = Terminal(BINARY, folder=folder)
     try:
         t.wait_for("Don't Forget...", row=4)
@@ -91,19 +76,12 @@ def test_add_edit_delete_and_quit():
         t.wait_for("Really Quit (Y/n)", row=13)
         t.keys("y")
         check(t.wait_exit() == 0, "exit status 0")
-        data = open(os.path.join(folder, "2026PWL.DAT"), "rb").read()
-        check(data == record("12-15-26", "FO", -255000, "market food"), "the entry file's bytes: %r" % data)
+        data = read_file(folder, "2026PWL.DAT")
+        check(data == entry("12-15-26", "FO", "-25.50", "market food"), "the entry file's bytes: %r" % data)
         left = sorted(n for n in os.listdir(folder) if n.endswith(".$$$"))
         check(not left, "no scratch file left: %r" % left)
     finally:
         t.close()
 
 
-for test in [test_add_edit_delete_and_quit]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_add_edit_delete_and_quit)

@@ -10,19 +10,12 @@ import struct
 import sys
 import time
 
-from terminal import Terminal
+from terminal import Terminal, binary, check, failures, settings, write_file
 
-BINARY = os.path.abspath(sys.argv[1])
+BINARY = binary()
 RECORD = 58
 COUNT = int(os.environ.get("PW_KILL_ENTRIES", "1000000"))
 random.seed(20261222)
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
 
 
 def key(record):
@@ -69,12 +62,7 @@ def make_folder():
     with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
         f.write(b"".join(c.encode() + ("Category " + c).encode().ljust(16) for c in sorted(codes)))
     # settings: reminders never, so the main screen comes at once
-    settings = bytearray(b"Your Name (run SETUP)".ljust(28) + bytes(3) + bytes(2) + b" " * 60 + b"\0$\0")
-    for c in (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14):
-        settings += struct.pack("<h", c)
-    settings += bytes(500) + struct.pack("<h", 1) + b"12-22-2026"
-    with open(os.path.join(folder, "PERSONAL.DAT"), "wb") as f:
-        f.write(settings)
+    write_file(folder, "PERSONAL.DAT", settings(reminders=(), mode=1))
     shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "docs", "standard.mcr"), folder)
     return folder
 

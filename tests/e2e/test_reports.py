@@ -1,35 +1,17 @@
 """The real program in a terminal: F4, a report shown on the screen with its
 shaded bars, and a report into a file."""
 import os
-import struct
-import sys
-import tempfile
 
-from terminal import Terminal
+from terminal import Terminal, binary, check, new_folder, read_file, run, write_year
 
-BINARY = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-
-
-def write_year(folder):
-    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
-        for code, name in [("FO", "Food"), ("RE", "Rent"), ("SA", "Salary")]:
-            f.write(code.encode() + name.ljust(16).encode())
-    with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
-        for date, code, amount, note in [("12-20-26", "FO", -150, "groceries"), ("12-01-26", "RE", -450, "rent"),
-                                         ("11-30-26", "SA", 2000, "salary")]:
-            f.write(date.encode() + code.encode() + struct.pack("<q", amount * 10000) + note.ljust(40).encode())
+BINARY = binary()
 
 
 def test_reports_on_the_screen_and_into_a_file():
-    folder = tempfile.mkdtemp(prefix="pwe2e.")
-    write_year(folder)
+    folder = new_folder()
+    write_year(folder, [("FO", "Food"), ("RE", "Rent"), ("SA", "Salary")],
+               [("12-20-26", "FO", -150, "groceries"), ("12-01-26", "RE", -450, "rent"),
+                ("11-30-26", "SA", 2000, "salary")])
     t = Terminal(BINARY, folder=folder)
     try:
         t.wait_for("Don't Forget...", row=4)
@@ -79,7 +61,7 @@ def test_reports_on_the_screen_and_into_a_file():
         t.literal("Year end")
         t.keys("Enter")
         t.wait_for("records for all categories", row=24)
-        report = open(os.path.join(folder, "december.txt"), "rb").read()
+        report = read_file(folder, "december.txt")
         check(report.split(b"\r\n")[5] == b"Year end".ljust(76), "the note line: %r" % report.split(b"\r\n")[5])
         check(b"Rent            $        450.00 ( 75.00 %) " + b"|" * 34 + b"\r\n" in report, "the bar in a file")
         check(report.endswith(b"\r\n\f\r\n"), "a form feed at the end")
@@ -87,11 +69,4 @@ def test_reports_on_the_screen_and_into_a_file():
         t.close()
 
 
-for test in [test_reports_on_the_screen_and_into_a_file]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_reports_on_the_screen_and_into_a_file)

@@ -3,19 +3,11 @@ glyphs and colours, function keys, a lone ESC, resizing, and the terminal
 given back at every way out."""
 import os
 import subprocess
-import sys
 import tempfile
 
-from terminal import Terminal
+from terminal import Terminal, binary, check, run
 
-BINARY = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
+BINARY = binary()
 
 
 def test_first_start_and_main_screen():
@@ -119,12 +111,5 @@ def test_standard_output_not_a_terminal():
           "one line of error and status 1: %r" % r.stderr)
 
 
-for test in [test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
-             test_a_folder_that_cannot_be_written, test_standard_output_not_a_terminal]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal, test_a_folder_that_cannot_be_written,
+    test_standard_output_not_a_terminal)

@@ -2,41 +2,18 @@
 calculator from the space bar, and the external editor from the macro menu
 given the terminal and taken back."""
 import os
-import shutil
 import stat
-import sys
 import tempfile
 
-from terminal import Terminal
+from terminal import Terminal, binary, check, new_folder, run
 
-BINARY = os.path.abspath(sys.argv[1])
-DOCS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs"))
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-
-
-def folder_with_docs():
-    folder = tempfile.mkdtemp(prefix="pwe2e.")
-    for name in os.listdir(DOCS):
-        shutil.copy(os.path.join(DOCS, name), folder)
-    return folder
-
-
-def past_the_reminders(t):
-    t.wait_for("Don't Forget...")
-    t.keys("x")
-    t.wait_for("records for all categories", row=24)
+BINARY = binary()
 
 
 def test_help_and_the_manual():
-    t = Terminal(BINARY, folder=folder_with_docs())
+    t = Terminal(BINARY, folder=new_folder(docs=True))
     try:
-        past_the_reminders(t)
+        t.past_reminders()
         t.keys("F1")
         t.wait_for(" Navigation ", row=3)
         check(t.row(4).startswith("░░░║ Select items on screen by pointing with this cursor ►. Use the Up and"),
@@ -64,7 +41,7 @@ def test_help_and_the_manual():
 def test_the_calculator():
     t = Terminal(BINARY)
     try:
-        past_the_reminders(t)
+        t.past_reminders()
         t.keys("Space")
         t.wait_for("RevuRure", row=2)
         t.literal("10")
@@ -88,7 +65,7 @@ def test_the_calculator():
 
 
 def test_the_editor_gets_the_terminal():
-    folder = folder_with_docs()
+    folder = new_folder(docs=True)
     script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
     with open(script, "w") as f:
         f.write("#!/bin/sh\n"
@@ -99,7 +76,7 @@ def test_the_editor_gets_the_terminal():
     os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
     t = Terminal(BINARY, args=script, folder=folder)
     try:
-        past_the_reminders(t)
+        t.past_reminders()
         t.keys("F3")
         t.wait_for(" Purseworth Macro Menu ", row=7)
         t.keys("Up", "Enter")  # Make New Macro
@@ -120,11 +97,4 @@ def test_the_editor_gets_the_terminal():
         t.close()
 
 
-for test in [test_help_and_the_manual, test_the_calculator, test_the_editor_gets_the_terminal]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_help_and_the_manual, test_the_calculator, test_the_editor_gets_the_terminal)
