@@ -55,6 +55,38 @@ def run(*tests):
     sys.exit(1 if failures else 0)
 
 
+# --- checks of a snapshot of the screen ---
+
+def shows(s, row, column, text, what=None):
+    """The text stands at the row and column, blanks included."""
+    actual = s.at(row, column, len(text))
+    return check(actual == text, "%s: row %d, column %d shows %r, not %r" % (
+        what or text.strip(), row, column, actual, text))
+
+
+def coloured(s, row, first, last, colour, what):
+    """Columns first to last of the row are all in the colour (fg, bg)."""
+    seen = s.colours(row, first, last)
+    return check(seen == {colour}, "%s: row %d, columns %d-%d in %s, not %s" % (
+        what, row, first, last, sorted(seen, key=str), colour))
+
+
+def box(s, top, left, bottom, right, style, colour, shadow, what):
+    """A box's corners in its style (1 single, 2 double) and colour, and its shadow when it has one."""
+    corners = {1: "┌┐└┘", 2: "╔╗╚╝"}[style]
+    cells = [(top, left), (top, right), (bottom, left), (bottom, right)]
+    got = "".join(s.at(r, c, 1) for r, c in cells)
+    check(got == corners, "%s: the corners %r, not %r" % (what, got, corners))
+    check({s.colour(r, c) for r, c in cells} == {colour},
+          "%s: corners in %s, not %s" % (what, {s.colour(r, c) for r, c in cells}, colour))
+    if shadow:
+        below = s.at(bottom + 1, left + 1, right - left)
+        beside = "".join(s.at(r, right + 1, 1) for r in range(top + 1, bottom + 2))
+        check(below == "░" * (right - left) and beside == "░" * (bottom - top + 1),
+              "%s: the shadow %r and %r" % (what, below, beside))
+        check(s.colours(bottom + 1, left + 1, right + 1) == {SHADOW}, "%s: the shadow's colours" % what)
+
+
 # --- the files of a year and the settings, as the program writes them ---
 
 def entry(date, code, amount, note):
@@ -171,7 +203,7 @@ class Terminal:
         self.tmux("send-keys", "-t", "pw", *keys)
 
     def literal(self, text):
-        self.tmux("send-keys", "-t", "pw", "-l", text)
+        self.tmux("send-keys", "-t", "pw", "-l", "--", text)
 
     def raw(self, data):
         """Sends bytes exactly (hex), as a terminal would for one key."""
