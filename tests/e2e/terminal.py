@@ -26,6 +26,12 @@ INFO = (15, 5)        # information box
 WARN = (15, 4)        # warning box
 SHADOW = (7, 0)
 POSITIVE, NEGATIVE, HIGHLIGHT1, HIGHLIGHT2 = 15, 12, 7, 14
+# twenty categories: more than a page of the panel and the browsers
+CATEGORIES = [("AU", "Automobile"), ("BO", "Books"), ("CL", "Clothing"), ("DI", "Dining out"),
+              ("EL", "Electricity"), ("FO", "Food"), ("GI", "Gifts"), ("HO", "Household"), ("IN", "Insurance"),
+              ("JO", "Job expenses"), ("KI", "Kids"), ("LE", "Leisure"), ("ME", "Medical"), ("PH", "Phone"),
+              ("RE", "Rent"), ("SA", "Salary"), ("TA", "Taxes"), ("TR", "Travel"), ("UT", "Utilities"),
+              ("VA", "Vacation")]
 
 _sessions = itertools.count()
 failures = []

@@ -4,16 +4,11 @@ the re-sort, quitting; the new-entry form, the entry editor, the note search
 and year switching."""
 from decimal import Decimal
 
-from terminal import (ALT_BAR, HIGHLIGHT1, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, WARN, Terminal, amount_field,
-                      binary, box, check, coloured, entry, new_folder, read_file, run,
+from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT1, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, WARN,
+                      Terminal, amount_field, binary, box, check, coloured, entry, new_folder, read_file, run,
                       settings, shows, write_file, write_year)
 
 BINARY = binary()
-CATEGORIES = [("AU", "Automobile"), ("BO", "Books"), ("CL", "Clothing"), ("DI", "Dining out"),
-              ("EL", "Electricity"), ("FO", "Food"), ("GI", "Gifts"), ("HO", "Household"), ("IN", "Insurance"),
-              ("JO", "Job expenses"), ("KI", "Kids"), ("LE", "Leisure"), ("ME", "Medical"), ("PH", "Phone"),
-              ("RE", "Rent"), ("SA", "Salary"), ("TA", "Taxes"), ("TR", "Travel"), ("UT", "Utilities"),
-              ("VA", "Vacation")]
 # 45 entries newest first, income and expense in turn, notes longer than the main list shows
 ENTRIES = [("%02d-%02d-26" % (12 - i // 4, 28 - i % 4 * 5), CATEGORIES[i % 20][0],
             Decimal(i * 1234 + 50) / 100 * (-1) ** i, "note %d of a year that runs long" % i) for i in range(45)]
