@@ -252,6 +252,16 @@ class Terminal:
             time.sleep(0.05)
         raise AssertionError("waited for %r to go; the screen shows:\n%s" % (needle, "\n".join(self.text())))
 
+    def wait_colour(self, row, column, colour, timeout=10.0):
+        """Waits until the cell shows in the colour (fg, bg)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.colour(row, column) == colour:
+                return
+            time.sleep(0.05)
+        raise AssertionError("waited for row %d, column %d in %s; it is in %s" % (
+            row, column, colour, self.colour(row, column)))
+
     def wait_exit(self, timeout=10.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
