@@ -187,8 +187,10 @@ def test_categories():
         t.keys("Enter")
         t.wait_for("RE", row=22, column=63)
         t.literal(" n")  # a blank first: the code is trimmed
+        bells = t.bells()
         t.keys("Enter")
         t.wait_for("Done!", row=18, column=62)
+        t.wait_bell(bells)
         s = t.snap()
         for row, text in [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")]:
             shows(s, row, 62, text)
@@ -227,8 +229,10 @@ def test_categories():
         check(s.row(24).strip() == "", "row 24 blanked")
         t.keys("y")
         t.wait_for("ARE YOU SURE? (y/N)", row=15, column=62)
+        bells = t.bells()
         t.keys("Y")
         t.wait_for("Done!", row=22, column=62)
+        t.wait_bell(bells)
         s = t.snap()
         for row, text in [(18, " 22 "), (19, "entries found"), (20, "Please wait...")]:
             shows(s, row, 62, text)
