@@ -140,6 +140,7 @@ void RecodeEntries(const std::string& oldName, const std::string& oldCode, const
   WriteAt(13, 62, PlainNumber(found));
   WriteAt(14, 62, "entries found...");
   WriteAt(16, 62, "Please wait...");
+  TheConsole().Flush();  // shown while a large file is rewritten
   RecodeEntryFile(pw.entryFileName, oldCode, newCode);
   WriteAt(18, 62, "Done!");
   Beep();
@@ -157,6 +158,7 @@ void RemoveCategoryEntries(const std::string& name, const std::string& code) {
   WriteAt(18, 62, PlainNumber(found));
   WriteAt(19, 62, "entries found");
   WriteAt(20, 62, "Please wait...");
+  TheConsole().Flush();  // shown while a large file is rewritten
   RemoveEntriesWithCode(pw.entryFileName, code);
   WriteAt(22, 62, "Done!");
   Beep();

@@ -9,7 +9,9 @@
 void InsertInOrder(const LedgerEntry& entry) {
   DrawBox(15, 10, 17, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
   WriteAt(16, 13, "Hold on... placing new record in order...");
+  // The message is up while the record is placed, which takes a while in a large file.
   if (CountEntries(pw.entryFileName) < 100) Pause(1);
+  else TheConsole().Flush();
   InsertEntry(pw.entryFileName, entry);
 }
 
