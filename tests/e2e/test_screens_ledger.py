@@ -369,10 +369,16 @@ def test_new_entry_editor_search_and_years():
         t.wait_for("market stall", row=12, column=19)
         t.keys("Enter")
         t.wait_for(MAIN_BAR_TEXT, row=1)
-        # the second search starts from the first's text; a word after one character matches
+        # the second search starts from the first's text; the field's editing keys as the terminal sends them
         t.keys("F6")
         t.wait_for("MARKET", row=17, column=31)
-        t.literal("november")
+        t.keys("End", "BSpace", "Home", "Insert")
+        t.literal("x")
+        t.keys("Right", "Delete")
+        t.wait_for("xMRKE ", row=17, column=31)
+        t.keys("Home", *["Delete"] * 5)
+        t.wait_for(" " * 20, row=17, column=31)
+        t.literal("november")  # a word after one character matches
         t.keys("Enter")
         t.wait_for("salary (november)", row=12, column=19)
         entry_box(t.snap(), 19, entries[2], "Salary", INFO, "the match of (november)")
@@ -408,6 +414,12 @@ def test_new_entry_editor_search_and_years():
         t.wait_for(" Look at year ->  2026", row=13, column=25)
         t.keys("Enter")
         t.wait_for(" 4  2026 records for all categories ", row=24, column=8)
+        # ENTER below the last entry only draws the main screen afresh
+        t.keys(*["Down"] * 6)
+        t.wait_for("►", row=9, column=3)
+        t.keys("Enter")
+        t.wait_for("►", row=3, column=3)
+        check(t.at(9, 3, 1) == " " and "POINT+<ENTER>CHANGE" not in t.row(1), "no editor below the last entry")
         t.quit()
     finally:
         t.close()

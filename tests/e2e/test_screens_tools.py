@@ -177,6 +177,11 @@ def test_help_browser_macros_calculator_backup():
         t.keys("N")
         main_screen(t)
         check(not os.path.exists(os.path.join(folder, "tempmac.$$$")), "n makes no scratch file")
+        # ESC in the name field leaves the menu
+        t.keys("F3", "Enter")
+        t.wait_for("Macro Name? standard.mcr", row=14, column=7)
+        t.keys("Escape")
+        main_screen(t)
         t.keys("F3", "Enter")
         t.wait_for("Macro Name? standard.mcr", row=14, column=7)
         t.literal("two")
