@@ -15,6 +15,10 @@ from decimal import Decimal
 FIXED_TIME = "2026-12-22 10:00:00"
 TODAY = "12-22-2026"
 ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
+# the sixteen colours on a terminal of 24-bit colour, in DOS order
+CGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0), (170, 170, 170),
+       (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85),
+       (255, 255, 255)]
 DOCS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs"))
 # The colours of a new settings file, slot by slot.
 DEFAULT_COLOURS = (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14)
@@ -380,6 +384,13 @@ def _sgr(params, fg, bg, bold):
             bg = ANSI_TO_DOS[c - 100] + 8
         elif c == 49:
             bg = 0
+        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            value = CGA.index(tuple(codes[i + 2:i + 5])) if tuple(codes[i + 2:i + 5]) in CGA else -1
+            if c == 38:
+                fg = value
+            else:
+                bg = value
+            i += 4
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
             n = codes[i + 2]
             value = ANSI_TO_DOS[n] if n < 8 else ANSI_TO_DOS[n - 8] + 8 if n < 16 else -1

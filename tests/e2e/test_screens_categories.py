@@ -1,7 +1,8 @@
 """The category screens in a real terminal, row by row: the browser and its
 pages, a category's entries with their paging, calculator, help, editor and
 new entry, a category without entries, and adding, changing and removing
-categories with the recoding and removal of their entries."""
+categories with the recoding and removal of their entries; on a terminal of
+24-bit colour."""
 import os
 
 from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, WARN, Terminal,
@@ -40,7 +41,8 @@ def main_screen(t):
 def test_categories():
     folder = new_folder()
     write_year(folder, CATEGORIES, ENTRIES)
-    t = Terminal(BINARY, folder=folder)
+    # on a terminal of 24-bit colour: the exact colours of the text screen
+    t = Terminal(BINARY, folder=folder, env={"COLORTERM": "truecolor"})
     try:
         t.past_reminders()
 
