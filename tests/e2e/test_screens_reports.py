@@ -1,7 +1,8 @@
 """The report options and reports in a real terminal, row by row: the dialog's
 boxes, the category picker and the selected panel, the month refusals, the
 destinations, a summary into a file, a full report with a note on the
-screen, a file that cannot be opened, and ESC at each question."""
+screen, a file that cannot be opened, and ESC at each question; on a terminal
+of eight colours."""
 import os
 
 from terminal import (CATEGORIES, HIGHLIGHT1, INFO, MAIN, MAIN_BAR, Terminal, binary, box, check, coloured,
@@ -41,7 +42,8 @@ def main_screen(t):
 def test_report_options_and_reports():
     folder = new_folder()
     write_year(folder, CATEGORIES, ENTRIES)
-    t = Terminal(BINARY, folder=folder)
+    # on a terminal of eight colours: bright ones are bold
+    t = Terminal(BINARY, folder=folder, env={"TERM": "xterm"})
     try:
         t.past_reminders()
         t.keys("F4")
