@@ -5,6 +5,7 @@ import itertools
 import os
 import re
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -138,6 +139,15 @@ def write_file(folder, name, data):
 def read_file(folder, name):
     with open(os.path.join(folder, name), "rb") as f:
         return f.read()
+
+
+def editor_script():
+    """A stand-in for the editor: it says what it was given and waits for a line."""
+    script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\nprintf 'EDITOR [%s]\\n' \"$*\"\nread answer\n")
+    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+    return script
 
 
 def write_year(folder, categories=(), entries=(), year="2026"):

@@ -83,8 +83,8 @@ def test_categories():
         shows(s, 1, 1, ENTRIES_BAR, "the category entries' bar")
         coloured(s, 1, 1, len(ENTRIES_BAR.rstrip("█")), ALT_BAR, "the category entries' bar")
         total = sum(e[2] for e in FOOD)
-        shows(s, 24, 1, "  22  2026 records for category -> " + "Food".ljust(16) + " (Totaling $" + amount_field(total) +
-              ")", "the category's status line")
+        status = "  22  2026 records for category -> " + "Food".ljust(16) + " (Totaling $" + amount_field(total) + ")"
+        shows(s, 24, 1, status, "the category's status line")
         coloured(s, 24, 2, 63, (HIGHLIGHT2, 1), "the category's status line")
         coloured(s, 24, 64, 77, (NEGATIVE, 1), "the category's total")
         check(s.colour(24, 78) == (HIGHLIGHT2, 1), "the status line's )")

@@ -425,4 +425,5 @@ def test_new_entry_editor_search_and_years():
         t.close()
 
 
-run(test_sign_in_main_screen_paging_tab_hide_resort_and_quit, test_three_strikes, test_new_entry_editor_search_and_years)
+run(test_sign_in_main_screen_paging_tab_hide_resort_and_quit, test_three_strikes,
+    test_new_entry_editor_search_and_years)

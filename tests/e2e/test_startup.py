@@ -111,5 +111,5 @@ def test_standard_output_not_a_terminal():
           "one line of error and status 1: %r" % r.stderr)
 
 
-run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal, test_a_folder_that_cannot_be_written,
-    test_standard_output_not_a_terminal)
+run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
+    test_a_folder_that_cannot_be_written, test_standard_output_not_a_terminal)
