@@ -363,6 +363,11 @@ class Terminal:
         self.keys("x")
         self.wait_for("records for all categories", row=24)
 
+    def main_screen(self):
+        """Waits for the main screen with its main bar."""
+        self.wait_for("<TAB>OPTIONS", row=1)
+        self.wait_for("records for all categories", row=24)
+
     def quit(self):
         """ESC and y from the main screen; the program must end with status 0."""
         self.keys("Escape")

@@ -33,11 +33,6 @@ def food_row(s, row, e, what):
     coloured(s, row, 15, 28, (NEGATIVE, 1), what + ", the amount")
 
 
-def main_screen(t):
-    t.wait_for("<TAB>OPTIONS", row=1)
-    t.wait_for("records for all categories", row=24)
-
-
 def test_categories():
     folder = new_folder()
     write_year(folder, CATEGORIES, ENTRIES)
@@ -74,7 +69,7 @@ def test_categories():
         t.wait_for("AU Automobile", row=4, column=65)
         check(t.bells() == bells, "paging the browser makes no sound")
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
 
         # a category's entries
         t.keys("Right", "Down", "Down", "Down", "Down", "Down", "Enter")
@@ -136,7 +131,7 @@ def test_categories():
         t.keys("Escape")
         t.wait_for(ENTRIES_BAR, row=1)
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
         check(not os.path.exists(os.path.join(folder, "tempcont.$$$")), "the category's scratch file is gone")
 
         # a category without entries
@@ -146,7 +141,7 @@ def test_categories():
         box(s, 11, 6, 13, 68, 2, INFO, True, "the empty category")
         shows(s, 12, 8, "There are no 2026 records for category -> " + "Books".ljust(16))
         t.keys("x")
-        main_screen(t)
+        t.main_screen()
 
         # a category added: no way out but to type, and the list in code order again
         t.keys("Right", "Insert")
@@ -166,7 +161,7 @@ def test_categories():
         t.wait_for("DI Dining out", row=4, column=65)
         listed(t.snap(), 4, added, "the last page with the new category")
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
 
         # a category changed: name and code, its entries recoded
         t.keys("Right", "F3")
@@ -197,7 +192,7 @@ def test_categories():
         for row, text in [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")]:
             shows(s, row, 62, text)
         coloured(s, 14, 62, 79, MAIN, "the recoding's report")
-        main_screen(t)
+        t.main_screen()
         changed = [c if c[0] != "RE" else ("N", "Rentals") for c in added]
         changed.sort(key=lambda c: c[0].ljust(2))
         check(read_file(folder, "2026CATS.DAT") == b"".join(category(*c) for c in changed), "the category changed")
@@ -209,7 +204,7 @@ def test_categories():
         t.keys("Down", "Enter", "Enter", "Enter")
         t.wait_for("not found...", row=14, column=62)
         shows(t.snap(), 13, 62, "BO " + "Books".ljust(16))
-        main_screen(t)
+        t.main_screen()
 
         # a category removed at once, then its entries after two questions
         bells = t.bells()
@@ -238,7 +233,7 @@ def test_categories():
         s = t.snap()
         for row, text in [(18, " 22 "), (19, "entries found"), (20, "Please wait...")]:
             shows(s, row, 62, text)
-        main_screen(t)
+        t.main_screen()
         left = [e for e in recoded if e[1] != "FO"]
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in left), "the category's entries removed")
         # the first question answered no: the entries stay
@@ -247,7 +242,7 @@ def test_categories():
         t.keys("Enter")  # AU
         t.wait_for("records? (y/N)", row=12, column=62)
         t.keys("n")
-        main_screen(t)
+        t.main_screen()
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in left), "the entries kept")
         kept = [c for c in changed if c[0] not in ("FO", "AU")]
         check(read_file(folder, "2026CATS.DAT") == b"".join(category(*c) for c in kept), "both categories removed")

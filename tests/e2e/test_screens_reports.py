@@ -35,10 +35,6 @@ def months(t, first, last=None):
         t.keys("Enter")
 
 
-def main_screen(t):
-    t.wait_for("<TAB>OPTIONS", row=1)
-
-
 def test_report_options_and_reports():
     folder = new_folder()
     write_year(folder, CATEGORIES, ENTRIES)
@@ -131,7 +127,7 @@ def test_report_options_and_reports():
         t.wait_for("Add one-line note to top of report? (y/N)", row=12, column=10)
         box(t.snap(), 11, 8, 13, 52, 2, INFO, True, "the note question")
         t.keys("Enter")
-        main_screen(t)
+        t.main_screen()
         report = read_file(folder, "out.txt").split(b"\r\n")
         check(report[2] == b"For the period 11/26 through 12/26, inclusive.", "the period: %r" % report[2])
         for line in [b"Food            $        200.00 ( 30.77 %) " + b"|" * 15,
@@ -178,7 +174,7 @@ def test_report_options_and_reports():
         shows(s, 23, 1, "-" * 78, "the report's last line")
         check(" 12-20-26  $        150.00  groceries" in s.text(), "the line items:\n" + s.text())
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
         left = [n for n in os.listdir(folder) if n.endswith(".$$$")]
         check(not left, "the report's scratch files are gone: %r" % left)
 
@@ -194,7 +190,7 @@ def test_report_options_and_reports():
         t.literal("no/such/folder.txt")
         t.keys("Enter", "n")
         t.wait_for("Path not found: no/such/folder.txt", row=12, column=20)
-        main_screen(t)
+        t.main_screen()
 
         # ESC at the first question, at the kind, and the Left arrow in the destinations leave the dialog
         for keys in [["Escape"], ["a", "5", "Enter", "5", "Enter", "Escape"],
@@ -202,7 +198,7 @@ def test_report_options_and_reports():
             t.keys("F4")
             t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
             t.keys(*keys)
-            main_screen(t)
+            t.main_screen()
         t.quit()
     finally:
         t.close()

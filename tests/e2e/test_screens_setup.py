@@ -8,11 +8,6 @@ from terminal import (ALT_BAR, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, 
 BINARY = binary()
 
 
-def main_screen(t):
-    t.wait_for("<TAB>OPTIONS", row=1)
-    t.wait_for("records for all categories", row=24)
-
-
 def test_host_editor_setup_colours_and_the_passcode_set_there():
     folder = new_folder()
     write_year(folder, [("SA", "Salary")], [("12-10-26", "SA", 1000, "pay")])
@@ -24,7 +19,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         t.wait_for("starting external editor C:\\DOS\\EDIT ...", row=12, column=20)
         t.wait_for("EDITOR [template.mcr]")
         t.keys("Enter")
-        main_screen(t)
+        t.main_screen()
 
         t.keys("F10")
         t.wait_for("Current User name: ", row=3, column=10)
@@ -171,7 +166,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         coloured(t.snap(), 3, 10, 40, (7, 0), "setup in its own colours after the colours")
         check(read_file(folder, "PERSONAL.DAT")[106:108] == b"\2\0", "the new background saved")
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
         s = t.snap()
         check(s.colour(3, 5) == (15, 2), "the main screen in the new background")
         shows(s, 3, 13, " £")
@@ -186,7 +181,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         t.wait_for(" Don't Forget... ", row=4, column=13)
         shows(t.snap(), 7, 14, "01-15-2027 dentist", "the reminder set in setup")
         t.keys("x")
-        main_screen(t)
+        t.main_screen()
         t.quit()
     finally:
         t.close()

@@ -52,11 +52,6 @@ def wait_page(t, body, top):
     return t.snap()
 
 
-def main_screen(t):
-    t.wait_for("<TAB>OPTIONS", row=1)
-    t.wait_for("records for all categories", row=24)
-
-
 def test_help_browser_macros_calculator_backup():
     folder = new_folder(docs=True)
     write_year(folder, [("SA", "Salary"), ("UT", "Utilities")], [("12-10-26", "SA", 1000, "pay")])
@@ -66,7 +61,7 @@ def test_help_browser_macros_calculator_backup():
     try:
         t.wait_for("Don't Forget...", row=4)
         t.keys("x")
-        main_screen(t)
+        t.main_screen()
 
         # help
         t.keys("F1")
@@ -131,7 +126,7 @@ def test_help_browser_macros_calculator_backup():
         t.wait_bell(bells)
         t.wait_for(" Navigation ", row=3, column=6)
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
 
         # the macro menu
         t.keys("F3")
@@ -163,13 +158,13 @@ def test_help_browser_macros_calculator_backup():
         t.wait_for("       Continue? (Y/n)", row=22, column=7)
         box(t.snap(), 21, 4, 23, 35, 2, WARN, True, "the go-ahead")
         t.keys("N")
-        main_screen(t)
+        t.main_screen()
         check(not os.path.exists(os.path.join(folder, "tempmac.$$$")), "n makes no scratch file")
         # ESC in the name field leaves the menu
         t.keys("F3", "Enter")
         t.wait_for("Macro Name? standard.mcr", row=14, column=7)
         t.keys("Escape")
-        main_screen(t)
+        t.main_screen()
         t.keys("F3", "Enter")
         t.wait_for("Macro Name? standard.mcr", row=14, column=7)
         t.literal("two")
@@ -192,7 +187,7 @@ def test_help_browser_macros_calculator_backup():
         shows(t.snap(), 12, 20, "starting external editor %s ..." % script)
         t.wait_for("EDITOR []")
         t.keys("Enter")
-        main_screen(t)
+        t.main_screen()
 
         # the calculator: its box, an operator stepped, Again, a zero that starts over, an overflow
         t.keys("Space")
@@ -230,7 +225,7 @@ def test_help_browser_macros_calculator_backup():
         check(t.colour(5, 63) == (NEGATIVE, 7), "the overflow in the result's colour")
         t.wait_for(" Again? (y/N) ", row=6, column=63)
         t.keys("x")
-        main_screen(t)
+        t.main_screen()
 
         # backup: keys other than letters and ESC are passed over; ESC copies nothing
         t.keys("F7")
@@ -245,7 +240,7 @@ def test_help_browser_macros_calculator_backup():
         check(all(s.row(r).strip() == "" for r in range(10, 26)), "the screen cleared for backup")
         coloured(s, 2, 1, 80, (14, 1), "backup in the colours current when it starts")
         t.keys("1", "Space", "F2", "Enter", "Escape")
-        main_screen(t)
+        t.main_screen()
         drive = next(d for d in "qjkvwxyz" if not os.path.exists("/mnt/" + d))
         t.keys("F7")
         t.wait_for("target drive?", row=9)
@@ -255,7 +250,7 @@ def test_help_browser_macros_calculator_backup():
         shows(s, 11, 1, "working...  ")
         for row in (12, 13):
             shows(s, row, 1, "Invalid drive - %s: (/mnt/%s)" % (drive.upper(), drive), "the missing drive")
-        main_screen(t)
+        t.main_screen()
         t.quit()
     finally:
         t.close()
