@@ -112,6 +112,9 @@ TerminalConsole::TerminalConsole() {
   Install(SIGINT, OnTerminate);
   Install(SIGQUIT, OnTerminate);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit then fails the write (EFBIG, shown as "Disk full")
+  // instead of killing the program in the middle of a change.
+  signal(SIGXFSZ, SIG_IGN);
   lastFlush_ = lastPoll_ = Clock::now();
   Enter();
   InstallConsole(this);
