@@ -183,6 +183,13 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
 ReportOutput::ReportOutput(std::string destination, bool screenFile)
     : destination_(std::move(destination)), screenFile_(screenFile) {}
 
+ReportOutput::ReportOutput(int fd, std::string name) : destination_(std::move(name)), screenFile_(false) {
+  opened_ = true;
+  buffer_.reserve(kOutputBlock + 256);
+  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) ThrowErrno(destination_);
+}
+
 ReportOutput::~ReportOutput() {
   if (fd_ >= 0) close(fd_);
 }

@@ -59,6 +59,9 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
 class ReportOutput {
  public:
   ReportOutput(std::string destination, bool screenFile);
+  // The text to a descriptor that is open already (the command-line tool's
+  // standard output, named `name` in errors); it stays open after Close.
+  ReportOutput(int fd, std::string name);
   ~ReportOutput();
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
