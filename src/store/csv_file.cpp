@@ -14,6 +14,7 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
   std::string field;
   int64_t line = 1;
   bool quoted = false, rowStarted = false;
+  bool fieldStart = true;  // only a quote that opens a field quotes it
   auto endRow = [&] {
     if (rowStarted) {
       row.fields.push_back(std::move(field));
@@ -43,19 +44,24 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
         if (c == '\n') ++line;
         field += c;
       }
-    } else if (c == '"') {
+    } else if (c == '"' && fieldStart) {
       quoted = true;
     } else if (c == separator) {
       row.fields.push_back(std::move(field));
       field.clear();
+      fieldStart = true;
+      continue;
     } else if (c == '\n') {
       ++line;
       endRow();
+      fieldStart = true;
+      continue;
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      // the LF ends the row
+      continue;  // the LF ends the row
     } else {
       field += c;
     }
+    fieldStart = false;
   }
   endRow();
   return rows;
