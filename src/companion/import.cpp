@@ -79,9 +79,10 @@ bool ReadBankDate(const std::string& pattern, const std::string& text, int& year
       ++at;
       continue;
     }
-    // a month or day before a separator (or at the end) may have one digit
+    // a month or day between separators (or the ends) may have one digit
     size_t most = piece.size(), least = piece.size();
-    if ((piece == "MM" || piece == "DD") && (p + 1 == pieces.size() || !IsField(pieces[p + 1]))) least = 1;
+    const bool apart = (p + 1 == pieces.size() || !IsField(pieces[p + 1])) && (p == 0 || !IsField(pieces[p - 1]));
+    if ((piece == "MM" || piece == "DD") && apart) least = 1;
     size_t n = 0;
     int value = 0;
     while (n < most && at + n < text.size() && Digit(text[at + n])) value = value * 10 + (text[at + n++] - '0');
@@ -94,13 +95,14 @@ bool ReadBankDate(const std::string& pattern, const std::string& text, int& year
 
 bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
   text = Trimmed(text);
-  bool negative = false;
+  bool negative = false, hasSign = false;
   if (text.size() > 2 && text.front() == '(' && text.back() == ')') {
-    negative = true;
+    negative = hasSign = true;
     text = Trimmed(text.substr(1, text.size() - 2));
   }
   auto sign = [&] {
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    if (!hasSign && !text.empty() && (text[0] == '-' || text[0] == '+')) {
+      hasSign = true;
       negative = negative != (text[0] == '-');
       text = Trimmed(text.substr(1));
     }

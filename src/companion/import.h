@@ -9,7 +9,7 @@
 
 // A date format of the rows: YYYY (or YY), MM and DD once each, any other
 // character standing for itself ("MM/DD/YYYY", "DD.MM.YY"). A month or day
-// followed by a separator may have one digit.
+// between separators may have one digit.
 bool ValidDateFormat(const std::string& pattern);
 
 struct ImportSettings {

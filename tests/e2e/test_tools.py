@@ -23,7 +23,8 @@ def check(condition, what):
 def folder_with_docs():
     folder = tempfile.mkdtemp(prefix="pwe2e.")
     for name in os.listdir(DOCS):
-        shutil.copy(os.path.join(DOCS, name), folder)
+        if os.path.isfile(os.path.join(DOCS, name)):  # docs/man holds the manual pages
+            shutil.copy(os.path.join(DOCS, name), folder)
     return folder
 
 
