@@ -48,29 +48,29 @@ struct CodeAccounts {
 };
 
 void AppendDate(std::string& out, const uint8_t* date, const std::string& year, char separator) {
-  out += year;
-  out += separator;
-  out.append(reinterpret_cast<const char*>(date), 2);
-  out += separator;
-  out.append(reinterpret_cast<const char*>(date) + 3, 2);
+  const char text[10] = {year[0], year[1], year[2], year[3], separator, static_cast<char>(date[0]),
+                         static_cast<char>(date[1]), separator, static_cast<char>(date[3]), static_cast<char>(date[4])};
+  out.append(text, sizeof text);
 }
 
 // The number of a sign and magnitude of 1/10000: at least two decimals, more
 // only where they are needed.
 void AppendNumber(std::string& out, bool negative, uint64_t magnitude) {
-  if (negative && magnitude != 0) out += '-';
-  char digits[24];
-  int n = 0;
-  uint64_t whole = magnitude / 10000;
-  do {
-    digits[n++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole > 0);
-  while (n > 0) out += digits[--n];
-  out += '.';
+  char text[32];
+  char* end = text + sizeof text;
   unsigned fraction = static_cast<unsigned>(magnitude % 10000);
   int places = fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
-  for (int p = 0, div = 1000; p < places; ++p, div /= 10) out += static_cast<char>('0' + fraction / div % 10);
+  char* p = end;
+  for (int skip = 4 - places; skip > 0; --skip) fraction /= 10;
+  for (int i = 0; i < places; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  uint64_t whole = magnitude / 10000;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (negative && magnitude != 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 uint64_t Magnitude(Money m) { return m < 0 ? 0 - static_cast<uint64_t>(m) : static_cast<uint64_t>(m); }
@@ -100,8 +100,8 @@ void AppendAmount(std::string& out, const Commodity& commodity, bool negative, u
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
-  bool quote = field.find_first_of(",\"") != std::string_view::npos ||
-               (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  const bool quote = (!field.empty() && (field.front() == ' ' || field.back() == ' ')) ||
+                     field.find(',') != std::string_view::npos || field.find('"') != std::string_view::npos;
   if (!quote) {
     out.append(field);
     return;
@@ -247,10 +247,11 @@ void ExportReader::ReadPosting(std::string_view line) {
 }
 
 void ExportReader::ReadCsvRow(std::string_view line) {
-  // date,code,category,amount,note: only the names and the note are ever quoted
+  // date,code,category,amount,note: the amount is the fourth, after fields
+  // that only the quotes of a name can hold a comma in
   size_t fields = 1, amountFrom = 0, amountTo = 0;
   bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = 0; i < line.size() && fields < 5; ++i) {
     if (line[i] == '"') quoted = !quoted;
     if (line[i] != ',' || quoted) continue;
     ++fields;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <set>
 
 #include "companion/arguments.h"
 #include "companion/text.h"
@@ -69,8 +67,9 @@ bool ValidDateFormat(const std::string& pattern) {
   return years == 1 && months == 1 && days == 1;
 }
 
-bool ReadBankDate(const std::string& pattern, const std::string& text, int& year, int& month, int& day) {
-  const std::vector<std::string> pieces = Pieces(pattern);
+namespace {
+
+bool ReadDate(const std::vector<std::string>& pieces, const std::string& text, int& year, int& month, int& day) {
   size_t at = 0;
   for (size_t p = 0; p < pieces.size(); ++p) {
     const std::string& piece = pieces[p];
@@ -91,6 +90,12 @@ bool ReadBankDate(const std::string& pattern, const std::string& text, int& year
     (piece == "MM" ? month : piece == "DD" ? day : year) = value;
   }
   return at == text.size();
+}
+
+}  // namespace
+
+bool ReadBankDate(const std::string& pattern, const std::string& text, int& year, int& month, int& day) {
+  return ReadDate(Pieces(pattern), text, year, month, day);
 }
 
 bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
@@ -139,17 +144,21 @@ ImportResult ImportCsv(const ImportSettings& settings) {
   ImportResult result;
   const std::string year = pw.entryFileName.substr(0, 4);
   const int yearNumber = std::stoi(year);
-  std::set<std::string> codes;
-  for (const CategoryRecord& c : YearCategories()) codes.insert(c.code);
-  auto knownCode = [&](std::string code, std::string& stored) {
+  std::vector<bool> codes(1 << 16, false);
+  for (const CategoryRecord& c : YearCategories())
+    codes[static_cast<size_t>(static_cast<uint8_t>(c.code[0]) << 8 | static_cast<uint8_t>(c.code[1]))] = true;
+  auto knownCode = [&](const std::string& code, std::string& stored) {
     stored = Fit(UpperCase(code), 2);
-    return code.size() <= 2 && codes.count(stored) != 0;
+    return code.size() <= 2 &&
+           codes[static_cast<size_t>(static_cast<uint8_t>(stored[0]) << 8 | static_cast<uint8_t>(stored[1]))];
   };
+  const std::vector<std::string> pieces = Pieces(settings.dateFormat);
   std::string fixedCode;
   if (settings.codeColumn == 0 && !knownCode(settings.code, fixedCode))
     throw DataError("code " + Quoted(settings.code) + " is not a category of " + pw.categoryFileName);
 
   const std::vector<CsvRow> rows = ReadCsvFile(settings.csvFile, settings.separator);
+  result.entries.reserve(rows.size());
   const int needed = std::max({settings.dateColumn, settings.amountColumn, settings.noteColumn, settings.codeColumn});
   __int128 total = 0;
   for (size_t r = static_cast<size_t>(settings.skipRows); r < rows.size(); ++r) {
@@ -164,7 +173,7 @@ ImportResult ImportCsv(const ImportSettings& settings) {
     LedgerEntry entry;
     const std::string dateText = field(settings.dateColumn);
     int y = 0, month = 0, day = 0;
-    if (!ReadBankDate(settings.dateFormat, dateText, y, month, day)) {
+    if (!ReadDate(pieces, dateText, y, month, day)) {
       refuse("date " + Quoted(dateText) + " is not of the form " + settings.dateFormat);
       continue;
     }
@@ -173,13 +182,15 @@ ImportResult ImportCsv(const ImportSettings& settings) {
       refuse("date " + Quoted(dateText) + " lies outside " + year);
       continue;
     }
-    char date[16];  // month and day have at most two digits
-    std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, day, yearNumber % 100);
+    // month and day have at most two digits
+    const char date[8] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
+                          static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '-',
+                          year[2],                             year[3]};
     if (!IsDateOfYear(reinterpret_cast<const uint8_t*>(date), yearNumber)) {
       refuse("date " + Quoted(dateText) + " is not a date");
       continue;
     }
-    entry.date = date;
+    entry.date.assign(date, 8);
     const std::string amountText = field(settings.amountColumn);
     if (!ReadBankAmount(amountText, settings.decimalComma, entry.amount)) {
       refuse("amount " + Quoted(amountText) + " is not an amount");

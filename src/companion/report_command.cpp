@@ -23,9 +23,9 @@ std::string TwoDigits(int month) {
   return text;
 }
 
-// The scratch files of one run, named apart from the program's own so that
-// a report of the program running in the same folder is left alone.
-std::string ScratchFile(const char* what) { return InScratchPath(what + std::to_string(getpid()) + ".$$$"); }
+// The selection file of one run, named apart from the program's own so that
+// a report the program makes in the same folder meanwhile is left alone.
+std::string SelectionFile() { return InScratchPath("ca" + std::to_string(getpid()) + ".$$$"); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void RunReport(const ReportCommand& command, int outFd) {
   request.kind = std::string(1, command.full ? 'F' : 'S');
   request.destination = command.output;
   request.categorySource = pw.categoryFileName;
-  const std::string selection = ScratchFile("ca"), income = ScratchFile("ic"), expense = ScratchFile("ex");
+  const std::string selection = SelectionFile();
   // as the picker takes them: the first category of each code, from the year's file
   std::vector<CategoryRecord> picked;
   if (!command.codes.empty()) {
@@ -58,8 +58,9 @@ void RunReport(const ReportCommand& command, int outFd) {
       for (const CategoryRecord& c : picked) AppendToSelectionFile(selection, c);
       request.categorySource = selection;
     }
+    // the report is written from memory: the scratch files of entries are left out
     ReportEntries staged = StageReportEntries(request.categorySource, pw.entryFileName, request.firstMonth,
-                                              request.lastMonth, income, expense);
+                                              request.lastMonth, "", "", command.full);
     if (command.output.empty()) {
       ReportOutput out(outFd, "standard output");
       WriteReport(out, request, staged, note, false);
@@ -68,14 +69,12 @@ void RunReport(const ReportCommand& command, int outFd) {
       WriteReport(out, request, staged, note, false);
     }
   } catch (...) {
-    for (const std::string& f : {selection, income, expense}) {
-      try {
-        RemoveFile(f);
-      } catch (...) {
-        // the first error is the one to report
-      }
+    try {
+      if (!picked.empty()) RemoveFile(selection);
+    } catch (...) {
+      // the first error is the one to report
     }
     throw;
   }
-  for (const std::string& f : {selection, income, expense}) RemoveFile(f);
+  if (!picked.empty()) RemoveFile(selection);
 }

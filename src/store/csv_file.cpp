@@ -59,7 +59,11 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       continue;  // the LF ends the row
     } else {
-      field += c;
+      // the rest of a field without quotes, up to a separator or a line end
+      size_t end = i + 1;
+      while (end < text.size() && text[end] != separator && text[end] != '\n' && text[end] != '\r') ++end;
+      field.append(text.data() + i, end - i);
+      i = end - 1;
     }
     fieldStart = false;
   }

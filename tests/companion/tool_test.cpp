@@ -209,7 +209,7 @@ TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
     EXPECT_NE(again.tally().total, total) << format;
   }
   ExportReader broken(ExportFormat::kCsv);
-  EXPECT_THROW(broken.Read("date,code,category,amount,note\n2026-01-01,FO,Food,12,50,x\n"), DataError);
+  EXPECT_THROW(broken.Read("date,code,category,amount,note\n2026-01-01,FO,Food,12.5.0,x\n"), DataError);
 }
 
 TEST_F(ToolTest, TheCheckNamesEveryFault) {
