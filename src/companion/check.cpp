@@ -43,6 +43,17 @@ class Findings {
                            std::to_string(count) + ")");
     return count;
   }
+  // The records of a year file as the program reads them (a record cut
+  // short padded with zero bytes); false when the file is missing, which is
+  // no fault: the program starts it empty.
+  bool ReadAll(size_t recordSize, const std::string& what, std::vector<uint8_t>& records) {
+    if (!FileExists(fileName_)) {
+      Line("missing (the program starts it empty)");
+      return false;
+    }
+    records = ReadRecords(fileName_, recordSize, 1, Records(FileSize(fileName_), recordSize, what));
+    return true;
+  }
   int64_t faults() const { return faults_; }
 
  private:
@@ -58,19 +69,11 @@ std::string Shown(const uint8_t* bytes, size_t size) {
   return shown + "\"";
 }
 
-// The records of a file, a record cut short padded with zero bytes, as the program reads them.
-std::vector<uint8_t> AllRecords(const std::string& fileName, size_t recordSize, int64_t count) {
-  return ReadRecords(fileName, recordSize, 1, count);
-}
-
 int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>& categories, std::string& report) {
   Findings findings(report, pw.entryFileName);
-  if (!FileExists(pw.entryFileName)) {
-    findings.Line("missing (the program starts it empty)");
-    return 0;
-  }
-  const int64_t count = findings.Records(FileSize(pw.entryFileName), kEntrySize, "entries");
-  const std::vector<uint8_t> records = AllRecords(pw.entryFileName, kEntrySize, count);
+  std::vector<uint8_t> records;
+  if (!findings.ReadAll(kEntrySize, "entries", records)) return 0;
+  const auto count = static_cast<int64_t>(records.size() / kEntrySize);
   std::vector<bool> known(1 << 16, false);
   for (const CategoryRecord& c : categories)
     known[static_cast<size_t>(static_cast<uint8_t>(c.code[0]) << 8 | static_cast<uint8_t>(c.code[1]))] = true;
@@ -94,12 +97,9 @@ int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>&
 
 int64_t CheckCategories(std::vector<CategoryRecord>& categories, std::string& report) {
   Findings findings(report, pw.categoryFileName);
-  if (!FileExists(pw.categoryFileName)) {
-    findings.Line("missing (the program starts it empty)");
-    return 0;
-  }
-  const int64_t count = findings.Records(FileSize(pw.categoryFileName), kCategorySize, "categories");
-  const std::vector<uint8_t> records = AllRecords(pw.categoryFileName, kCategorySize, count);
+  std::vector<uint8_t> records;
+  if (!findings.ReadAll(kCategorySize, "categories", records)) return 0;
+  const auto count = static_cast<int64_t>(records.size() / kCategorySize);
   for (int64_t k = 0; k < count; ++k) {
     const uint8_t* r = records.data() + k * static_cast<int64_t>(kCategorySize);
     categories.push_back(DecodeCategory(r));

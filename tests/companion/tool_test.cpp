@@ -243,6 +243,11 @@ TEST_F(ToolTest, TheCheckNamesEveryFault) {
   SaveSettings(DefaultSettings());
   EXPECT_EQ(Tool({"check", "--year", "2026"}), kToolOk) << out;
   EXPECT_EQ(out, "2026PWL.DAT: 2 entries\n2026CATS.DAT: 2 categories\nPERSONAL.DAT: 1 record\nno faults found\n");
+  fs::remove("2026PWL.DAT");  // the program starts a missing entry file empty
+  EXPECT_EQ(Tool({"check"}), kToolOk) << out;
+  EXPECT_EQ(out.substr(0, 50), "2026PWL.DAT: missing (the program starts it empty)");
+  EXPECT_EQ(Tool({"check", "--year", "2030"}), kToolDataError);
+  EXPECT_EQ(out.substr(0, 31), "no files of 2030 in this folder");
 }
 
 TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
