@@ -7,8 +7,8 @@
 
 #include "companion/arguments.h"
 #include "companion/text.h"
-#include "platform/cp437.h"
 #include "companion/year.h"
+#include "platform/cp437.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -278,6 +278,8 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
   auto record = [&](int64_t k) { return k < whole ? file.data() + k * static_cast<int64_t>(kEntrySize) : lastRecord; };
 
   // The codes: accounts and names, the categories' first, in file order.
+  const bool bean = format == ExportFormat::kBeancount;
+  const std::string expenses = bean ? "Expenses:" : "expenses:", income = bean ? "Income:" : "income:";
   std::vector<int> slotOf(1 << 16, -1);
   std::vector<CodeAccounts> codes;
   std::vector<int> order;  // slots in the order the accounts are declared
@@ -287,9 +289,8 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
       s = static_cast<int>(codes.size());
       CodeAccounts c;
       c.part = CodePart(key);
-      const bool bean = format == ExportFormat::kBeancount;
-      c.expense = (bean ? "Expenses:" : "expenses:") + c.part;
-      c.income = (bean ? "Income:" : "income:") + c.part;
+      c.expense = expenses + c.part;
+      c.income = income + c.part;
       codes.push_back(c);
       order.push_back(s);
     }
@@ -327,15 +328,15 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
   };
   const Commodity commodity = JournalCommodity(format, settings.commodity);
   const char dateSeparator = format == ExportFormat::kLedger ? '/' : '-';
-  const std::string indent = format == ExportFormat::kBeancount ? "  " : "    ";
+  const std::string indent = bean ? "  " : "    ";
 
   if (Journal(format)) {
     out += "; " + pw.entryFileName + " exported by purseworth-tool: " + std::to_string(count) +
            " entries, signed total " + totalText + "\n";
-    out += "; each entry between " + settings.account +
-           " and its category: expenses:XX for money out, income:XX for money in\n";
+    out += "; each entry between " + settings.account + " and its category: " + expenses + "XX for money out, " +
+           income + "XX for money in\n";
   }
-  if (format == ExportFormat::kBeancount) {
+  if (bean) {
     out += "\noption \"operating_currency\" \"" + settings.commodity + "\"\n\n";
     const std::string opened = year + "-01-01 open ";
     out += opened + settings.account + "\n";
@@ -390,7 +391,7 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
     } else {
       out += '\n';
       AppendDate(out, r, year, dateSeparator);
-      if (format == ExportFormat::kBeancount) {
+      if (bean) {
         out += " * ";
         AppendBeancountString(out, note);
       } else {
@@ -408,7 +409,7 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
       out += amount < 0 ? c.expense : c.income;
       out += "  ";
       AppendAmount(out, commodity, amount > 0, magnitude);
-      if (!c.name.empty() && format != ExportFormat::kBeancount) {
+      if (!c.name.empty() && !bean) {
         out += "  ; ";
         out += c.name;
       }
