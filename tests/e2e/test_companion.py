@@ -196,9 +196,10 @@ def test_the_tools_report_is_the_programs():
         t.wait_for("records for all categories", row=24)
         program = open(os.path.join(folder, "program.txt"), "rb").read()
         settings = open(os.path.join(folder, "PERSONAL.DAT"), "rb").read()
+        # faketime preloads its library; a sanitizer build must accept that
         tool = run(["faketime", FIXED_TIME, TOOL, "report", "--year", "2026", "--from", "3", "--to", "11",
                     "--kind", "full", "--categories", "FO,AU", "--note", "  Spring to autumn"], folder,
-                   env=dict(os.environ, LC_ALL="C.UTF-8"))
+                   env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS="verify_asan_link_order=0"))
         check(tool.returncode == 0, "the tool's report: %r" % tool.stderr)
         check(tool.stdout == program, "the tool's report is the program's, byte for byte:\n%r\n%r" %
               (tool.stdout[:400], program[:400]))
