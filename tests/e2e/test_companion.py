@@ -1,17 +1,20 @@
 """purseworth-tool as a user runs it: Debian's hledger and ledger (and
 beancount's checker) read its exported journals and come to the program's own
 figures; its report is byte for byte the one the interactive program writes
-into a file; make install puts both programs, their manual pages (read with
-man -l) and the shipped files under a prefix."""
+into a file; an import killed at any moment leaves the entry file as before
+or with every row; make install puts both programs, their manual pages (read
+with man -l) and the shipped files under a prefix."""
 import csv
 import io
 import os
 import random
 import shutil
 import struct
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from terminal import FIXED_TIME, Terminal
 
@@ -224,6 +227,46 @@ def test_exit_statuses_of_the_binary():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        rng = random.Random(3)
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            RERent            ")
+        records = sorted((("%02d-%02d-26" % (rng.randint(1, 12), rng.randint(1, 28))).encode() + b"FO" +
+                          struct.pack("<q", -rng.randint(0, 10 ** 8)) + b"old".ljust(40) for _ in range(300000)),
+                         key=lambda r: r[6:8] + r[0:2] + r[3:5] + r[8:10], reverse=True)
+        before = b"".join(records)
+        with open(os.path.join(folder, "bank.csv"), "w") as f:
+            for i in range(50000):
+                f.write("2026-%02d-%02d,-%d.%02d,row %d,RE\n" % (rng.randint(1, 12), rng.randint(1, 28),
+                                                              rng.randint(0, 999), rng.randint(0, 99), i))
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        command = [TOOL, "import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column",
+                   "2", "--note-column", "3", "--code-column", "4"]
+        with open(entry_file, "wb") as f:
+            f.write(before)
+        start = time.time()
+        check(run(command, folder).returncode == 0, "the import runs")
+        whole = time.time() - start
+        after = open(entry_file, "rb").read()
+        check(len(after) == len(before) + 50000 * 58, "the import adds every row")
+        outcomes = set()
+        for _ in range(20):
+            with open(entry_file, "wb") as f:
+                f.write(before)
+            tool = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(rng.uniform(0, whole))
+            tool.send_signal(signal.SIGKILL)
+            tool.wait()
+            data = open(entry_file, "rb").read()
+            check(data in (before, after), "killed, the entry file is neither as before nor as after")
+            outcomes.add(data == after)
+        print("import: 20 kills, outcomes (all rows added) %r" % sorted(outcomes))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_make_install():
     need("man")
     prefix = tempfile.mkdtemp(prefix="pwprefix.")
@@ -252,7 +295,8 @@ def test_make_install():
 
 
 for test in [test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
-             test_exit_statuses_of_the_binary, test_make_install]:
+             test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
+             test_make_install]:
     try:
         test()
     except AssertionError as e:
