@@ -113,7 +113,9 @@ struct Command {
   int (*run)(const Options& options, int outFd, int errFd);
 };
 
-void Say(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size(), "standard output"); }
+void Say(int fd, const std::string& text, const char* name = "standard output") {
+  WriteAll(fd, text.data(), text.size(), name);
+}
 
 int RunExport(const Options& options, int outFd, int) {
   ExportSettings settings;
@@ -128,9 +130,11 @@ int RunExport(const Options& options, int outFd, int) {
   OpenYear(year);
   ApplyToolSettings();
   settings.commodity = options.Get("--commodity", DefaultCommodity(settings.format, pw.currencyChar));
-  if (settings.format == ExportFormat::kBeancount && settings.commodity.empty())
-    throw UsageError("beancount needs a currency name for the currency character \"" +
-                     Cp437ToUtf8(std::string(1, pw.currencyChar)) + "\": give --commodity");
+  const bool needed = settings.format == ExportFormat::kBeancount;
+  if ((needed && settings.commodity.empty()) ||
+      (!settings.commodity.empty() && !ValidCommodity(settings.format, settings.commodity)))
+    throw UsageError("the currency character \"" + Cp437ToUtf8(std::string(1, pw.currencyChar)) +
+                     "\" is no commodity the format can hold: give --commodity");
   if (!options.Has("--output")) {
     ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
     return kToolOk;
@@ -232,17 +236,18 @@ int RunImport(const Options& options, int outFd, int errFd) {
     for (const std::string& why : result.refused) text += why + "\n";
     text += "nothing was added: " + std::to_string(result.refused.size()) + " of " +
             std::to_string(result.refused.size() + result.entries.size()) + " rows refused\n";
-    Say(errFd, text);
+    Say(errFd, text, "standard error");
     return kToolDataError;
   }
-  const std::string count = std::to_string(result.entries.size());
-  const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(result.entries.size()));
+  const size_t added = result.entries.size();
+  const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
+  const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
   std::string text;
   if (settings.dryRun) {
-    text = pw.entryFileName + ": would add " + count + " entries, " + after + " then (dry run: nothing changed)\n";
+    text = pw.entryFileName + ": would add " + count + ", " + after + " then (dry run: nothing changed)\n";
     for (size_t i = 0; i < result.entries.size(); ++i) text += EntryLine(result.entries[i], result.places[i]);
   } else {
-    text = pw.entryFileName + ": added " + count + " entries, " + after + " now\n";
+    text = pw.entryFileName + ": added " + count + ", " + after + " now\n";
   }
   Say(outFd, text);
   return kToolOk;
@@ -285,12 +290,11 @@ const std::vector<Command>& Commands() {
 
 int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
   auto fail = [&](const std::string& message, int status) {
-    std::string text = "purseworth-tool: " + message + "\n";
-    WriteAll(errFd, text.data(), text.size(), "standard error");
+    Say(errFd, "purseworth-tool: " + message + "\n", "standard error");
     return status;
   };
   if (args.empty()) {
-    WriteAll(errFd, kUsage, std::char_traits<char>::length(kUsage), "standard error");
+    Say(errFd, kUsage, "standard error");
     return kToolUsageError;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
