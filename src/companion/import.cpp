@@ -163,8 +163,9 @@ ImportResult ImportCsv(const ImportSettings& settings) {
   __int128 total = 0;
   for (size_t r = static_cast<size_t>(settings.skipRows); r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
-    const std::string where = settings.csvFile + " line " + std::to_string(row.line) + ": ";
-    auto refuse = [&](const std::string& why) { result.refused.push_back(where + why); };
+    auto refuse = [&](const std::string& why) {
+      result.refused.push_back(settings.csvFile + " line " + std::to_string(row.line) + ": " + why);
+    };
     if (static_cast<int>(row.fields.size()) < needed) {
       refuse("has " + std::to_string(row.fields.size()) + " columns, not the " + std::to_string(needed) + " asked for");
       continue;
