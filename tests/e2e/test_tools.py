@@ -23,7 +23,7 @@ def check(condition, what):
 def folder_with_docs():
     folder = tempfile.mkdtemp(prefix="pwe2e.")
     for name in os.listdir(DOCS):
-        if os.path.isfile(os.path.join(DOCS, name)):
+        if os.path.isfile(os.path.join(DOCS, name)):  # docs/man holds the manual pages
             shutil.copy(os.path.join(DOCS, name), folder)
     return folder
 
