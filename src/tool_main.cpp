@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/batch_console.h"
+#include "platform/batch_console.h"
 #include "companion/tool.h"
 
 int main(int argc, char** argv) {
