@@ -12,16 +12,16 @@ Options ParseOptions(const std::vector<std::string>& args, const std::vector<Opt
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    auto known = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+    if (known == specs.end()) {
       if (name.rfind("-", 0) == 0) throw UsageError("unknown option " + name);
       throw UsageError("unexpected argument " + name);
     }
     if (options.Has(name)) throw UsageError(name + " is given twice");
-    if (spec->takesValue && !inlineValue) {
+    if (known->takesValue && !inlineValue) {
       if (i + 1 == args.size()) throw UsageError(name + " needs a value");
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!known->takesValue && inlineValue) {
       throw UsageError(name + " takes no value");
     }
     options.values_[name] = value;
