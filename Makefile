@@ -2,12 +2,15 @@
 # make run    installs what is missing, builds, and starts the program in ledger-data/
 # make test   installs what is missing, builds, and runs every test
 # make pictures  draws the README's pictures of the screens into docs/pictures
+# make install   installs both programs, their manual pages and the shipped files under PREFIX
 BUILD ?= build
+PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev
+PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev \
+           hledger ledger beancount man-db
 
-.PHONY: all build run test deps clean pictures
+.PHONY: all build run test deps clean pictures install
 
 all: build
 
@@ -52,6 +55,10 @@ test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
 # the README's pictures of the screens, drawn from the program's own cell buffer
 pictures: build
 	$(BUILD)/tests/purseworth_pictures docs/pictures
+
+# DESTDIR=... stages the files for a package
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

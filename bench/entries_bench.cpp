@@ -15,6 +15,7 @@
 #include "categories/browser.h"
 #include "categories/maintenance.h"
 #include "generate.h"
+#include "measure.h"
 #include "ledger/edit_entry.h"
 #include "ledger/search.h"
 #include "platform/headless_console.h"
@@ -26,38 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void ReadWhole(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(64 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
-}
-
-void CopyFlushed(const std::string& from, const std::string& to) {
-  int in = open(from.c_str(), O_RDONLY);
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char> buffer(64 * 1024);
-  ssize_t n;
-  while ((n = read(in, buffer.data(), buffer.size())) > 0)
-    if (write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
-  fsync(out);
-  close(out);
-  close(in);
-  unlink(to.c_str());
-}
 
 // Runs ours and the other in turn; prints the medians and the median of the
 // ratios pair by pair.
@@ -117,7 +86,7 @@ int main() {
     }
   };
   Measure("one category listed (scratch, count, total, page) / one read", "<= 3", 21, [] {}, list,
-          [&] { ReadWhole(entries); });
+          [&] { SequentialRead(entries); });
   Measure("one category listed / record by record", "", 5, [] {}, list,
           [&] { PlainCategoryList(entries, code, "plain.$$$"); });
   Same("  same scratch file as record by record", Bytes("tempcont.$$$") == Bytes("plain.$$$"));
@@ -129,7 +98,7 @@ int main() {
     console.AddKeys("markets<ENTER>");
     SearchNotes(entries);
   };
-  Measure("note search without a match / one read", "<= 3", 21, [] {}, search, [&] { ReadWhole(entries); });
+  Measure("note search without a match / one read", "<= 3", 21, [] {}, search, [&] { SequentialRead(entries); });
   Measure("note search without a match / record by record", "", 5, [] {}, search,
           [&] { PlainNoteSearch(entries, "MARKETS"); });
   {
@@ -148,7 +117,7 @@ int main() {
     DeleteEntry(middle);
   };
   Measure("one entry deleted / copy and flush the file", "<= 3", 7, restore, deleteOne,
-          [&] { CopyFlushed("master.dat", "copy.dat"); });
+          [&] { CopyAndFlush("master.dat", "copy.dat"); });
   restore();
   deleteOne();
   std::string ours = Bytes(entries);
@@ -157,7 +126,7 @@ int main() {
   Same("  same bytes as record by record", ours == Bytes(entries));
 
   Measure("a category's entries removed / copy and flush the file", "<= 3", 7, restore,
-          [&] { RemoveCategoryEntries(name, code); }, [&] { CopyFlushed("master.dat", "copy.dat"); });
+          [&] { RemoveCategoryEntries(name, code); }, [&] { CopyAndFlush("master.dat", "copy.dat"); });
   restore();
   RemoveCategoryEntries(name, code);
   ours = Bytes(entries);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "measure.h"
 #include "ledger/main_screen.h"
 #include "ledger/ordering.h"
 #include "platform/headless_console.h"
@@ -33,38 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Time(const std::function<void()>& work) {
-  auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void SequentialRead(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(64 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
-}
-
-void CopyAndFlush(const std::string& from, const std::string& to) {
-  int in = open(from.c_str(), O_RDONLY);
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char> buffer(64 * 1024);
-  ssize_t n;
-  while ((n = read(in, buffer.data(), buffer.size())) > 0)
-    if (write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
-  fsync(out);
-  close(out);
-  close(in);
-  unlink(to.c_str());
-}
-
 struct Pair {
   double ours, other;
 };
@@ -76,9 +45,9 @@ Pair Compare(int runs, const std::function<void()>& prepare, const std::function
   std::vector<double> a, b, r;
   for (int i = 0; i < runs; ++i) {
     prepare();
-    double x = Time(ours);
+    double x = Seconds(ours);
     prepare();
-    double y = Time(other);
+    double y = Seconds(other);
     a.push_back(x);
     b.push_back(y);
     r.push_back(x / y);
@@ -89,16 +58,6 @@ Pair Compare(int runs, const std::function<void()>& prepare, const std::function
 
 void Row(const char* what, const Pair& p, double ratio, const char* bound) {
   std::printf("%-58s %9.4f s %9.4f s %8.2f  %s\n", what, p.ours, p.other, ratio, bound);
-}
-
-std::string FileBytes(const std::string& file) {
-  std::string s;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
 }
 
 void Setup(const std::string& folder) {
@@ -259,10 +218,10 @@ int main(int argc, char** argv) {
       std::string f = folders[n];
       Setup(f);
       Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
-      double ours = Time([] { ResortEntries(); });
+      double ours = Seconds([] { ResortEntries(); });
       std::string oursBytes = FileBytes(f + "/2026PWL.DAT");
       Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
-      double plain = Time([&] { PlainResort(f + "/2026PWL.DAT"); });
+      double plain = Seconds([&] { PlainResort(f + "/2026PWL.DAT"); });
       char what[96];
       std::snprintf(what, sizeof what, "re-sort reversed, %s / record by record", n == 1000 ? "1,000" : "10,000");
       Row(what, Pair{ours, plain}, ours / plain, "");

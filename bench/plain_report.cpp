@@ -7,29 +7,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "plain_records.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/money.h"
 
 namespace {
-
-int64_t Count(int fd, size_t size) {
-  struct stat st {};
-  fstat(fd, &st);
-  return RecordCount(static_cast<uint64_t>(st.st_size), size);
-}
-
-void ReadAt(int fd, int64_t n, size_t size, uint8_t* out) {
-  ssize_t got = pread(fd, out, size, static_cast<off_t>((n - 1) * static_cast<int64_t>(size)));
-  for (ssize_t i = got < 0 ? 0 : got; i < static_cast<ssize_t>(size); ++i) out[i] = 0;
-}
-
-void WriteAt(int fd, int64_t n, const uint8_t* in) {
-  if (pwrite(fd, in, kEntrySize, static_cast<off_t>((n - 1) * static_cast<int64_t>(kEntrySize))) !=
-      static_cast<ssize_t>(kEntrySize))
-    throw std::runtime_error("write failed");
-}
 
 // Copies the entries of the months with the sign into a new scratch file.
 void Pass(int categories, int64_t nc, int entries, int64_t ne, double low, double high, bool income,
@@ -38,9 +22,9 @@ void Pass(int categories, int64_t nc, int entries, int64_t ne, double low, doubl
   uint8_t category[kCategorySize], record[kEntrySize];
   int64_t next = 1;
   for (int64_t i = 1; i <= nc; ++i) {
-    ReadAt(categories, i, kCategorySize, category);
+    PlainReadAt(categories, i, category, kCategorySize);
     for (int64_t j = 1; j <= ne; ++j) {
-      ReadAt(entries, j, kEntrySize, record);
+      PlainReadAt(entries, j, record, kEntrySize);
       if (record[8] != category[0] || record[9] != category[1]) continue;
       double month = ReadNumber(std::string(reinterpret_cast<char*>(record), 2));
       if (month < low || month > high) continue;
@@ -50,7 +34,7 @@ void Pass(int categories, int64_t nc, int entries, int64_t ne, double low, doubl
         e.amount = -e.amount;
         EncodeEntry(e, record);
       }
-      WriteAt(out, next++, record);
+      PlainWriteAt(out, next++, record);
     }
   }
   close(out);
@@ -58,11 +42,11 @@ void Pass(int categories, int64_t nc, int entries, int64_t ne, double low, doubl
 
 Money Sum(const std::string& file) {
   int fd = open(file.c_str(), O_RDONLY);
-  int64_t n = Count(fd, kEntrySize);
+  int64_t n = PlainCount(fd, kEntrySize);
   Money total = 0;
   uint8_t record[kEntrySize];
   for (int64_t j = 1; j <= n; ++j) {
-    ReadAt(fd, j, kEntrySize, record);
+    PlainReadAt(fd, j, record, kEntrySize);
     total = AddMoney(total, AmountOfRecord(record));
   }
   close(fd);
@@ -82,7 +66,7 @@ Money SubTotal(int fd, int64_t n, const uint8_t* category) {
   uint8_t record[kEntrySize];
   Money sub = 0;
   for (int64_t j = 1; j <= n; ++j) {
-    ReadAt(fd, j, kEntrySize, record);
+    PlainReadAt(fd, j, record, kEntrySize);
     if (record[8] == category[0] && record[9] == category[1]) sub = AddMoney(sub, AmountOfRecord(record));
   }
   return sub;
@@ -90,17 +74,17 @@ Money SubTotal(int fd, int64_t n, const uint8_t* category) {
 
 void Summary(std::FILE* out, int categories, int64_t nc, const std::string& file, Money total) {
   int fd = open(file.c_str(), O_RDONLY);
-  int64_t n = Count(fd, kEntrySize);
+  int64_t n = PlainCount(fd, kEntrySize);
   uint8_t category[kCategorySize];
   Money largest = 0;
   for (int64_t i = 1; i <= nc; ++i) {
-    ReadAt(categories, i, kCategorySize, category);
+    PlainReadAt(categories, i, category, kCategorySize);
     Money sub = SubTotal(fd, n, category);
     if (sub > largest) largest = sub;
   }
   int64_t largestShare = total == 0 ? 0 : Quotient4(largest, total);
   for (int64_t i = 1; i <= nc; ++i) {
-    ReadAt(categories, i, kCategorySize, category);
+    PlainReadAt(categories, i, category, kCategorySize);
     Money sub = SubTotal(fd, n, category);
     if (sub == 0) continue;
     int64_t share = Quotient4(sub, total);
@@ -118,13 +102,13 @@ void Summary(std::FILE* out, int categories, int64_t nc, const std::string& file
 
 void Items(std::FILE* out, int categories, int64_t nc, const std::string& file) {
   int fd = open(file.c_str(), O_RDONLY);
-  int64_t n = Count(fd, kEntrySize);
+  int64_t n = PlainCount(fd, kEntrySize);
   uint8_t category[kCategorySize], record[kEntrySize];
   for (int64_t i = 1; i <= nc; ++i) {
-    ReadAt(categories, i, kCategorySize, category);
+    PlainReadAt(categories, i, category, kCategorySize);
     bool first = true;
     for (int64_t j = 1; j <= n; ++j) {
-      ReadAt(fd, j, kEntrySize, record);
+      PlainReadAt(fd, j, record, kEntrySize);
       if (record[8] != category[0] || record[9] != category[1]) continue;
       if (first) {
         Line(out, "");
@@ -145,9 +129,9 @@ void PlainReport(const std::string& categoryFile, const std::string& entryFile, 
                  const std::string& lastMonth, bool full, const std::string& userName, const std::string& date,
                  const std::string& incomeFile, const std::string& expenseFile, const std::string& output) {
   int categories = open(categoryFile.c_str(), O_RDONLY);
-  int64_t nc = Count(categories, kCategorySize);
+  int64_t nc = PlainCount(categories, kCategorySize);
   int entries = open(entryFile.c_str(), O_RDONLY);
-  int64_t ne = Count(entries, kEntrySize);
+  int64_t ne = PlainCount(entries, kEntrySize);
   double low = ReadNumber(firstMonth), high = ReadNumber(lastMonth);
   Pass(categories, nc, entries, ne, low, high, true, incomeFile);
   Money incomeTotal = Sum(incomeFile);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "measure.h"
 #include "generate_journal.h"
 #include "platform/headless_console.h"
 #include "plain_report.h"
@@ -33,35 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Time(const std::function<void()>& work) {
-  auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void SequentialRead(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(64 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
-}
-
-std::string FileBytes(const std::string& file) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  if (f) std::fclose(f);
-  return s;
-}
-
 void Row(const char* what, double ours, double other, double ratio, const char* bound) {
   std::printf("%-52s %9.4f s %9.4f s %8.4f  %s\n", what, ours, other, ratio, bound);
 }
@@ -73,8 +45,8 @@ double Compare(const char* what, const char* bound, const std::function<void()>&
   std::vector<double> a, b, r;
   for (int i = 0; i < 21; ++i) {
     prepare();
-    double x = Time(ours);
-    double y = Time(other);
+    double x = Seconds(ours);
+    double y = Seconds(other);
     a.push_back(x);
     b.push_back(y);
     r.push_back(x / y);
@@ -203,8 +175,8 @@ int main() {
   Compare("full report / writing its files' bytes in blocks", "", fresh, ours, [&] { WriteFresh(sizes); });
 
   fresh();
-  double oursOnce = Time(ours);
-  double plain = Time([] {
+  double oursOnce = Seconds(ours);
+  double plain = Seconds([] {
     PlainReport("2026CATS.DAT", "2026PWL.DAT", "01", "12", true, Fit("Bench", 28), "12-22-2026", "ic_file.$$$",
                 "ex_file.$$$", "plain.txt");
   });
@@ -216,7 +188,7 @@ int main() {
   if (EnsureHledger()) {
     std::vector<double> h;
     for (int i = 0; i < 3; ++i)
-      h.push_back(Time([] { std::system("hledger -f bench.journal balance expenses income >/dev/null 2>&1"); }));
+      h.push_back(Seconds([] { std::system("hledger -f bench.journal balance expenses income >/dev/null 2>&1"); }));
     Row("full report, 100,000 / hledger balance by category", oursMedian, Median(h), oursMedian / Median(h), "");
     bool same = ReportSubTotals(oursText) == HledgerBalances("bench.journal");
     std::printf("%-52s %s\n", "  same sub totals as hledger", same ? "yes" : "NO");

@@ -114,12 +114,11 @@ void ListEntries(const std::string& scratch, int64_t first, int64_t& last) {
   ShowEntryPage(scratch, row, 5, first, last);
 }
 
-void ShowCategoryStatus(int64_t count, const std::string& name, Money total) {
+void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Money> total) {
   SetColors(Color(kHighlight2), Color(kMainBg));
   WriteAt(24, 2, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for category -> " + Fit(name, 16) +
                      " (Totaling " + pw.currencyChar);
-  SetForeground(total < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
-  Write(FormatAbsAmount(total));
+  WriteTotalField(total);
   SetForeground(Color(kHighlight2));
   Write(")");
 }
@@ -140,7 +139,7 @@ void CategoryEntries(const std::string& name, const std::string& code) {
     DrawFrame(kBarCategoryEntries, Color(kAltBarFg), Color(kAltBarBg));
     SetColors(Color(kMainFg), Color(kMainBg));
     WriteAt(24, 1, std::string(80, ' '));
-    Money total = 0;
+    std::optional<Money> total;
     int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away

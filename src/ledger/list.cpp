@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "screen/frame.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -37,14 +38,34 @@ void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t
   if (n > 18 && first == 1) WriteAt(22, 63, " (MORE...)      ");
 }
 
-void ShowStatusLine(int64_t count, Money total) {
+void WriteTotalField(std::optional<Money> total) {
+  if (!total) {
+    SetForeground(Color(kNegativeFg));
+    Write("      Overflow");
+    return;
+  }
+  SetForeground(*total < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
+  Write(FormatAbsAmount(*total));
+}
+
+std::optional<Money> TotalOf(const std::string& fileName) {
+  Money total = 0;
+  try {
+    SumAmounts(fileName, total);
+  } catch (const FileError& e) {
+    if (e.code() != kErrOverflow) throw;
+    return std::nullopt;
+  }
+  return total;
+}
+
+void ShowStatusLine(int64_t count, std::optional<Money> total) {
   SetColors(Color(kMainFg), Color(kMainBg));
   WriteAt(24, 1, std::string(80, ' '));
   WriteAt(24, 8, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for all categories ");
   SetForeground(Color(kHighlight2));
   Write(std::string(" (Totaling ") + pw.currencyChar);
-  SetForeground(total < 0 ? Color(kNegativeFg) : Color(kPositiveFg));
-  Write(FormatAbsAmount(total));
+  WriteTotalField(total);
   SetForeground(Color(kHighlight2));
   Write(")");
   SetColors(Color(kMainFg), Color(kMainBg));

@@ -1,6 +1,7 @@
 // The page of entries, the page of categories and the main screen's status line.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/money.h"
@@ -17,7 +18,14 @@ void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t fi
 void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first, int64_t& last);
 
 // The main screen's row 24: the record count and the total of the year.
-void ShowStatusLine(int64_t count, Money total);
+void ShowStatusLine(int64_t count, std::optional<Money> total);
+
+// The amount field of a total coloured by its sign, or "Overflow" in its
+// place for a total outside the range of Money (which only damaged amounts give).
+void WriteTotalField(std::optional<Money> total);
+
+// The total of a file of entries; nothing when it leaves the range of Money.
+std::optional<Money> TotalOf(const std::string& fileName);
 
 // The ledger panel (drawing it also clears it).
 void DrawLedgerPanel();

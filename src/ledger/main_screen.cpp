@@ -68,7 +68,6 @@ void StartScreenOf(int result, int64_t first, int64_t count) {
 void MainScreen() {
   while (true) {
     // A: the whole screen afresh, on its first page, from the files
-    Money total = 0;
     std::string name, code;
     CategoryBrowser(BrowserMode::kPanel, name, code);
     DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
@@ -76,7 +75,7 @@ void MainScreen() {
     DrawLedgerPanel();
     int64_t first = 1, last = 20;
     const int64_t count = CountEntries(pw.entryFileName);
-    SumAmounts(pw.entryFileName, total);
+    const std::optional<Money> total = TotalOf(pw.entryFileName);
     int result = 0;
     while (true) {
       // B: the status line and the page

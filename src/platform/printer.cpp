@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/errors.h"
 
@@ -37,6 +39,19 @@ class DevicePrinter : public PrinterPort {
 };
 
 }  // namespace
+
+std::unique_ptr<PrinterPort> OpenPrinterPort(int port) {
+  return OpenDevicePrinter("/dev/lp" + std::to_string(port - 1), "LPT" + std::to_string(port));
+}
+
+std::string LocalDate() {
+  std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
+}
 
 std::unique_ptr<PrinterPort> OpenDevicePrinter(const std::string& path, const std::string& name) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);

@@ -112,6 +112,9 @@ TerminalConsole::TerminalConsole() {
   Install(SIGINT, OnTerminate);
   Install(SIGQUIT, OnTerminate);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit then fails the write (EFBIG, shown as "Disk full")
+  // instead of killing the program in the middle of a change.
+  signal(SIGXFSZ, SIG_IGN);
   lastFlush_ = lastPoll_ = Clock::now();
   Enter();
   InstallConsole(this);
@@ -320,14 +323,7 @@ void TerminalConsole::Pause(int seconds) {
   }
 }
 
-std::string TerminalConsole::SystemDate() {
-  std::time_t now = std::time(nullptr);
-  struct tm local {};
-  localtime_r(&now, &local);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  return buf;
-}
+std::string TerminalConsole::SystemDate() { return LocalDate(); }
 
 int TerminalConsole::RunCommand(const std::string& commandLine) {
   Flush();
@@ -360,6 +356,4 @@ int TerminalConsole::RunCommand(const std::string& commandLine) {
   return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::unique_ptr<PrinterPort> TerminalConsole::OpenPrinter(int port) {
-  return OpenDevicePrinter("/dev/lp" + std::to_string(port - 1), "LPT" + std::to_string(port));
-}
+std::unique_ptr<PrinterPort> TerminalConsole::OpenPrinter(int port) { return OpenPrinterPort(port); }

@@ -130,6 +130,22 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
   }
 }
 
+void InfoBox(int top, int bottom) { DrawBox(top, 8, bottom, 52, 0, 2, Color(kInfoFg), Color(kInfoBg), 1); }
+
+std::string AskForNote() {
+  InfoBox(11, 13);
+  WriteAt(12, 10, "Add one-line note to top of report? (y/N)");
+  if (UpperChar(ReadKey()) != 'Y') return "";
+  DrawBox(1, 1, 3, 80, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  WriteAt(1, 3, " Enter Your Note... ");
+  std::string note;
+  int lastKey = 0;
+  EditField(0, note, 2, 3, 76, lastKey);
+  return note;
+}
+
+}  // namespace
+
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note, bool screen) {
   const uint8_t bar = screen ? kScreenBar : '|';
@@ -179,22 +195,6 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
   if (!screen) out.WriteLine("\f");
   out.Close();
 }
-
-void InfoBox(int top, int bottom) { DrawBox(top, 8, bottom, 52, 0, 2, Color(kInfoFg), Color(kInfoBg), 1); }
-
-std::string AskForNote() {
-  InfoBox(11, 13);
-  WriteAt(12, 10, "Add one-line note to top of report? (y/N)");
-  if (UpperChar(ReadKey()) != 'Y') return "";
-  DrawBox(1, 1, 3, 80, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
-  WriteAt(1, 3, " Enter Your Note... ");
-  std::string note;
-  int lastKey = 0;
-  EditField(0, note, 2, 3, 76, lastKey);
-  return note;
-}
-
-}  // namespace
 
 std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
 std::string IncomeFile() { return InScratchPath("ic_file.$$$"); }

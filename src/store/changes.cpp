@@ -144,11 +144,11 @@ void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, co
 }
 
 int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code, const std::string& scratchName,
-                            Money& total) {
+                            std::optional<Money>& total) {
   const std::string wanted = Fit(code, 2);
   std::optional<ScratchRecordWriter> scratch;
   int64_t found = 0;
-  __int128 sum = total;  // wide, as SumAmounts adds
+  __int128 sum = 0;  // wide, as SumAmounts adds
   ForEachEntry(fileName, [&](const uint8_t* r) {
     if (!HasCode(r, wanted)) return;
     if (!scratch) scratch.emplace(scratchName, kEntrySize);
@@ -157,8 +157,8 @@ int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code
     ++found;
   });
   if (scratch) scratch->Close();
-  if (sum > INT64_MAX || sum < INT64_MIN) throw FileError(kErrOverflow, scratchName);
-  total = static_cast<Money>(sum);
+  total.reset();
+  if (sum <= INT64_MAX && sum >= INT64_MIN) total = static_cast<Money>(sum);
   return found;
 }
 

@@ -4,6 +4,7 @@
 // changed. Records are read and written a block at a time.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/categories.h"
@@ -32,9 +33,10 @@ void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, co
 
 // The entries with this code, in file order, written to the scratch file
 // `scratchName` (created only when there is one); `total` receives the sum of
-// their amounts. Returns how many there are.
+// their amounts, or nothing when the sum leaves the range of Money (only
+// damaged amounts can). Returns how many there are.
 int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code, const std::string& scratchName,
-                            Money& total);
+                            std::optional<Money>& total);
 
 // The number of the first entry with this date, code and note (the amount
 // is not compared), or 0 when there is none.

@@ -29,7 +29,7 @@ void SetAmount(uint8_t* record, Money amount) {
 
 // Lays out a section's scratch file from the counts and sums of its groups.
 void PlanSection(const ReportEntries& staged, ReportSection& section, const std::vector<__int128>& sums,
-                 const std::string& fileName) {
+                 const std::string& fileName, bool withRecords) {
   const size_t groups = staged.standings.size();
   section.groupFirst.assign(groups, -1);
   __int128 total = 0;
@@ -46,7 +46,7 @@ void PlanSection(const ReportEntries& staged, ReportSection& section, const std:
   // every amount is zero or more, so no group's sum exceeds the total
   for (__int128 sum : sums) section.groupSum.push_back(static_cast<Money>(sum));
   section.recordCount = at;
-  section.records.reset(new uint8_t[static_cast<size_t>(at) * kEntrySize]);
+  if (withRecords) section.records.reset(new uint8_t[static_cast<size_t>(at) * kEntrySize]);
 }
 
 // Repeats the first block of a code for its later standings and writes the file.
@@ -60,6 +60,7 @@ void WriteSection(const ReportEntries& staged, ReportSection& section, const std
     placed[gi] = true;
     at += section.groupCount[gi];
   }
+  if (fileName.empty()) return;
   int fd = CreateScratchFile(fileName);
   try {
     WriteAll(fd, section.records.get(), static_cast<size_t>(section.recordCount) * kEntrySize, fileName);
@@ -79,7 +80,7 @@ bool SameFile(const struct stat& a, const std::string& other) {
 
 ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
                                  const std::string& firstMonth, const std::string& lastMonth,
-                                 const std::string& incomeFile, const std::string& expenseFile) {
+                                 const std::string& incomeFile, const std::string& expenseFile, bool withRecords) {
   ReportEntries staged;
   staged.categories = ReadCategories(categorySource, 1, CountCategories(categorySource));
   std::vector<int> groupOfCode(1 << 16, -1);
@@ -139,8 +140,9 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
       expenseSums[gi] -= amount;
     }
   }
-  PlanSection(staged, staged.income, incomeSums, incomeFile);
-  PlanSection(staged, staged.expense, expenseSums, expenseFile);
+  PlanSection(staged, staged.income, incomeSums, incomeFile, withRecords);
+  PlanSection(staged, staged.expense, expenseSums, expenseFile, withRecords);
+  if (!withRecords) return staged;
   std::vector<int64_t> incomeNext = staged.income.groupFirst, expenseNext = staged.expense.groupFirst;
   for (int64_t k = 0; k < count; ++k) {
     const uint8_t* r = record(k);
@@ -182,6 +184,13 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
 
 ReportOutput::ReportOutput(std::string destination, bool screenFile)
     : destination_(std::move(destination)), screenFile_(screenFile) {}
+
+ReportOutput::ReportOutput(int fd, std::string name) : destination_(std::move(name)), screenFile_(false) {
+  opened_ = true;
+  buffer_.reserve(kOutputBlock + 256);
+  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) ThrowErrno(destination_);
+}
 
 ReportOutput::~ReportOutput() {
   if (fd_ >= 0) close(fd_);

@@ -42,10 +42,14 @@ struct ReportEntries {
 // whose month (the number its date begins with) lies from the number of
 // `firstMonth` to that of `lastMonth`. Writes the income file (amounts zero or
 // more) and the expense file (amounts below zero, made positive), both
-// started empty, grouped by category in source order. Errors are FileError.
+// started empty, grouped by category in source order. The command-line tool,
+// which writes the report from memory alone, names no files (""); without
+// `withRecords` the sections keep only their counts and sums, all a summary
+// needs, and no file is written. Errors are FileError.
 ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
                                  const std::string& firstMonth, const std::string& lastMonth,
-                                 const std::string& incomeFile, const std::string& expenseFile);
+                                 const std::string& incomeFile, const std::string& expenseFile,
+                                 bool withRecords = true);
 
 // The selection file: 18-byte category records in the order picked.
 void StartSelectionFile(const std::string& fileName);
@@ -59,6 +63,9 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
 class ReportOutput {
  public:
   ReportOutput(std::string destination, bool screenFile);
+  // The text to a descriptor that is open already (the command-line tool's
+  // standard output, named `name` in errors); it stays open after Close.
+  ReportOutput(int fd, std::string name);
   ~ReportOutput();
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;

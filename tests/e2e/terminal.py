@@ -15,6 +15,9 @@ from decimal import Decimal
 
 FIXED_TIME = "2026-12-22 10:00:00"
 TODAY = "12-22-2026"
+# libfaketime preloaded directly: its wrapper command leaves a semaphore behind
+# when the program is killed, which a later start with the same pid trips on.
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
 # the sixteen colours on a terminal of 24-bit colour, in DOS order
 CGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0), (170, 170, 170),
@@ -187,6 +190,19 @@ class Snapshot:
         return "\n".join(self.row(n).rstrip() for n in range(1, len(self.cells) + 1))
 
 
+def _clear_stale_faketime():
+    """libfaketime keeps a semaphore and a memory segment per process in /dev/shm
+    and removes them at exit; a killed program leaves them, and a later process
+    given the same pid (as another user) cannot open them."""
+    for name in os.listdir("/dev/shm"):
+        m = re.match(r"(?:sem\.faketime_sem_|faketime_shm_)(\d+)$", name)
+        if m and not os.path.exists("/proc/" + m.group(1)):
+            try:
+                os.remove(os.path.join("/dev/shm", name))
+            except OSError:
+                pass
+
+
 class Terminal:
     def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper=""):
         self.socket = "pwtest%d.%d" % (os.getpid(), next(_sessions))
@@ -198,8 +214,11 @@ class Terminal:
         self.sync_file = self.exit_file + ".sync"
         self.syncs = 0
         # faketime preloads its library; a sanitizer build must accept that
+        _clear_stale_faketime()
         settings = {"COLORTERM": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-                    "ASAN_OPTIONS": "verify_asan_link_order=0"}
+                    "ASAN_OPTIONS": "verify_asan_link_order=0",
+                    "LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME": "@" + FIXED_TIME,
+                    "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
         settings.update(env or {})
         environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
         self.config = self.exit_file + ".conf"
@@ -207,8 +226,10 @@ class Terminal:
             conf.write("set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n"
                        "set -g monitor-bell on\nset -g bell-action any\n"
                        "set-hook -g alert-bell 'run-shell \"echo >> %s\"'\n" % self.bell_file)
-        command = "cd %s && %s %s faketime '%s' %s %s 2>%s; echo $? > %s; sleep 600" % (
-            self.folder, environment, wrapper, FIXED_TIME, binary, args, self.stderr_file, self.exit_file)
+        # the wrapper (another user, a limit) comes first, so that what it does as
+        # itself is not under the preloaded clock
+        command = "cd %s && %s %s %s %s 2>%s; echo $? > %s; sleep 600" % (
+            self.folder, wrapper, environment, binary, args, self.stderr_file, self.exit_file)
         subprocess.run(["tmux", "-L", self.socket, "-f", self.config, "new-session", "-d", "-x", str(width),
                         "-y", str(height), "-s", "pw", command], check=True)
 

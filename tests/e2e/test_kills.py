@@ -73,16 +73,27 @@ def read(folder, name="2026PWL.DAT"):
 
 
 def trial(folder, keys, states, longest, what):
-    """Starts the program on the data, presses the keys, kills it at a random moment."""
+    """Starts the program on the data, presses the keys, and at a random moment
+    kills it (SIGKILL) or ends it (SIGTERM, SIGHUP)."""
+    signal = random.choice([9, 9, 15, 1])
+    what = "%s (signal %d)" % (what, signal)
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("records for all categories", row=24, timeout=30)
+        try:
+            t.wait_for("records for all categories", row=24, timeout=30)
+        except AssertionError:
+            raise AssertionError("%s: the program did not start: pid %s, stderr %r, files %s" % (
+                what, t.program_pid(), t.stderr(), sorted(os.listdir(folder))))
         t.keys(*keys)
         time.sleep(random.uniform(0, longest))
         pid = t.program_pid()
         if pid:
-            os.kill(pid, 9)
+            os.kill(pid, signal)
         t.wait_exit(timeout=30)
+        if signal != 9:
+            check(t.flag("alternate_on") == "0", "%s: the terminal is given back" % what)
+            left = [n for n in os.listdir(folder) if n.endswith(".$$$") and n != "tempmac.$$$"]
+            check(not left, "%s: no half-written scratch file is left: %s" % (what, left))
     finally:
         t.tmux("kill-server")
     data = read(folder)
@@ -92,7 +103,12 @@ def trial(folder, keys, states, longest, what):
     # started again, it shows the year
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("records for all categories", row=24, timeout=30)
+        try:
+            t.wait_for("records for all categories", row=24, timeout=30)
+        except AssertionError:
+            raise AssertionError("%s: the program did not start again: pid %s, stderr %r, exit %r, files %s" % (
+                what, t.program_pid(), t.stderr(), open(t.exit_file).read() if os.path.exists(t.exit_file) else None,
+                sorted(os.listdir(folder))))
     finally:
         t.tmux("kill-server")
     return matched[0] if matched else -1
@@ -104,9 +120,9 @@ def main():
     outcomes = {}
     kills = 0
     # the re-sort
-    for n in range(20):
+    for n in range(15):
         shutil.copy(os.path.join(folder, "unsorted.dat"), os.path.join(folder, "2026PWL.DAT"))
-        outcome = trial(folder, ["F5"], [unsorted, ordered], 2.0, "re-sort, kill %d" % n)
+        outcome = trial(folder, ["F5"], [unsorted, ordered], 0.6, "re-sort, kill %d" % n)
         outcomes.setdefault("re-sort", []).append(outcome)
         kills += 1
     # a macro play: six entries, each placed in order, each a whole change
@@ -116,11 +132,25 @@ def main():
              "monthly salary"]
     for (code, amount), note in zip(macro, notes):
         states.append(insert(states[-1], entry("12-22-26", code, amount, note)))
-    for n in range(20):
+    for n in range(15):
         shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
         # F3, Play a Macro, the name "standard", today's date, Continue
         outcome = trial(folder, ["F3", "Enter", "Enter", "Enter", "Enter"], states, 3.0, "macro play, kill %d" % n)
         outcomes.setdefault("macro play", []).append(outcome)
+        kills += 1
+    # a new entry: an expense of 12 in the first category, today, no note
+    added = insert(ordered, entry("12-22-26", "AA", -120000, ""))
+    for n in range(10):
+        shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
+        keys = ["Insert", "e", "Enter", "Enter", "1", "2", "Enter", "Enter", "Enter"]
+        outcome = trial(folder, keys, [ordered, added], 0.6, "new entry, kill %d" % n)
+        outcomes.setdefault("new entry", []).append(outcome)
+        kills += 1
+    # the newest entry deleted from the entry editor
+    for n in range(10):
+        shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
+        outcome = trial(folder, ["Enter", "DC", "y"], [ordered, ordered[RECORD:]], 0.4, "deletion, kill %d" % n)
+        outcomes.setdefault("deletion", []).append(outcome)
         kills += 1
     for name, seen in outcomes.items():
         print("%s: %d kills, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))

@@ -233,3 +233,17 @@ TEST_F(MainScreenTest, AFailedWriteEndsTheProgramNamingTheFile) {
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   EXPECT_FALSE(FileExists("2026PWL.$$$"));
 }
+
+TEST_F(MainScreenTest, ATotalBeyondTheRangeOfMoneyShowsOverflow) {
+  // only a damaged file holds such amounts; the year still opens
+  WriteEntries("2026PWL.DAT", {Entry("12-02-26", "AB", INT64_MAX, "huge"), Entry("12-01-26", "AB", 1, "one")});
+  WriteCategories("2026CATS.DAT", {{"AB", "Alpha"}});
+  RunProgram();
+  EXPECT_EQ(Cols(24, 8, 70), " 2  2026 records for all categories  (Totaling $      Overflow)");
+  EXPECT_EQ(console->Fg(24, 60), 12);
+  EXPECT_EQ(Cols(3, 5, 12), "12-02-26");
+  console->AddKeys("<RIGHT><ENTER>");  // and so does the list of its category
+  RunProgram();
+  EXPECT_NE(Row(24).find("(Totaling $      Overflow)"), std::string::npos);
+  EXPECT_NE(Row(3).find("AB  huge"), std::string::npos);  // behind the wide "%" form of its amount
+}

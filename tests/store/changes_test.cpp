@@ -62,12 +62,12 @@ TEST_F(ChangesTest, EntriesOfACodeCountedCopiedFoundRemovedAndRecoded) {
   EXPECT_EQ(CountEntriesWithCode("e.dat", "AB"), 2);  // exact: ab is another code
   EXPECT_EQ(CountEntriesWithCode("e.dat", "XY"), 0);
 
-  Money total = 0;
+  std::optional<Money> total;
   EXPECT_EQ(CopyEntriesWithCode("e.dat", "CD", "list.$$$", total), 2);
   EXPECT_EQ(total, 700);
   EXPECT_EQ(Notes("list.$$$"), (std::vector<std::string>{"two/CD", "five/CD"}));
-  total = 0;
   EXPECT_EQ(CopyEntriesWithCode("e.dat", "XY", "none.$$$", total), 0);
+  EXPECT_EQ(total, 0);
   EXPECT_FALSE(FileExists("none.$$$"));
 
   // the amount is not compared; the first of equals is found

@@ -1,4 +1,4 @@
-// Every change of a data file survives a failed write at any point: each file
+// Every change of a data file survives a failed write at any point: the folder
 // is byte for byte as before or as after, and no scratch file is left.
 #include <gtest/gtest.h>
 
@@ -13,16 +13,10 @@
 #include "store/globals.h"
 #include "store/ordering.h"
 #include "store/settings.h"
+#include "support/faults.h"
 #include "support/harness.h"
 
 namespace {
-
-std::map<std::string, std::string> Snapshot() {
-  std::map<std::string, std::string> files;
-  for (auto& entry : std::filesystem::directory_iterator("."))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
-  return files;
-}
 
 std::vector<LedgerEntry> ManyEntries(int n) {
   std::vector<LedgerEntry> entries;
@@ -37,48 +31,20 @@ std::vector<LedgerEntry> ManyEntries(int n) {
 
 }  // namespace
 
-class SafetyTest : public ScreenTest {
- protected:
-  // Runs `operation` on the files `setup` makes, failing its first write, then
-  // its second, and so on until it succeeds without a failure.
-  void FailEveryWrite(const std::function<void()>& setup, const std::function<void()>& operation) {
-    setup();
-    std::map<std::string, std::string> before = Snapshot();
-    FailWriteAt(0, 0);
-    operation();
-    int writes = WritesCounted();
-    std::map<std::string, std::string> after = Snapshot();
-    ASSERT_GT(writes, 0);
-    ASSERT_NE(before, after);
-    for (int k = 1; k <= writes; ++k) {
-      for (auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry);
-      setup();
-      FailWriteAt(k, ENOSPC);
-      try {
-        operation();
-        ADD_FAILURE() << "write " << k << " of " << writes << " did not fail";
-      } catch (const FileError& e) {
-        EXPECT_EQ(e.Description(), "Disk full");
-      }
-      FailWriteAt(0, 0);
-      std::map<std::string, std::string> now = Snapshot();
-      EXPECT_TRUE(now == before || now == after) << "write " << k << " of " << writes;
-    }
-  }
-};
+using SafetyTest = ScreenTest;
 
 TEST_F(SafetyTest, InsertingAnEntry) {
-  FailEveryWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); },
+  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); },
                  [] { InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new")); });
 }
 
 TEST_F(SafetyTest, ReSortingAllPassesAndSomePasses) {
-  FailEveryWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3000); });
-  FailEveryWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3); });
+  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3000); });
+  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3); });
 }
 
 TEST_F(SafetyTest, SortingCategories) {
-  FailEveryWrite(
+  FailEachWrite(
       [] {
         MakeYearFileNames("2026");
         std::vector<CategoryRecord> records;
@@ -89,7 +55,7 @@ TEST_F(SafetyTest, SortingCategories) {
 }
 
 TEST_F(SafetyTest, WritingTheSettings) {
-  FailEveryWrite([] { WriteFileBytes("PERSONAL.DAT", std::string(640, 'x')); },
+  FailEachWrite([] { WriteFileBytes("PERSONAL.DAT", std::string(640, 'x')); },
                  [] {
                    PersonalSettings s = DefaultSettings();
                    SaveSettings(s);

@@ -1,0 +1,15 @@
+// What the benchmarks measure with: wall time, medians, and the plain costs
+// the program's work is set against.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+double Seconds(const std::function<void()>& work);
+double Median(std::vector<double> values);
+
+// One sequential read of a whole file, in blocks of 64 KiB.
+void SequentialRead(const std::string& file);
+// One copy of a file in blocks of 64 KiB, flushed to disk, then removed.
+void CopyAndFlush(const std::string& from, const std::string& to);
+std::string FileBytes(const std::string& file);

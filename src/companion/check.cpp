@@ -1,0 +1,170 @@
+#include "companion/check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "companion/year.h"
+#include "platform/cp437.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "store/ordering.h"
+#include "store/settings.h"
+
+namespace {
+
+constexpr int kShownPerKind = 10;
+
+// The findings of one file: its faults, at most a few of each kind shown.
+class Findings {
+ public:
+  Findings(std::string& report, std::string fileName) : report_(report), fileName_(std::move(fileName)) {}
+  ~Findings() {
+    for (auto& [kind, count] : counts_)
+      if (count > kShownPerKind)
+        report_ += "  ... and " + std::to_string(count - kShownPerKind) + " more " + kind + "\n";
+  }
+  void Line(const std::string& text) { report_ += fileName_ + ": " + text + "\n"; }
+  // A fault of a kind ("dates out of the year"), shown while few of its kind were.
+  void Fault(const std::string& kind, const std::string& text) {
+    ++faults_;
+    if (++counts_[kind] <= kShownPerKind) report_ += "  " + text + "\n";
+  }
+  // The length as whole records, and a fault when it is not.
+  int64_t Records(uint64_t size, size_t recordSize, const std::string& what) {
+    const int64_t count = RecordCount(size, recordSize);
+    Line(std::to_string(count) + " " + what);
+    if (size % recordSize != 0)
+      Fault("lengths", "length " + std::to_string(size) + " bytes is not a whole number of " +
+                           std::to_string(recordSize) + "-byte records (" + std::to_string(size / recordSize) +
+                           " and " + std::to_string(size % recordSize) + " bytes; the program reads " +
+                           std::to_string(count) + ")");
+    return count;
+  }
+  // The records of a year file as the program reads them (a record cut
+  // short padded with zero bytes); false when the file is missing, which is
+  // no fault: the program starts it empty.
+  bool ReadAll(size_t recordSize, const std::string& what, std::vector<uint8_t>& records) {
+    if (!FileExists(fileName_)) {
+      Line("missing (the program starts it empty)");
+      return false;
+    }
+    records = ReadRecords(fileName_, recordSize, 1, Records(FileSize(fileName_), recordSize, what));
+    return true;
+  }
+  int64_t faults() const { return faults_; }
+
+ private:
+  std::string& report_;
+  std::string fileName_;
+  std::map<std::string, int64_t> counts_;
+  int64_t faults_ = 0;
+};
+
+std::string Shown(const uint8_t* bytes, size_t size) {
+  std::string shown = "\"";
+  shown += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  return shown + "\"";
+}
+
+int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>& categories, std::string& report) {
+  Findings findings(report, pw.entryFileName);
+  std::vector<uint8_t> records;
+  if (!findings.ReadAll(kEntrySize, "entries", records)) return 0;
+  const auto count = static_cast<int64_t>(records.size() / kEntrySize);
+  std::vector<bool> known(1 << 16, false);
+  for (const CategoryRecord& c : categories)
+    known[static_cast<size_t>(static_cast<uint8_t>(c.code[0]) << 8 | static_cast<uint8_t>(c.code[1]))] = true;
+  const int yearNumber = std::stoi(year);
+  uint64_t previousKey = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const uint8_t* r = records.data() + k * static_cast<int64_t>(kEntrySize);
+    const std::string name = "record " + std::to_string(k + 1);
+    if (!IsDateOfYear(r, yearNumber))
+      findings.Fault("dates", name + ": date " + Shown(r, 8) + " is not a date of " + year);
+    if (!known[static_cast<size_t>(r[8] << 8 | r[9])])
+      findings.Fault("codes", name + ": code " + Shown(r + 8, 2) + " has no category");
+    const uint64_t key = OrderKeyOfRecord(r);
+    if (k > 0 && key > previousKey)
+      findings.Fault("out of order",
+                     name + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+    previousKey = key;
+  }
+  return findings.faults();
+}
+
+int64_t CheckCategories(std::vector<CategoryRecord>& categories, std::string& report) {
+  Findings findings(report, pw.categoryFileName);
+  std::vector<uint8_t> records;
+  if (!findings.ReadAll(kCategorySize, "categories", records)) return 0;
+  const auto count = static_cast<int64_t>(records.size() / kCategorySize);
+  for (int64_t k = 0; k < count; ++k) {
+    const uint8_t* r = records.data() + k * static_cast<int64_t>(kCategorySize);
+    categories.push_back(DecodeCategory(r));
+    if (k > 0 && UpperCase(categories[static_cast<size_t>(k - 1)].code) > UpperCase(categories.back().code))
+      findings.Fault("out of order", "record " + std::to_string(k + 1) + ": code " + Shown(r, 2) +
+                                         " stands after " + Shown(r - kCategorySize, 2) + ": out of code order");
+  }
+  return findings.faults();
+}
+
+}  // namespace
+
+std::vector<std::string> YearsInFolder() {
+  std::vector<std::string> years;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = item.path().filename().string();
+    if (name.size() < 8 || !std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::string rest = name.substr(4);
+    if (rest == "PWL.DAT" || rest == "CATS.DAT") years.push_back(name.substr(0, 4));
+  }
+  std::sort(years.begin(), years.end());
+  years.erase(std::unique(years.begin(), years.end()), years.end());
+  return years;
+}
+
+int64_t CheckYear(const std::string& year, std::string& report) {
+  MakeYearFileNames(year);
+  if (!FileExists(pw.entryFileName) && !FileExists(pw.categoryFileName)) {
+    report += "no files of " + year + " in this folder (" + pw.entryFileName + ", " + pw.categoryFileName + ")\n";
+    return 1;
+  }
+  std::vector<CategoryRecord> categories;
+  std::string categoryReport;
+  int64_t faults = CheckCategories(categories, categoryReport);
+  faults += CheckEntries(year, categories, report);
+  report += categoryReport;
+  return faults;
+}
+
+int64_t CheckSettings(std::string& report) {
+  Findings findings(report, kSettingsFileName);
+  if (!FileExists(kSettingsFileName) || FileSize(kSettingsFileName) == 0) {
+    findings.Line("missing (the program makes it with the defaults at its next start)");
+    return 0;
+  }
+  const uint64_t size = FileSize(kSettingsFileName);
+  const int64_t count = findings.Records(size, kSettingsSize, RecordCount(size, kSettingsSize) == 1 ? "record" : "records");
+  if (count > 1) findings.Fault("records", "holds " + std::to_string(count) + " records; the program reads the first");
+  const PersonalSettings settings = ReadSettings();
+  static const char* kSlots[16] = {"Main Function Bar FG", "Main Function Bar BG", "Alt. Function Bar FG",
+                                   "Alt. Function Bar BG", "Main Screen FG",       "Main Screen BG",
+                                   "Pop-Up Screen FG",     "Pop-Up Screen BG",     "Information Box FG",
+                                   "Information Box BG",   "Warning Box FG",       "Warning Box BG",
+                                   "Positive Amounts",     "Negative Amounts",     "Primary Highlight",
+                                   "Secondary Highlight"};
+  for (int slot = 0; slot < 16; ++slot) {
+    const int highest = slot % 2 == 1 && slot < 12 ? 7 : 15;  // backgrounds have eight colours
+    const int value = settings.colors[static_cast<size_t>(slot)];
+    if (value < 0 || value > highest)
+      findings.Fault("colours", "colour " + std::string(kSlots[slot]) + " is " + std::to_string(value) +
+                                    ", outside 0 to " + std::to_string(highest));
+  }
+  if (settings.reminderMode < 0 || settings.reminderMode > 2)
+    findings.Fault("modes", "reminder mode is " + std::to_string(settings.reminderMode) + ", outside 0 to 2");
+  return findings.faults();
+}

@@ -1,0 +1,439 @@
+#include "companion/export.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "companion/arguments.h"
+#include "companion/text.h"
+#include "companion/year.h"
+#include "platform/cp437.h"
+#include "store/categories.h"
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+
+bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool Lower(char c) { return c >= 'a' && c <= 'z'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Journal(ExportFormat f) { return f != ExportFormat::kCsv; }
+
+int CodeKey(const uint8_t* code) { return code[0] << 8 | code[1]; }
+
+// The account name part of a category code: the code itself when it is
+// letters and digits (a one-letter code without its blank), else X and the
+// two characters in hexadecimal, which no code of two characters can be.
+std::string CodePart(int key) {
+  const char c0 = static_cast<char>(key >> 8), c1 = static_cast<char>(key & 0xFF);
+  auto alnum = [](char c) { return Upper(c) || Lower(c) || Digit(c); };
+  if ((Upper(c0) || Digit(c0)) && (alnum(c1) || c1 == ' ')) return c1 == ' ' ? std::string(1, c0) : std::string{c0, c1};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string part = "X";
+  for (int shift : {12, 8, 4, 0}) part += kHex[(key >> shift) & 15];
+  return part;
+}
+
+// What the export writes for each code: the accounts and the category's name.
+struct CodeAccounts {
+  std::string expense, income;  // "expenses:GR", "income:GR"
+  std::string part;             // "GR"
+  std::string name;             // UTF-8, blanks trimmed; empty when the code has no category
+  bool usedOut = false, usedIn = false;
+  bool named = false;
+};
+
+void AppendDate(std::string& out, const uint8_t* date, const std::string& year, char separator) {
+  const char text[10] = {year[0], year[1], year[2], year[3], separator, static_cast<char>(date[0]),
+                         static_cast<char>(date[1]), separator, static_cast<char>(date[3]), static_cast<char>(date[4])};
+  out.append(text, sizeof text);
+}
+
+// The number of a sign and magnitude of 1/10000: at least two decimals, more
+// only where they are needed.
+void AppendNumber(std::string& out, bool negative, uint64_t magnitude) {
+  char text[32];
+  char* end = text + sizeof text;
+  unsigned fraction = static_cast<unsigned>(magnitude % 10000);
+  int places = fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
+  char* p = end;
+  for (int skip = 4 - places; skip > 0; --skip) fraction /= 10;
+  for (int i = 0; i < places; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  uint64_t whole = magnitude / 10000;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (negative && magnitude != 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+uint64_t Magnitude(Money m) { return m < 0 ? 0 - static_cast<uint64_t>(m) : static_cast<uint64_t>(m); }
+
+// A commodity as the journal formats write it: a symbol of one character in
+// front, a name behind with a blank, anything else quoted.
+struct Commodity {
+  std::string prefix, suffix;
+};
+
+Commodity JournalCommodity(ExportFormat format, const std::string& commodity) {
+  if (commodity.empty()) return {};
+  if (format == ExportFormat::kBeancount) return {"", " " + commodity};
+  bool letters = true;
+  for (char c : commodity) letters = letters && (Upper(c) || Lower(c));
+  if (letters && commodity.size() > 1) return {"", " " + commodity};
+  const bool oneCharacter = Utf8Length(commodity) == 1;
+  const bool symbol = oneCharacter && (static_cast<uint8_t>(commodity[0]) >= 0x80 || commodity == "$" || letters);
+  if (symbol) return {commodity, ""};
+  return {"\"" + commodity + "\"", ""};
+}
+
+void AppendAmount(std::string& out, const Commodity& commodity, bool negative, uint64_t magnitude) {
+  out += commodity.prefix;
+  AppendNumber(out, negative, magnitude);
+  out += commodity.suffix;
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  const bool quote = (!field.empty() && (field.front() == ' ' || field.back() == ' ')) ||
+                     field.find(',') != std::string_view::npos || field.find('"') != std::string_view::npos;
+  if (!quote) {
+    out.append(field);
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendBeancountString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+// Reads the number an amount's text begins with, skipping a commodity in
+// front; DataError when there is none.
+Money ReadAmount(std::string_view text) {
+  size_t at = 0;
+  if (at < text.size() && text[at] == '"') {
+    size_t close = text.find('"', at + 1);
+    at = close == std::string_view::npos ? text.size() : close + 1;
+  }
+  while (at < text.size() && text[at] != '-' && !Digit(text[at])) ++at;
+  Money value;
+  if (at == text.size() || !ParseDecimal(text.substr(at, text.find(' ', at) - at), '.', value))
+    throw DataError("the export wrote an amount it cannot read back: " + std::string(text));
+  return value;
+}
+
+}  // namespace
+
+bool ParseExportFormat(const std::string& name, ExportFormat& format) {
+  static const std::pair<const char*, ExportFormat> kNames[] = {{"hledger", ExportFormat::kHledger},
+                                                                {"ledger", ExportFormat::kLedger},
+                                                                {"beancount", ExportFormat::kBeancount},
+                                                                {"csv", ExportFormat::kCsv}};
+  for (auto& [text, f] : kNames)
+    if (name == text) {
+      format = f;
+      return true;
+    }
+  return false;
+}
+
+std::string DefaultAccount(ExportFormat format) {
+  return format == ExportFormat::kBeancount ? "Assets:Cash" : "assets:cash";
+}
+
+std::string DefaultCommodity(ExportFormat format, char currencyChar) {
+  const auto c = static_cast<uint8_t>(currencyChar);
+  if (format == ExportFormat::kBeancount) {
+    switch (c) {
+      case '$': return "USD";
+      case 156: return "GBP";
+      case 157: return "JPY";
+      case 158: return "ESP";
+    }
+    return "";
+  }
+  if (c == ' ' || c == 0) return "";
+  return Cp437ToUtf8(std::string_view(&currencyChar, 1));
+}
+
+bool ValidAccount(ExportFormat format, const std::string& account) {
+  if (account.empty() || account.find("  ") != std::string::npos || account.front() == ' ' ||
+      account.back() == ' ' || account.find_first_of(";\"\t\r\n") != std::string::npos)
+    return false;
+  if (format != ExportFormat::kBeancount) return true;
+  // Root:Part:... with a root of the five and parts of letters, digits and hyphens
+  size_t colon = account.find(':');
+  std::string root = account.substr(0, colon);
+  if (colon == std::string::npos ||
+      (root != "Assets" && root != "Liabilities" && root != "Equity" && root != "Income" && root != "Expenses"))
+    return false;
+  bool partStart = true;
+  for (size_t i = colon + 1; i < account.size(); ++i) {
+    char c = account[i];
+    if (c == ':' && !partStart) {
+      partStart = true;
+      continue;
+    }
+    if (partStart ? !(Upper(c) || Digit(c)) : !(Upper(c) || Lower(c) || Digit(c) || c == '-')) return false;
+    partStart = false;
+  }
+  return !partStart;
+}
+
+bool ValidCommodity(ExportFormat format, const std::string& commodity) {
+  if (format == ExportFormat::kBeancount) {
+    // capitals first, a capital or digit last, up to 24 in all
+    if (commodity.size() < 2 || commodity.size() > 24 || !Upper(commodity.front())) return false;
+    if (!Upper(commodity.back()) && !Digit(commodity.back())) return false;
+    for (char c : commodity)
+      if (!Upper(c) && !Digit(c) && c != '\'' && c != '.' && c != '_' && c != '-') return false;
+    return true;
+  }
+  return !commodity.empty() && commodity.find_first_of("\"\r\n") == std::string::npos;
+}
+
+void ExportReader::Read(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (format_ == ExportFormat::kCsv) {
+      if (headerRead_) ReadCsvRow(line);
+      headerRead_ = true;
+      continue;
+    }
+    if (postingNext_) {
+      ReadPosting(line);
+      postingNext_ = false;
+      continue;
+    }
+    // a transaction's first line: its date, then "(" or " * "
+    const size_t mark = format_ == ExportFormat::kBeancount ? 11 : 12;
+    if (line.size() > mark && Digit(line[0]) &&
+        (format_ == ExportFormat::kBeancount ? line.compare(10, 3, " * ") == 0 : line.compare(10, 2, " (") == 0))
+      postingNext_ = true;
+  }
+}
+
+void ExportReader::ReadPosting(std::string_view line) {
+  // "    expenses:GR  $12.50  ; Groceries": the amount follows the account's two blanks
+  size_t start = line.find_first_not_of(' ');
+  size_t gap = start == std::string_view::npos ? std::string_view::npos : line.find("  ", start);
+  if (gap == std::string_view::npos) throw DataError("the export wrote a posting without an amount: " + std::string(line));
+  std::string_view amount = line.substr(line.find_first_not_of(' ', gap));
+  // the category's side: money out is a positive amount on expenses
+  Money value = ReadAmount(amount.substr(0, amount.find("  ")));
+  if (value == INT64_MIN) throw DataError("the export wrote an amount out of range: " + std::string(line));
+  ++tally_.entries;
+  tally_.total = AddMoney(tally_.total, -value);
+}
+
+void ExportReader::ReadCsvRow(std::string_view line) {
+  // date,code,category,amount,note: the amount is the fourth, after fields
+  // that only the quotes of a name can hold a comma in
+  size_t fields = 1, amountFrom = 0, amountTo = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size() && fields < 5; ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] != ',' || quoted) continue;
+    ++fields;
+    if (fields == 4) amountFrom = i + 1;
+    if (fields == 5) amountTo = i;
+  }
+  Money value;
+  if (fields != 5 || !ParseDecimal(line.substr(amountFrom, amountTo - amountFrom), '.', value))
+    throw DataError("the export wrote a row it cannot read back: " + std::string(line));
+  ++tally_.entries;
+  tally_.total = AddMoney(tally_.total, value);
+}
+
+ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink) {
+  const ExportFormat format = settings.format;
+  const std::string year = pw.entryFileName.substr(0, 4);
+  const int yearNumber = std::stoi(year);
+  const std::vector<CategoryRecord> categories = YearCategories();
+  MappedFile file(pw.entryFileName);
+  const int64_t count = RecordCount(file.size(), kEntrySize);
+  const int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
+  uint8_t lastRecord[kEntrySize];  // a last record cut short reads with zero bytes
+  if (count > whole) file.CopyRecord(whole, kEntrySize, lastRecord);
+  auto record = [&](int64_t k) { return k < whole ? file.data() + k * static_cast<int64_t>(kEntrySize) : lastRecord; };
+
+  // The codes: accounts and names, the categories' first, in file order.
+  const bool bean = format == ExportFormat::kBeancount;
+  const std::string expenses = bean ? "Expenses:" : "expenses:", income = bean ? "Income:" : "income:";
+  std::vector<int> slotOf(1 << 16, -1);
+  std::vector<CodeAccounts> codes;
+  std::vector<int> order;  // slots in the order the accounts are declared
+  auto slot = [&](int key) {
+    int& s = slotOf[static_cast<size_t>(key)];
+    if (s < 0) {
+      s = static_cast<int>(codes.size());
+      CodeAccounts c;
+      c.part = CodePart(key);
+      c.expense = expenses + c.part;
+      c.income = income + c.part;
+      codes.push_back(c);
+      order.push_back(s);
+    }
+    return s;
+  };
+  for (const CategoryRecord& category : categories) {
+    CodeAccounts& c = codes[static_cast<size_t>(slot(CodeKey(reinterpret_cast<const uint8_t*>(category.code.data()))))];
+    if (c.named) continue;  // lookups take the first category of a code
+    c.named = true;
+    c.name = Cp437ToUtf8(TrimmedField(category.name));
+  }
+  // Every date is checked before a line is written; the pass also finds the
+  // accounts in use and the total the header names.
+  __int128 total = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const uint8_t* r = record(k);
+    if (!IsDateOfYear(r, yearNumber))
+      throw DataError(RecordName(pw.entryFileName, k + 1) + ": date \"" +
+                      Cp437ToUtf8(std::string(reinterpret_cast<const char*>(r), 8)) + "\" is not a date of " + year);
+    Money amount = AmountOfRecord(r);
+    total += amount;
+    CodeAccounts& c = codes[static_cast<size_t>(slot(CodeKey(r + 8)))];
+    (amount < 0 ? c.usedOut : c.usedIn) = true;
+  }
+  std::string totalText;
+  AppendNumber(totalText, total < 0, static_cast<uint64_t>(total < 0 ? -total : total));
+
+  ExportReader reader(format);
+  std::string out;
+  out.reserve(kBlock + 4096);
+  auto hand = [&] {
+    reader.Read(out);
+    sink(out);
+    out.clear();
+  };
+  const Commodity commodity = JournalCommodity(format, settings.commodity);
+  const char dateSeparator = format == ExportFormat::kLedger ? '/' : '-';
+  const std::string indent = bean ? "  " : "    ";
+
+  if (Journal(format)) {
+    out += "; " + pw.entryFileName + " exported by purseworth-tool: " + std::to_string(count) +
+           " entries, signed total " + totalText + "\n";
+    out += "; each entry between " + settings.account + " and its category: " + expenses + "XX for money out, " +
+           income + "XX for money in\n";
+  }
+  if (bean) {
+    out += "\noption \"operating_currency\" \"" + settings.commodity + "\"\n\n";
+    const std::string opened = year + "-01-01 open ";
+    out += opened + settings.account + "\n";
+    for (int s : order) {
+      const CodeAccounts& c = codes[static_cast<size_t>(s)];
+      for (bool in : {false, true}) {
+        if (!(in ? c.usedIn : c.usedOut)) continue;
+        out += opened + (in ? c.income : c.expense) + "\n";
+        if (!c.name.empty()) {
+          out += "  name: ";
+          AppendBeancountString(out, c.name);
+          out += "\n";
+        }
+      }
+    }
+  } else if (Journal(format)) {
+    out += "\naccount " + settings.account + "\n";
+    for (int s : order) {
+      const CodeAccounts& c = codes[static_cast<size_t>(s)];
+      for (bool in : {false, true}) {
+        if (!(in ? c.usedIn : c.usedOut)) continue;
+        out += "account " + (in ? c.income : c.expense);
+        if (!c.name.empty()) out += "  ; " + c.name;
+        out += "\n";
+      }
+    }
+  } else {
+    out += "date,code,category,amount,note\n";
+  }
+
+  std::string note, code;
+  for (int64_t k = count - 1; k >= 0; --k) {  // oldest first, as journals are kept
+    const uint8_t* r = record(k);
+    const Money amount = AmountOfRecord(r);
+    const CodeAccounts& c = codes[static_cast<size_t>(slotOf[static_cast<size_t>(CodeKey(r + 8))])];
+    note.clear();
+    AppendCp437AsUtf8(note, TrimmedField(r + 18, 40));
+    const uint64_t magnitude = Magnitude(amount);
+    if (format == ExportFormat::kCsv) {
+      AppendDate(out, r, year, '-');
+      out += ',';
+      code.clear();
+      AppendCp437AsUtf8(code, TrimmedField(r + 8, 2));
+      AppendCsvField(out, code);
+      out += ',';
+      AppendCsvField(out, c.name);
+      out += ',';
+      AppendNumber(out, amount < 0, magnitude);
+      out += ',';
+      AppendCsvField(out, note);
+      out += '\n';
+    } else {
+      out += '\n';
+      AppendDate(out, r, year, dateSeparator);
+      if (bean) {
+        out += " * ";
+        AppendBeancountString(out, note);
+      } else {
+        // the code keeps a note that begins with "*", "!" or "(" from reading as a mark
+        out += " (";
+        out += c.part;
+        out += ')';
+        if (!note.empty()) {
+          out += ' ';
+          out += note;
+        }
+      }
+      out += '\n';
+      out += indent;
+      out += amount < 0 ? c.expense : c.income;
+      out += "  ";
+      AppendAmount(out, commodity, amount > 0, magnitude);
+      if (!c.name.empty() && !bean) {
+        out += "  ; ";
+        out += c.name;
+      }
+      out += '\n';
+      out += indent;
+      out += settings.account;
+      out += "  ";
+      AppendAmount(out, commodity, amount < 0, magnitude);
+      out += '\n';
+    }
+    if (out.size() >= kBlock) hand();
+  }
+  hand();
+
+  Money fileTotal = 0;
+  SumAmounts(pw.entryFileName, fileTotal);
+  const ExportTally expected{CountEntries(pw.entryFileName), fileTotal};
+  if (!(reader.tally() == expected)) {
+    std::string wrote, holds;
+    AppendNumber(wrote, reader.tally().total < 0, Magnitude(reader.tally().total));
+    AppendNumber(holds, fileTotal < 0, Magnitude(fileTotal));
+    throw DataError("the export does not add up: it holds " + std::to_string(reader.tally().entries) +
+                    " entries totalling " + wrote + ", " + pw.entryFileName + " holds " +
+                    std::to_string(expected.entries) + " totalling " + holds + " (did it change meanwhile?)");
+  }
+  return reader.tally();
+}

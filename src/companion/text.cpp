@@ -1,0 +1,64 @@
+#include "companion/text.h"
+
+#include <array>
+#include <climits>
+
+#include "platform/cp437.h"
+
+std::string_view TrimmedField(const uint8_t* field, size_t width) {
+  auto blank = [](uint8_t c) { return c == ' ' || c == 0; };
+  size_t from = 0, to = width;
+  while (from < to && blank(field[from])) ++from;
+  while (to > from && blank(field[to - 1])) --to;
+  return {reinterpret_cast<const char*>(field) + from, to - from};
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  static const std::array<std::string, 256> kUtf8 = [] {
+    std::array<std::string, 256> table;
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)));
+    return table;
+  }();
+  size_t from = 0;  // runs of plain ASCII are copied whole
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b >= 0x20 && b < 0x7F) continue;
+    out.append(text.data() + from, i - from);
+    out += kUtf8[b];
+    from = i + 1;
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
+size_t Utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+bool ParseDecimal(std::string_view text, char point, Money& value) {
+  size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++at;
+  uint64_t units = 0;
+  size_t digits = 0, decimals = 0;
+  bool afterPoint = false;
+  for (; at < text.size(); ++at) {
+    char c = text[at];
+    if (c == point && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (afterPoint && ++decimals > 4) return false;
+    if (__builtin_mul_overflow(units, 10u, &units) || __builtin_add_overflow(units, static_cast<unsigned>(c - '0'), &units))
+      return false;
+    ++digits;
+  }
+  if (digits == decimals || (afterPoint && decimals == 0)) return false;  // digits before the point, and after it
+  for (; decimals < 4; ++decimals)
+    if (__builtin_mul_overflow(units, 10u, &units)) return false;
+  if (units > static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0)) return false;
+  value = negative ? static_cast<Money>(0 - static_cast<uint64_t>(units)) : static_cast<Money>(units);
+  return true;
+}

@@ -1,0 +1,50 @@
+#include "companion/year.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+
+void OpenYear(const std::string& year) {
+  MakeYearFileNames(year);
+  if (!FileExists(pw.entryFileName)) throw FileError(ENOENT, pw.entryFileName);
+}
+
+PersonalSettings ReadSettings() {
+  if (!FileExists(kSettingsFileName) || FileSize(kSettingsFileName) == 0) return DefaultSettings();
+  return LoadSettings();
+}
+
+void ApplyToolSettings() { ApplySettings(ReadSettings()); }
+
+void RefuseDataFile(const std::string& output) {
+  for (const std::string& data : {pw.entryFileName, pw.categoryFileName, std::string(kSettingsFileName)}) {
+    std::error_code error;
+    if (std::filesystem::equivalent(output, data, error)) throw FileError(EACCES, output);
+  }
+}
+
+std::vector<CategoryRecord> YearCategories() {
+  if (!FileExists(pw.categoryFileName)) return {};
+  return ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+}
+
+bool IsDateOfYear(const uint8_t* date, int year) {
+  auto digit = [&](int i) { return date[i] >= '0' && date[i] <= '9'; };
+  for (int i : {0, 1, 3, 4, 6, 7})
+    if (!digit(i)) return false;
+  if (date[2] != '-' || date[5] != '-') return false;
+  auto two = [&](int i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
+  const int month = two(0), day = two(3);
+  if (two(6) != year % 100 || month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::string RecordName(const std::string& fileName, int64_t record) {
+  return fileName + " record " + std::to_string(record);
+}

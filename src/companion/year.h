@@ -1,0 +1,35 @@
+// What every subcommand needs of a year: its files in the current folder,
+// found by the program's own naming, and the settings the sign-in would read.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/categories.h"
+#include "store/settings.h"
+
+// Names the year's files as the program does (entryFileName and
+// categoryFileName). The entry file must exist: the tool never creates one,
+// so a mistyped year is an error, not a new empty year (FileError).
+void OpenYear(const std::string& year);
+
+// The settings record as the sign-in reads it, but without writing anything:
+// no start-up date is stamped, and a missing or empty file gives the defaults.
+PersonalSettings ReadSettings();
+// ReadSettings, then ApplySettings: userName, currencyChar, scratchPath.
+void ApplyToolSettings();
+
+// FileError (Permission denied) when `output` is one of the open year's data
+// files or the settings file: written over, it would be lost.
+void RefuseDataFile(const std::string& output);
+
+// The open year's categories; none when its category file is missing (which
+// the tool leaves missing).
+std::vector<CategoryRecord> YearCategories();
+
+// Whether an entry's date (its first 8 bytes) is MM-DD-YY, a real date of
+// `year` whose last two digits are the YY.
+bool IsDateOfYear(const uint8_t* date, int year);
+
+// "2026PWL.DAT record 17", as the tool's messages name a record.
+std::string RecordName(const std::string& fileName, int64_t record);

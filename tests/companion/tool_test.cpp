@@ -1,0 +1,348 @@
+#include "companion/tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "companion/arguments.h"
+#include "companion/export.h"
+#include "companion/import.h"
+#include "reports/report.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+#include "store/ordering.h"
+#include "store/settings.h"
+#include "support/report_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The report fixture's year, with the settings the sign-in would read.
+class ToolTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    PersonalSettings settings = DefaultSettings();
+    settings.userName = Fit("Pat Example", 28);
+    settings.lastStartDate = "12-01-2026";
+    SaveSettings(settings);
+    ResetProgramWide();
+  }
+
+  // Runs the tool in the folder; keeps what it wrote to its output and error.
+  int Tool(const std::vector<std::string>& args) {
+    std::FILE* o = std::tmpfile();
+    std::FILE* e = std::tmpfile();
+    int status = RunTool(args, fileno(o), fileno(e));
+    out = Contents(o);
+    err = Contents(e);
+    return status;
+  }
+
+  static std::string Contents(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+  }
+
+  std::string out, err;
+};
+
+std::vector<std::string> ImportArgs(std::vector<std::string> more) {
+  std::vector<std::string> args = {"import",          "--year", "2026", "--csv", "bank.csv", "--date-column", "1",
+                                   "--amount-column", "2",      "--note-column", "3",      "--code-column", "4"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+}  // namespace
+
+TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
+  const std::string settings = ReadFileBytes(kSettingsFileName);
+  struct {
+    std::vector<std::string> args;
+    ReportRequest request;
+    const char* noteKeys;
+  } cases[] = {
+      {{"--from", "1", "--to", "12", "--kind", "full", "--note", "  Quarterly review"},
+       {"2026CATS.DAT", "01", "12", "F", "program.txt"},
+       "y  Quarterly review<ENTER>"},
+      {{"--from", "10", "--to", "12", "--kind", "summary", "--categories", "ho,FO"},
+       {"picked.$$$", "10", "12", "S", "program.txt"},
+       "n"},
+      {{"--from", "7", "--to", "7", "--kind", "full"}, {"2026CATS.DAT", "07", "07", "F", "program.txt"}, "n"},
+  };
+  WriteCategories("picked.$$$", {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}});
+  for (auto& c : cases) {
+    // the program, as the report options hand it the request
+    ApplySettings(LoadSettings());
+    MakeYearFileNames("2026");
+    const std::string program = Report(c.request, c.noteKeys);
+    fs::remove("program.txt");
+    ResetProgramWide();
+
+    std::vector<std::string> args = {"report", "--year", "2026"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(Tool(args), kToolOk) << err;
+    EXPECT_EQ(out, program) << c.args[1];
+    args.insert(args.end(), {"--output", "tool.txt"});
+    ASSERT_EQ(Tool(args), kToolOk) << err;
+    ASSERT_EQ(Tool(args), kToolOk) << err;
+    EXPECT_EQ(ReadFileBytes("tool.txt"), program + program) << "added at the end of the file, as the program does";
+    fs::remove("tool.txt");
+  }
+  // no scratch file left, and no start-up date stamped
+  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ex_file.$$$ ic_file.$$$ picked.$$$ ");
+  EXPECT_EQ(ReadFileBytes(kSettingsFileName), settings);
+}
+
+TEST_F(ToolTest, ExitStatusesAndMessages) {
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // in the error output
+  } cases[] = {
+      {{}, kToolUsageError, "Usage: purseworth-tool COMMAND"},
+      {{"sort"}, kToolUsageError, "unknown command \"sort\""},
+      {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
+      {{"export", "--year", "26", "--format", "csv"}, kToolUsageError, "--year must be four digits"},
+      {{"export", "--year", "2026", "--format", "qif"}, kToolUsageError, "--format must be"},
+      {{"export", "--year", "2026", "--format", "csv", "--colour"}, kToolUsageError, "unknown option --colour"},
+      {{"export", "--year", "2026", "--format", "csv", "--year", "2025"}, kToolUsageError, "--year is given twice"},
+      {{"export", "--year", "2026", "--format", "beancount", "--commodity", "$"}, kToolUsageError, "--commodity"},
+      {{"report", "--year", "2026", "--from", "5", "--to", "4", "--kind", "full"}, kToolUsageError, "--to must not"},
+      {{"report", "--year", "2026", "--from", "0", "--to", "4", "--kind", "full"}, kToolUsageError, "from 1 to 12"},
+      {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "brief"}, kToolUsageError, "--kind"},
+      {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "FO,fo"},
+       kToolUsageError, "names fo twice"},
+      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
+        "3"},
+       kToolUsageError, "give either --code-column or --code"},
+      {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "QQ"},
+       kToolDataError, "code \"QQ\" is not a category of 2026CATS.DAT"},
+      {{"export", "--year", "2025", "--format", "csv"}, kToolDataError, "File not found: 2025PWL.DAT"},
+      {{"export", "--year", "2026", "--format", "csv", "--output", "2026CATS.DAT"}, kToolDataError,
+       "Permission denied: 2026CATS.DAT"},
+      {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--output", "none/r.txt"},
+       kToolDataError, "Path not found: none/r.txt"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Tool(c.args), c.status) << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  EXPECT_FALSE(fs::exists("2025PWL.DAT")) << "a year that is not there is not made";
+  for (const char* command : {"export", "report", "check", "import"}) {
+    EXPECT_EQ(Tool({command, "--year", "2026", "--help"}), kToolOk);
+    EXPECT_EQ(out.rfind(std::string("Usage: purseworth-tool ") + command, 0), 0u) << out;
+  }
+  EXPECT_EQ(Tool({"--help"}), kToolOk);
+  EXPECT_NE(out.find("import   add the rows"), std::string::npos);
+}
+
+TEST_F(ToolTest, AnHledgerJournal) {
+  WriteCategories("2026CATS.DAT", {{"CA", Fit("Caf\x82s", 16)}, {"SA", Fit("Salary", 16)}});
+  WriteEntries("2026PWL.DAT", {Entry("12-24-26", "SA", 12345678, "*bonus*"),
+                               Entry("06-01-26", "a ", 0, "zero"),
+                               Entry("03-05-26", "CA", -25000, "caf\x82  au lait; large")});
+  PersonalSettings settings = LoadSettings();
+  settings.currencyChar = static_cast<char>(156);  // £
+  SaveSettings(settings);
+  ASSERT_EQ(Tool({"export", "--year", "2026", "--format", "hledger"}), kToolOk) << err;
+  EXPECT_EQ(out,
+            "; 2026PWL.DAT exported by purseworth-tool: 3 entries, signed total 1232.0678\n"
+            "; each entry between assets:cash and its category: expenses:XX for money out, income:XX for money in\n"
+            "\n"
+            "account assets:cash\n"
+            "account expenses:CA  ; Cafés\n"
+            "account income:SA  ; Salary\n"
+            "account income:X6120\n"
+            "\n"
+            "2026-03-05 (CA) café  au lait; large\n"
+            "    expenses:CA  £2.50  ; Cafés\n"
+            "    assets:cash  £-2.50\n"
+            "\n"
+            "2026-06-01 (X6120) zero\n"
+            "    income:X6120  £0.00\n"
+            "    assets:cash  £0.00\n"
+            "\n"
+            "2026-12-24 (SA) *bonus*\n"
+            "    income:SA  £-1234.5678  ; Salary\n"
+            "    assets:cash  £1234.5678\n");
+}
+
+TEST_F(ToolTest, AnExportWithADateOutsideTheYearWritesNothing) {
+  std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
+  entries[1].date = "11-31-26";
+  WriteEntries("2026PWL.DAT", entries);
+  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "ledger"}), kToolDataError);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("2026PWL.DAT record 2: date \"11-31-26\" is not a date of 2026"), std::string::npos) << err;
+  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "csv", "--output", "year.csv"}), kToolDataError);
+  EXPECT_FALSE(fs::exists("year.csv"));
+}
+
+TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
+  for (const char* format : {"hledger", "ledger", "beancount", "csv"}) {
+    ASSERT_EQ(Tool({"export", "--year", "2026", "--format", format, "--output", "out.txt"}), kToolOk) << err;
+    ExportFormat f;
+    ParseExportFormat(format, f);
+    ExportReader reader(f);
+    const std::string text = ReadFileBytes("out.txt");
+    reader.Read(text);
+    Money total = 0;
+    SumAmounts("2026PWL.DAT", total);
+    EXPECT_EQ(reader.tally(), (ExportTally{10, total})) << format;
+    // a wrong amount shows in the total
+    std::string wrong = text;
+    size_t at = wrong.find("150.00");
+    ASSERT_NE(at, std::string::npos) << format;
+    wrong.replace(at, 6, "15.00");
+    ExportReader again(f);
+    again.Read(wrong);
+    EXPECT_NE(again.tally().total, total) << format;
+  }
+  ExportReader broken(ExportFormat::kCsv);
+  EXPECT_THROW(broken.Read("date,code,category,amount,note\n2026-01-01,FO,Food,12.5.0,x\n"), DataError);
+}
+
+TEST_F(ToolTest, TheCheckNamesEveryFault) {
+  WriteCategories("2026CATS.DAT", {{"FO", Fit("Food", 16)}, {"AU", Fit("Auto", 16)}});
+  WriteEntries("2026PWL.DAT", {Entry("03-01-26", "FO", -100, "a"),
+                               Entry("05-01-26", "AU", -100, "newer than the one before"),
+                               Entry("02-30-26", "FO", -100, "no such day"),
+                               Entry("01-15-25", "QQ", -100, "last year, no category")});
+  WriteFileBytes("2026PWL.DAT", ReadFileBytes("2026PWL.DAT") + "xyz");
+  PersonalSettings settings = LoadSettings();
+  settings.colors[kMainBg] = 9;
+  settings.reminderMode = 3;
+  SaveSettings(settings);
+  EXPECT_EQ(Tool({"check"}), kToolDataError);
+  EXPECT_EQ(out,
+            "2026PWL.DAT: 4 entries\n"
+            "  length 235 bytes is not a whole number of 58-byte records (4 and 3 bytes; the program reads 4)\n"
+            "  record 2 is newer than record 1: out of date order (F5 re-sorts)\n"
+            "  record 3: date \"02-30-26\" is not a date of 2026\n"
+            "  record 4: date \"01-15-25\" is not a date of 2026\n"
+            "  record 4: code \"QQ\" has no category\n"
+            "2026CATS.DAT: 2 categories\n"
+            "  record 2: code \"AU\" stands after \"FO\": out of code order\n"
+            "PERSONAL.DAT: 1 record\n"
+            "  colour Main Screen BG is 9, outside 0 to 7\n"
+            "  reminder mode is 3, outside 0 to 2\n"
+            "8 faults found\n");
+  SortCategories();
+  ResortEntryFile("2026PWL.DAT", CountEntries("2026PWL.DAT"));
+  WriteEntries("2026PWL.DAT", {Entry("05-01-26", "AU", -100, "b"), Entry("03-01-26", "FO", -100, "a")});
+  SaveSettings(DefaultSettings());
+  EXPECT_EQ(Tool({"check", "--year", "2026"}), kToolOk) << out;
+  EXPECT_EQ(out, "2026PWL.DAT: 2 entries\n2026CATS.DAT: 2 categories\nPERSONAL.DAT: 1 record\nno faults found\n");
+  fs::remove("2026PWL.DAT");  // the program starts a missing entry file empty
+  EXPECT_EQ(Tool({"check"}), kToolOk) << out;
+  EXPECT_EQ(out.substr(0, 50), "2026PWL.DAT: missing (the program starts it empty)");
+  EXPECT_EQ(Tool({"check", "--year", "2030"}), kToolDataError);
+  EXPECT_EQ(out.substr(0, 31), "no files of 2030 in this folder");
+}
+
+TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
+  WriteFileBytes("bank.csv",
+                 "Date,Amount,Text,Code\r\n"
+                 "2026-11-02,\"-1,234.50\",\"Rent, December\",HO\r\n"
+                 "2026-03-03,+25,market refund,fo\r\n"
+                 "2026-11-02,2500,salary,PA\r\n");
+  std::vector<LedgerEntry> expected = ReadAllEntries("2026PWL.DAT");
+  WriteEntries("expected.DAT", expected);
+  for (LedgerEntry e : {Entry("11-02-26", "HO", -12345000, "Rent, December"), Entry("03-03-26", "FO", 250000, "market refund"),
+                        Entry("11-02-26", "PA", 25000000, "salary")})
+    InsertEntry("expected.DAT", e);
+  const std::string before = ReadFileBytes("2026PWL.DAT");
+
+  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1", "--dry-run"})), kToolOk) << err;
+  EXPECT_EQ(out,
+            "2026PWL.DAT: would add 3 entries, 13 then (dry run: nothing changed)\n"
+            "  record       4  11-02-26  HO $     -1,234.50  Rent, December\n"
+            "  record      11  03-03-26  FO $         25.00  market refund\n"
+            "  record       2  11-02-26  PA $      2,500.00  salary\n");
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+
+  FailWriteAt(1, ENOSPC);  // a full disk as the entry file is rewritten
+  EXPECT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolDataError);
+  FailWriteAt(0, 0);
+  EXPECT_NE(err.find("Disk full: 2026PWL.DAT"), std::string::npos) << err;
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+
+  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolOk) << err;
+  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries, 13 now\n");
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), ReadFileBytes("expected.DAT"));
+}
+
+TEST_F(ToolTest, AnImportWithARefusedRowAddsNothing) {
+  WriteFileBytes("bank.csv",
+                 "12/30/2026,-5,fine,FO\n"
+                 "12/31/2025,-5,last year,FO\n"
+                 "2/29/2026,-5,no such day,FO\n"
+                 "1/2/2026,five,words,FO\n"
+                 "1/2/2026,-5,no category,QQ\n"
+                 "1/2/2026,-5\n");
+  const std::string before = ReadFileBytes("2026PWL.DAT");
+  EXPECT_EQ(Tool(ImportArgs({"--date-format", "MM/DD/YYYY"})), kToolDataError);
+  EXPECT_EQ(err,
+            "bank.csv line 2: date \"12/31/2025\" lies outside 2026\n"
+            "bank.csv line 3: date \"2/29/2026\" is not a date\n"
+            "bank.csv line 4: amount \"five\" is not an amount\n"
+            "bank.csv line 5: code \"QQ\" is not a category of 2026CATS.DAT\n"
+            "bank.csv line 6: has 2 columns, not the 4 asked for\n"
+            "nothing was added: 5 of 6 rows refused\n");
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+  EXPECT_EQ(Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
+                  "--note-column", "3", "--code", "QQ"}),
+            kToolDataError);
+  EXPECT_NE(err.find("code \"QQ\" is not a category"), std::string::npos) << err;
+}
+
+TEST(BankCsv, AmountsAsBanksWriteThem) {
+  struct {
+    const char* text;
+    bool decimalComma;
+    Money amount;  // -1 stands for "refused"
+  } cases[] = {
+      {"12.50", false, 125000},       {"-1,234.56", false, -12345600}, {"(45.00)", false, -450000},
+      {"$-3", false, -30000},         {"-$3", false, -30000},          {"+7.1234", false, 71234},
+      {"EUR 1.234,5", true, 12345000}, {"\xE2\x82\xAC 2,00", true, 20000}, {"1,23", false, -1},
+      {"12.34567", false, -1},         {"1,2345.00", false, -1},        {"", false, -1},
+      {"12 apples", false, -1},        {"--3", false, -1},              {"(-3)", false, -1},
+  };
+  for (auto& c : cases) {
+    Money amount = 0;
+    bool read = ReadBankAmount(c.text, c.decimalComma, amount);
+    EXPECT_EQ(read ? amount : -1, c.amount) << c.text;
+  }
+}
+
+TEST(BankCsv, DatesByTheirFormat) {
+  struct {
+    const char* format;
+    const char* text;
+    const char* date;  // year-month-day, or "" when refused
+  } cases[] = {
+      {"YYYY-MM-DD", "2026-03-05", "2026-3-5"}, {"MM/DD/YYYY", "3/5/2026", "2026-3-5"},
+      {"DD.MM.YY", "05.03.26", "26-3-5"},       {"YYYYMMDD", "20260305", "2026-3-5"},
+      {"YYYYMMDD", "2026035", ""},              {"YYYY-MM-DD", "2026-03-05 10:00", ""},
+      {"MM/DD/YYYY", "03-05-2026", ""},
+  };
+  for (auto& c : cases) {
+    int year = 0, month = 0, day = 0;
+    bool read = ReadBankDate(c.format, c.text, year, month, day);
+    std::string date;
+    if (read) date = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+    EXPECT_EQ(date, c.date) << c.format << " " << c.text;
+  }
+  EXPECT_FALSE(ValidDateFormat("MM/DD"));
+  EXPECT_FALSE(ValidDateFormat("YYYY-MM-DD-DD"));
+}

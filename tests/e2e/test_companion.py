@@ -1,0 +1,306 @@
+"""purseworth-tool as a user runs it: Debian's hledger and ledger (and
+beancount's checker) read its exported journals and come to the program's own
+figures; its report is byte for byte the one the interactive program writes
+into a file; an import killed at any moment leaves the entry file as before
+or with every row; make install puts both programs, their manual pages (read
+with man -l) and the shipped files under a prefix."""
+import csv
+import io
+import os
+import random
+import shutil
+import struct
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from terminal import FIXED_TIME, Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+BUILD = os.path.dirname(BINARY)
+TOOL = os.path.join(BUILD, "purseworth-tool")
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+failures = []
+
+CATEGORIES = [("AU", "Auto"), ("CA", "Caf\x82s"), ("FO", "Food"), ("GI", "Gifts"), ("PA", "Paycheck"),
+              ("RE", "Rent"), ("b1", "lower case code")]
+NOTES = ["groceries; the market", "*starred", "(in parentheses)", "!bang", 'say "cheese"', "back\\slash",
+         "caf\x82 au lait", "", "tab\tand more", "semi ; colon  ;; twice", "a,b,c"]
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def run(args, folder, **kw):
+    return subprocess.run(args, cwd=folder, capture_output=True, **kw)
+
+
+def need(program):
+    if shutil.which(program) is None:
+        raise AssertionError("%s is missing: make test installs it (make deps)" % program)
+
+
+def write_year(folder):
+    """A year of 400 entries over the categories, a code of no category and a zero amount among them."""
+    rng = random.Random(7)
+    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+        for code, name in CATEGORIES:
+            f.write(code.encode("latin-1") + name.ljust(16).encode("latin-1"))
+    entries = []
+    for i in range(400):
+        code = rng.choice([c for c, _ in CATEGORIES] + ["QQ"])
+        cents = rng.randint(0, 300000)
+        amount = cents if code in ("PA", "GI") else -cents
+        if i == 17:
+            amount = 0
+        date = "%02d-%02d-26" % (rng.randint(1, 12), rng.randint(1, 28))
+        entries.append((date, code, amount * 100, rng.choice(NOTES)))
+    entries.sort(key=lambda e: (e[0][6:8] + e[0][0:2] + e[0][3:5], e[1]), reverse=True)
+    with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
+        for date, code, amount, note in entries:
+            f.write(date.encode() + code.encode() + struct.pack("<q", amount) +
+                    note.replace("\t", " ").encode("latin-1").ljust(40))
+    return entries
+
+
+def cents(text):
+    """"-1,234.50" or "$-1234.5" as whole cents."""
+    text = "".join(c for c in text if c in "-0123456789.")
+    whole, _, fraction = text.partition(".")
+    sign = -1 if whole.startswith("-") else 1
+    return sign * (abs(int(whole or "0")) * 100 + int((fraction + "00")[:2]))
+
+
+def report_figures(folder):
+    """The program's own figures: per category code the report's signed sub total, and both totals."""
+    report = run([TOOL, "report", "--year", "2026", "--from", "1", "--to", "12", "--kind", "summary"], folder)
+    check(report.returncode == 0, "the report runs: %r" % report.stderr)
+    code_of = {name: code for code, name in CATEGORIES}
+    figures, section = {}, None
+    for line in report.stdout.decode("latin-1").split("\r\n"):
+        if "went OUT" in line:
+            section = -1
+        elif "came IN" in line:
+            section = 1
+        elif " %) " in line:
+            figures[code_of[line[:16].rstrip()]] = section * cents(line[17:31])
+        elif line.startswith(" Total Money"):
+            figures["OUT" if "OUT" in line else "IN"] = cents(line[20:])
+    return figures
+
+
+def account_code(account):
+    part = account.split(":")[1]
+    return "b1" if part == "X6231" else part
+
+
+def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
+    for program in ("hledger", "ledger", "bean-check", "bean-query"):
+        need(program)
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        entries = write_year(folder)
+        figures = report_figures(folder)
+        year_total = sum(e[2] for e in entries) // 100
+        no_category = sum(e[2] for e in entries if e[1] == "QQ") // 100
+
+        def compare(name, balances, transactions):
+            check(transactions == len(entries), "%s counts %d transactions, not %d" % (name, transactions, len(entries)))
+            check(balances.get("assets:cash") == year_total,
+                  "%s: assets:cash %r, the year's total %r" % (name, balances.get("assets:cash"), year_total))
+            by_code = {}
+            for account, value in balances.items():
+                if account != "assets:cash" and value != 0:
+                    by_code[account_code(account)] = by_code.get(account_code(account), 0) - value
+            check(by_code.pop("QQ", 0) == no_category, "%s: the entries of no category" % name)
+            expected = {c: v for c, v in figures.items() if c not in ("IN", "OUT")}
+            check(by_code == expected, "%s's balances by category:\n%r\nthe report's:\n%r" % (name, by_code, expected))
+
+        for name in ("hledger", "ledger", "beancount", "csv"):
+            done = run([TOOL, "export", "--year", "2026", "--format", name, "--output", name + ".txt"], folder)
+            check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
+
+        out = run(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
+        check(out.returncode == 0, "hledger reads the journal: %s" % out.stderr)
+        balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+        stats = run(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
+        count = int([l.split(":")[1].split()[0] for l in stats.splitlines() if l.split(":")[0].strip() == "Transactions"][0])
+        compare("hledger", balances, count)
+
+        out = run(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
+                   "%(account)\t%(quantity(display_total))\n"], folder, text=True)
+        check(out.returncode == 0 and out.stderr == "", "ledger reads the journal: %s" % out.stderr)
+        balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
+        postings = run(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
+        compare("ledger", balances, postings // 2)
+
+        out = run(["bean-check", "beancount.txt"], folder, text=True)
+        check(out.returncode == 0 and out.stderr == "", "bean-check: %s" % out.stderr)
+        out = run(["bean-query", "-q", "-f", "csv", "beancount.txt",
+                   "select account, sum(number) as total group by account"], folder, text=True)
+        balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
+                    for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+        postings = run(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder, text=True)
+        compare("beancount", balances, int(postings.stdout.split()[-1]) // 2)
+
+        with open(os.path.join(folder, "csv.txt"), encoding="utf-8", newline="") as f:
+            rows = list(csv.reader(f))
+        check(rows[0] == ["date", "code", "category", "amount", "note"], "the CSV's heading: %r" % rows[0])
+        check(sum(cents(r[3]) for r in rows[1:]) == year_total, "the CSV's amounts add up to the year's total")
+        check(["2026-" + entries[-1][0][0:5], "CA", "Cafés"] == rows[1][:3] or rows[1][1] != "CA",
+              "the oldest entry first, names in UTF-8: %r" % rows[1])
+        check(any(r[4] == 'say "cheese"' for r in rows) and any(r[4] == "a,b,c" for r in rows),
+              "notes with quotes and commas come back whole")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_the_tools_report_is_the_programs():
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    write_year(folder)
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("Don't Forget...", row=4)
+        t.keys("x")
+        t.wait_for("records for all categories", row=24)
+        t.keys("F4")
+        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
+        t.keys("s")
+        t.wait_for(" SELECT Category ", row=3)
+        t.keys("Down", "Down", "Enter")  # FO
+        t.wait_for("Add another category ? (y/n)", row=6)
+        t.keys("y")
+        t.wait_for(" SELECT Category ", row=3)
+        t.keys("Enter")  # AU
+        t.wait_for("Add another category ? (y/n)", row=6)
+        t.keys("n")
+        t.wait_for("Begin with month number", row=9)
+        t.literal("3")
+        t.keys("Enter")
+        t.wait_for("...through month number", row=12)
+        t.literal("11")
+        t.keys("Enter")
+        t.wait_for("(S)ummary or (F)ull report ?", row=15)
+        t.keys("f")
+        t.wait_for("FILE", row=22)
+        t.keys("Up", "Enter")
+        t.literal("program.txt")
+        t.keys("Enter")
+        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
+        t.keys("y")
+        t.wait_for("Enter Your Note...", row=1)
+        t.literal("  Spring to autumn")
+        t.keys("Enter")
+        t.wait_for("records for all categories", row=24)
+        program = open(os.path.join(folder, "program.txt"), "rb").read()
+        settings = open(os.path.join(folder, "PERSONAL.DAT"), "rb").read()
+        # faketime preloads its library; a sanitizer build must accept that
+        tool = run(["faketime", FIXED_TIME, TOOL, "report", "--year", "2026", "--from", "3", "--to", "11",
+                    "--kind", "full", "--categories", "FO,AU", "--note", "  Spring to autumn"], folder,
+                   env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS="verify_asan_link_order=0"))
+        check(tool.returncode == 0, "the tool's report: %r" % tool.stderr)
+        check(tool.stdout == program, "the tool's report is the program's, byte for byte:\n%r\n%r" %
+              (tool.stdout[:400], program[:400]))
+        check(b" Category: Food" in program and b"Spring to autumn" in program, "the report holds what was asked")
+        check(open(os.path.join(folder, "PERSONAL.DAT"), "rb").read() == settings, "the tool stamps no date")
+    finally:
+        t.close()
+
+
+def test_exit_statuses_of_the_binary():
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        write_year(folder)
+        for args, status, where in [([], 2, "stderr"), (["export", "--help"], 0, "stdout"),
+                                    (["export", "--year", "1999", "--format", "csv"], 1, "stderr"),
+                                    (["check"], 1, "stdout"), (["report", "--year", "2026"], 2, "stderr")]:
+            done = run([TOOL] + args, folder)
+            check(done.returncode == status, "%r ends with %d, not %d" % (args, done.returncode, status))
+            check(getattr(done, where) != b"", "%r says why on %s" % (args, where))
+        check(sorted(os.listdir(folder)) == ["2026CATS.DAT", "2026PWL.DAT"], "nothing made: %r" % os.listdir(folder))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        rng = random.Random(3)
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            RERent            ")
+        records = sorted((("%02d-%02d-26" % (rng.randint(1, 12), rng.randint(1, 28))).encode() + b"FO" +
+                          struct.pack("<q", -rng.randint(0, 10 ** 8)) + b"old".ljust(40) for _ in range(300000)),
+                         key=lambda r: r[6:8] + r[0:2] + r[3:5] + r[8:10], reverse=True)
+        before = b"".join(records)
+        with open(os.path.join(folder, "bank.csv"), "w") as f:
+            for i in range(50000):
+                f.write("2026-%02d-%02d,-%d.%02d,row %d,RE\n" % (rng.randint(1, 12), rng.randint(1, 28),
+                                                              rng.randint(0, 999), rng.randint(0, 99), i))
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        command = [TOOL, "import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column",
+                   "2", "--note-column", "3", "--code-column", "4"]
+        with open(entry_file, "wb") as f:
+            f.write(before)
+        start = time.time()
+        check(run(command, folder).returncode == 0, "the import runs")
+        whole = time.time() - start
+        after = open(entry_file, "rb").read()
+        check(len(after) == len(before) + 50000 * 58, "the import adds every row")
+        outcomes = set()
+        for _ in range(20):
+            with open(entry_file, "wb") as f:
+                f.write(before)
+            tool = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(rng.uniform(0, whole))
+            tool.send_signal(signal.SIGKILL)
+            tool.wait()
+            data = open(entry_file, "rb").read()
+            check(data in (before, after), "killed, the entry file is neither as before nor as after")
+            outcomes.add(data == after)
+        print("import: 20 kills, outcomes (all rows added) %r" % sorted(outcomes))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_make_install():
+    need("man")
+    prefix = tempfile.mkdtemp(prefix="pwprefix.")
+    try:
+        done = run(["make", "-s", "-C", SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + prefix], SOURCE)
+        check(done.returncode == 0, "make install: %s" % done.stderr.decode())
+        expected = ["bin/purseworth", "bin/purseworth-tool", "share/man/man1/purseworth.1",
+                    "share/man/man1/purseworth-tool.1"] + \
+                   ["share/purseworth/" + f for f in ("pwl.man", "aboutpwl.txt", "template.mcr", "standard.mcr")]
+        for path in expected:
+            check(os.path.isfile(os.path.join(prefix, path)), "installed: %s" % path)
+        check(os.access(os.path.join(prefix, "bin/purseworth-tool"), os.X_OK), "the tool can be run")
+        for page, heading in [("purseworth", "STARTING A LEDGER FOLDER"), ("purseworth-tool", "EXIT STATUS")]:
+            shown = run(["man", "--warnings", "-l", os.path.join(prefix, "share/man/man1", page + ".1")], prefix,
+                        env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"),
+                        text=True)
+            check(shown.returncode == 0 and shown.stderr == "", "man -l %s: %s" % (page, shown.stderr))
+            check(shown.stdout.lstrip().startswith(page.upper() + "(1)") and heading in shown.stdout,
+                  "man -l %s shows the page: %r" % (page, shown.stdout[:200]))
+            check("cp /usr/local/share/purseworth/* ." in shown.stdout or page != "purseworth",
+                  "purseworth(1) says how to start a ledger folder")
+        help_text = run([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
+        check(help_text.returncode == 0 and "export" in help_text.stdout, "the installed tool runs")
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+for test in [test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
+             test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
+             test_make_install]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)

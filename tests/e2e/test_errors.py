@@ -1,0 +1,100 @@
+"""Errors the program cannot handle end it cleanly: a full disk in the middle
+of a change ends it with the error and the file name on standard error, exit
+status 1, the terminal given back and the data file as it was; a signal at
+any screen gives the terminal back and leaves the files whole."""
+import os
+import struct
+import sys
+import tempfile
+
+from terminal import Terminal
+
+BINARY = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def year_folder(entries):
+    folder = tempfile.mkdtemp(prefix="pwerr.")
+    settings = bytearray(b"Your Name (run SETUP)".ljust(28) + bytes(3) + bytes(2) + b" " * 60 + b"\0$\0")
+    for c in (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14):
+        settings += struct.pack("<h", c)
+    settings += bytes(500) + struct.pack("<h", 1) + b"12-22-2026"
+    with open(os.path.join(folder, "PERSONAL.DAT"), "wb") as f:
+        f.write(settings)
+    data = b"".join(("11-%02d-26" % (1 + i % 28)).encode() + b"AB" + struct.pack("<q", i * 100) +
+                    ("entry %d" % i).encode().ljust(40) for i in range(entries))
+    with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
+        f.write(data)
+    with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+        f.write(b"ABAlpha".ljust(18))
+    return folder, data
+
+
+def test_a_full_disk_during_a_re_sort():
+    folder, data = year_folder(5000)  # 290,000 bytes, out of date order
+    # a file-size limit of 100 KiB stands in for a full disk
+    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -f 100; exec \"$0\" \"$@\"'")
+    try:
+        t.wait_for("records for all categories", row=24)
+        t.keys("F5")
+        status = t.wait_exit()
+        check(status == 1, "exit status 1 after a full disk: %d" % status)
+        check(t.stderr().strip() == "purseworth: Disk full: 2026PWL.DAT", "the error and the file: %r" % t.stderr())
+        check(t.flag("alternate_on") == "0", "the terminal is given back")
+        check(t.flag("cursor_flag") == "1", "the cursor is shown again")
+        with open(os.path.join(folder, "2026PWL.DAT"), "rb") as f:
+            check(f.read() == data, "the entry file is as it was")
+        check(not any(n.endswith(".$$$") for n in os.listdir(folder)), "no scratch file is left")
+    finally:
+        t.close()
+
+
+def test_signals_at_every_kind_of_screen():
+    # each signal at a screen waiting for a key: the terminal comes back, the files stay whole
+    screens = [
+        ("the main screen", [], "records for all categories"),
+        ("the entry editor", ["Enter"], "SAVE CHANGES"),
+        ("the category browser", ["Right"], "SELECT Category"),
+        ("a field being typed", ["Insert", "i", "Enter", "Enter"], "Amount"),
+        ("the report options", ["F4"], "(A)ll categories"),
+        ("setup", ["F10"], "Current User name"),
+        ("help", ["F1"], "Navigation"),
+    ]
+    for signal in (15, 1):
+        for name, keys, shown in screens:
+            folder, data = year_folder(50)
+            before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+            t = Terminal(BINARY, folder=folder)
+            try:
+                t.wait_for("records for all categories", row=24)
+                if keys:
+                    t.keys(*keys)
+                t.wait_for(shown)
+                os.kill(t.program_pid(), signal)
+                t.wait_exit()
+                what = "signal %d at %s" % (signal, name)
+                check(t.flag("alternate_on") == "0", what + ": the terminal is given back")
+                check(t.flag("cursor_flag") == "1", what + ": the cursor is shown again")
+                for n, b in before.items():
+                    if n != "PERSONAL.DAT":  # stamped at the sign-in
+                        check(open(os.path.join(folder, n), "rb").read() == b, what + ": %s unchanged" % n)
+                check(not any(n.endswith(".$$$") and n != "tempcont.$$$" for n in os.listdir(folder)),
+                      what + ": no scratch file of a data file is left")
+            finally:
+                t.close()
+
+
+for test in [test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen]:
+    try:
+        test()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAILED:", test.__name__, e)
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
