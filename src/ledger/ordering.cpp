@@ -33,6 +33,7 @@ void ResortEntries() {
   for (int64_t pass = 1; pass <= n; ++pass) {
     if (KeyPressed() && IsEsc(ReadKey())) {
       if (pass > 1 && n > 1) ShowPassLine(pass - 1, n);
+      TheConsole().Flush();  // the boxes stay up while the passes made are written
       ResortEntryFile(pw.entryFileName, pass - 1);
       return;
     }
@@ -41,6 +42,7 @@ void ResortEntries() {
       TheConsole().Tick();
     }
   }
+  TheConsole().Flush();  // the last pass line is up while the passes are written, which takes a while
   ResortEntryFile(pw.entryFileName, n);
   WriteAt(20, 37, " DONE! ");
   Beep();

@@ -32,9 +32,10 @@ class ProgressTest : public YearScreenTest {
     watching = new WatchingConsole;
     console.reset(watching);
     console->date = "12-22-2026";
-    // enough entries that placing one does not pause first
+    // enough entries that placing one does not pause first, out of order for a re-sort
     std::vector<LedgerEntry> entries;
-    for (int i = 0; i < 150; ++i) entries.push_back(Entry("12-01-26", i % 2 ? "AB" : "CD", -10000, "entry"));
+    for (int i = 0; i < 150; ++i)
+      entries.push_back(Entry(i % 3 ? "12-01-26" : "12-05-26", i % 2 ? "AB" : "CD", -10000, "entry"));
     WriteEntries("2026PWL.DAT", entries);
   }
   WatchingConsole* watching = nullptr;
@@ -51,6 +52,7 @@ TEST_F(ProgressTest, TheMessageIsShownBeforeTheEntryFileChanges) {
        "Hold on... placing new record in order..."},
       {"recoding", [] { RecodeEntries("Alpha", "AB", "Alpha", "XY"); }, "Please wait..."},
       {"removing a category's entries", [] { RemoveCategoryEntries("Alpha", "AB"); }, "Please wait..."},
+      {"re-sorting", [] { ResortEntries(); }, "pass number  150  of  150 "},
   };
   for (auto& c : cases) {
     WriteFileBytes("2026PWL.DAT", before);
