@@ -1,7 +1,7 @@
 """The ledger's screens in a real terminal, row by row: sign-in with a passcode
-and three strikes, the reminders, the main screen and its paging, Tab, hide,
-the re-sort, quitting; the new-entry form, the entry editor, the note search
-and year switching."""
+and three strikes, the reminders always and on a new month, the main screen
+and its paging, Tab, hide, the re-sort, quitting; the new-entry form, the entry
+editor, the note search and year switching."""
 from decimal import Decimal
 
 from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT1, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, WARN,
@@ -169,6 +169,24 @@ def test_three_strikes():
         t.keys("x")  # ends the pause
         check(t.wait_exit() == 1, "three strikes end the program with status 1")
         check(t.flag("alternate_on") == "0", "the terminal given back")
+    finally:
+        t.close()
+
+
+def test_reminders_on_a_new_month():
+    folder = new_folder()
+    write_file(folder, "PERSONAL.DAT", settings(mode=2, last_start="11-30-2026"))
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for(" Don't Forget... ", row=4, column=13)  # the first start of December
+        t.keys("x")
+        t.main_screen()
+        t.keys("h")
+        t.wait_for("any key...", row=12, column=35)
+        t.keys("x")  # signed in again in the same month: no reminders, and no passcode is set
+        t.main_screen()
+        check(read_file(folder, "PERSONAL.DAT")[630:] == b"12-22-2026", "today stamped as the last start")
+        t.quit()
     finally:
         t.close()
 
@@ -425,5 +443,5 @@ def test_new_entry_editor_search_and_years():
         t.close()
 
 
-run(test_sign_in_main_screen_paging_tab_hide_resort_and_quit, test_three_strikes,
+run(test_sign_in_main_screen_paging_tab_hide_resort_and_quit, test_three_strikes, test_reminders_on_a_new_month,
     test_new_entry_editor_search_and_years)
