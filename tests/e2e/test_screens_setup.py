@@ -41,6 +41,11 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
             t.wait_for("►", row=3, column=8)
             t.keys(*["Down"] * (row - 3), "Enter")
 
+        def back(row):
+            """Setup drawn again after the line of `row` changed, so its record is written."""
+            t.wait_for("►", row=3, column=8)
+            t.wait_for(" ", row=row, column=8)
+
         # the user name, typed with blanks in front
         choose(3)
         t.keys(*["Delete"] * 28)
@@ -70,6 +75,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         choose(6)
         t.literal("£")
         t.keys("Enter")
+        back(6)
         t.wait_for("Currency Character = £", row=6, column=10)
         check(read_file(folder, "PERSONAL.DAT")[94] == 0x9C, "the pound sign stored in the code page")
         # the scratch path: its notes, a plain line typed, then none again
@@ -86,6 +92,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         t.keys("BSpace")
         t.literal("/")
         t.keys("Enter")
+        back(9)
         t.wait_for("Scratch File Path : scr/", row=9, column=10)
         check(read_file(folder, "PERSONAL.DAT")[63:93] == b"scr/".ljust(30), "the scratch path stored")
         choose(9)
@@ -110,6 +117,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         t.keys("Enter")
         t.literal("dentist")
         t.keys("Enter")
+        back(12)
         t.wait_for("Remember: 01-15-2027 dentist ", row=12, column=10)
         check(read_file(folder, "PERSONAL.DAT")[178:228] == b"01-15-2027" + b"dentist".ljust(40), "the reminder")
 
