@@ -104,6 +104,21 @@ bool LetterKey(char final, int modifier, Key& key) {
   return false;
 }
 
+// The extended key DOS gave for Alt with an ordinary key; scan 0 for none.
+uint8_t AltScan(char c) {
+  static const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static const uint8_t kFirst[] = {16, 30, 44};
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (int r = 0; r < 3; ++r)
+    for (const char* p = kRows[r]; *p; ++p)
+      if (*p == c) return static_cast<uint8_t>(kFirst[r] + (p - kRows[r]));
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
 enum class Parse { kKey, kIgnored, kIncomplete, kNotASequence };
 
 // Parses the escape sequence at the start of `s` (which begins with ESC).
@@ -224,8 +239,13 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
         i += length;
       } else if (p == Parse::kIgnored) {
         i += length;
+      } else if (rest.size() >= 2 && rest[1] >= 0x20 && rest[1] < 0x7F) {
+        // ESC and a character sent together: Alt with that key, as terminals
+        // send it, which DOS gave as an extended key (or nothing)
+        if (uint8_t scan = AltScan(rest[1])) out.keys.push_back(ExtendedKey(scan));
+        i += 2;
       } else {
-        // a lone ESC, or ESC before an ordinary key: the ESC key itself
+        // a lone ESC, or ESC before a control character: the ESC key itself
         out.keys.push_back(OrdinaryKey(kEsc));
         ++i;
       }

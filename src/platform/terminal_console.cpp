@@ -271,6 +271,9 @@ bool TerminalConsole::Fill(int timeoutMs) {
     std::_Exit(1);
   }
   if (n < 0) return false;
+  // A lone ESC read before a character that came later is the ESC key; only
+  // ESC and a character read together are Alt with that character.
+  if (pending_ == "\x1b" && buf[0] >= 0x20 && buf[0] < 0x7F && buf[0] != '[' && buf[0] != 'O') DecodePending(true);
   if (pending_.empty()) pendingSince_ = Clock::now();
   pending_.append(buf, static_cast<size_t>(n));
   DecodePending(false);

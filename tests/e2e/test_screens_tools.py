@@ -172,7 +172,9 @@ def test_help_browser_macros_calculator_backup():
         t.wait_for("Date?", row=18, column=7)
         t.literal("1201")
         t.wait_for("12-01-26", row=18, column=16)
-        t.keys("Escape", "y")  # ESC takes the date shown
+        t.keys("Escape")  # ESC takes the date shown
+        t.wait_for("Continue? (Y/n)")
+        t.keys("y")
         t.wait_for("12-01-26 UT -62.5    power bill", row=9, column=10)
         box(t.snap(), 8, 8, 10, 72, 2, INFO, False, "the entry being posted")
         t.wait_for("12-01-26 SA  100  refund", row=9, column=10)

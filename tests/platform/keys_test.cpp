@@ -124,8 +124,14 @@ TEST(DecodeKeys, LoneEscIsToldFromASequence) {
   // When no more came, ESC is the ESC key.
   EXPECT_EQ(Show(DecodeKeys("\x1b", true).keys), Show({K(27)}));
   EXPECT_EQ(Show(DecodeKeys("\x1b\x1b", true).keys), Show({K(27), K(27)}));
-  // ESC before an ordinary key is ESC, then the key.
-  EXPECT_EQ(Show(DecodeKeys("\x1bn", false).keys), Show({K(27), K('n')}));
+  // ESC and a character sent together are Alt with the character, as DOS gave
+  // them: an extended key the screens ignore (so Alt+X never answers "Really Quit")
+  EXPECT_EQ(Show(DecodeKeys("\x1bx", false).keys), Show({X(45)}));
+  EXPECT_EQ(Show(DecodeKeys("\x1bQ", false).keys), Show({X(16)}));
+  EXPECT_EQ(Show(DecodeKeys("\x1b" "1", false).keys), Show({X(120)}));
+  EXPECT_EQ(Show(DecodeKeys("\x1b!a", false).keys), Show({K('a')}));
+  // ESC before a control character is ESC, then that key
+  EXPECT_EQ(Show(DecodeKeys("\x1b\r", false).keys), Show({K(27), K(13)}));
 }
 
 TEST(KeyScript, NamesAndText) {
