@@ -16,13 +16,12 @@ import sys
 import tempfile
 import time
 
-from terminal import FIXED_TIME, Terminal
+from terminal import FIXED_TIME, Terminal, check, run
 
 BINARY = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(BINARY)
 TOOL = os.path.join(BUILD, "purseworth-tool")
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-failures = []
 
 CATEGORIES = [("AU", "Auto"), ("CA", "Caf\x82s"), ("FO", "Food"), ("GI", "Gifts"), ("PA", "Paycheck"),
               ("RE", "Rent"), ("b1", "lower case code")]
@@ -30,13 +29,7 @@ NOTES = ["groceries; the market", "*starred", "(in parentheses)", "!bang", 'say 
          "caf\x82 au lait", "", "tab\tand more", "semi ; colon  ;; twice", "a,b,c"]
 
 
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-
-
-def run(args, folder, **kw):
+def process(args, folder, **kw):
     return subprocess.run(args, cwd=folder, capture_output=True, **kw)
 
 
@@ -78,7 +71,7 @@ def cents(text):
 
 def report_figures(folder):
     """The program's own figures: per category code the report's signed sub total, and both totals."""
-    report = run([TOOL, "report", "--year", "2026", "--from", "1", "--to", "12", "--kind", "summary"], folder)
+    report = process([TOOL, "report", "--year", "2026", "--from", "1", "--to", "12", "--kind", "summary"], folder)
     check(report.returncode == 0, "the report runs: %r" % report.stderr)
     code_of = {name: code for code, name in CATEGORIES}
     figures, section = {}, None
@@ -122,30 +115,30 @@ def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
             check(by_code == expected, "%s's balances by category:\n%r\nthe report's:\n%r" % (name, by_code, expected))
 
         for name in ("hledger", "ledger", "beancount", "csv"):
-            done = run([TOOL, "export", "--year", "2026", "--format", name, "--output", name + ".txt"], folder)
+            done = process([TOOL, "export", "--year", "2026", "--format", name, "--output", name + ".txt"], folder)
             check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
 
-        out = run(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
+        out = process(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
         check(out.returncode == 0, "hledger reads the journal: %s" % out.stderr)
         balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        stats = run(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
+        stats = process(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
         count = int([l.split(":")[1].split()[0] for l in stats.splitlines() if l.split(":")[0].strip() == "Transactions"][0])
         compare("hledger", balances, count)
 
-        out = run(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
+        out = process(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
                    "%(account)\t%(quantity(display_total))\n"], folder, text=True)
         check(out.returncode == 0 and out.stderr == "", "ledger reads the journal: %s" % out.stderr)
         balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
-        postings = run(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
+        postings = process(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
         compare("ledger", balances, postings // 2)
 
-        out = run(["bean-check", "beancount.txt"], folder, text=True)
+        out = process(["bean-check", "beancount.txt"], folder, text=True)
         check(out.returncode == 0 and out.stderr == "", "bean-check: %s" % out.stderr)
-        out = run(["bean-query", "-q", "-f", "csv", "beancount.txt",
+        out = process(["bean-query", "-q", "-f", "csv", "beancount.txt",
                    "select account, sum(number) as total group by account"], folder, text=True)
         balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
                     for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        postings = run(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder, text=True)
+        postings = process(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder, text=True)
         compare("beancount", balances, int(postings.stdout.split()[-1]) // 2)
 
         with open(os.path.join(folder, "csv.txt"), encoding="utf-8", newline="") as f:
@@ -200,7 +193,7 @@ def test_the_tools_report_is_the_programs():
         program = open(os.path.join(folder, "program.txt"), "rb").read()
         settings = open(os.path.join(folder, "PERSONAL.DAT"), "rb").read()
         # faketime preloads its library; a sanitizer build must accept that
-        tool = run(["faketime", FIXED_TIME, TOOL, "report", "--year", "2026", "--from", "3", "--to", "11",
+        tool = process(["faketime", FIXED_TIME, TOOL, "report", "--year", "2026", "--from", "3", "--to", "11",
                     "--kind", "full", "--categories", "FO,AU", "--note", "  Spring to autumn"], folder,
                    env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS="verify_asan_link_order=0"))
         check(tool.returncode == 0, "the tool's report: %r" % tool.stderr)
@@ -219,7 +212,7 @@ def test_exit_statuses_of_the_binary():
         for args, status, where in [([], 2, "stderr"), (["export", "--help"], 0, "stdout"),
                                     (["export", "--year", "1999", "--format", "csv"], 1, "stderr"),
                                     (["check"], 1, "stdout"), (["report", "--year", "2026"], 2, "stderr")]:
-            done = run([TOOL] + args, folder)
+            done = process([TOOL] + args, folder)
             check(done.returncode == status, "%r ends with %d, not %d" % (args, done.returncode, status))
             check(getattr(done, where) != b"", "%r says why on %s" % (args, where))
         check(sorted(os.listdir(folder)) == ["2026CATS.DAT", "2026PWL.DAT"], "nothing made: %r" % os.listdir(folder))
@@ -247,7 +240,7 @@ def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
         with open(entry_file, "wb") as f:
             f.write(before)
         start = time.time()
-        check(run(command, folder).returncode == 0, "the import runs")
+        check(process(command, folder).returncode == 0, "the import runs")
         whole = time.time() - start
         after = open(entry_file, "rb").read()
         check(len(after) == len(before) + 50000 * 58, "the import adds every row")
@@ -271,7 +264,7 @@ def test_make_install():
     need("man")
     prefix = tempfile.mkdtemp(prefix="pwprefix.")
     try:
-        done = run(["make", "-s", "-C", SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + prefix], SOURCE)
+        done = process(["make", "-s", "-C", SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + prefix], SOURCE)
         check(done.returncode == 0, "make install: %s" % done.stderr.decode())
         expected = ["bin/purseworth", "bin/purseworth-tool", "share/man/man1/purseworth.1",
                     "share/man/man1/purseworth-tool.1"] + \
@@ -280,7 +273,7 @@ def test_make_install():
             check(os.path.isfile(os.path.join(prefix, path)), "installed: %s" % path)
         check(os.access(os.path.join(prefix, "bin/purseworth-tool"), os.X_OK), "the tool can be run")
         for page, heading in [("purseworth", "STARTING A LEDGER FOLDER"), ("purseworth-tool", "EXIT STATUS")]:
-            shown = run(["man", "--warnings", "-l", os.path.join(prefix, "share/man/man1", page + ".1")], prefix,
+            shown = process(["man", "--warnings", "-l", os.path.join(prefix, "share/man/man1", page + ".1")], prefix,
                         env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"),
                         text=True)
             check(shown.returncode == 0 and shown.stderr == "", "man -l %s: %s" % (page, shown.stderr))
@@ -288,19 +281,11 @@ def test_make_install():
                   "man -l %s shows the page: %r" % (page, shown.stdout[:200]))
             check("cp /usr/local/share/purseworth/* ." in shown.stdout or page != "purseworth",
                   "purseworth(1) says how to start a ledger folder")
-        help_text = run([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
+        help_text = process([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
         check(help_text.returncode == 0 and "export" in help_text.stdout, "the installed tool runs")
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 
 
-for test in [test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
-             test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
-             test_make_install]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
+    test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none, test_make_install)

@@ -4,19 +4,11 @@ status 1, the terminal given back and the data file as it was; a signal at
 any screen gives the terminal back and leaves the files whole."""
 import os
 import struct
-import sys
 import tempfile
 
-from terminal import Terminal
+from terminal import Terminal, binary, check, run
 
-BINARY = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
+BINARY = binary()
 
 
 def year_folder(entries):
@@ -90,11 +82,4 @@ def test_signals_at_every_kind_of_screen():
                 t.close()
 
 
-for test in [test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen]:
-    try:
-        test()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAILED:", test.__name__, e)
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+run(test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen)
