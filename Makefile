@@ -2,6 +2,7 @@
 # make run    installs what is missing, builds, and starts the program in ledger-data/
 # make test   installs what is missing, builds, and runs every test
 # make pictures  draws the README's pictures of the screens into docs/pictures
+# make bench     runs every benchmark
 # make install   installs both programs, their manual pages and the shipped files under PREFIX
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev \
            hledger ledger beancount man-db
 
-.PHONY: all build run test deps clean pictures install
+.PHONY: all build run test deps clean pictures install bench
 
 all: build
 
@@ -51,6 +52,14 @@ test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	cd $(BUILD)-fuzz && ctest --output-on-failure -j $(JOBS)
+
+# every benchmark, one after the other: the figures of the README
+bench: deps build
+	$(BUILD)/bench/ledger_bench --quick
+	$(BUILD)/bench/entries_bench
+	$(BUILD)/bench/reports_bench
+	$(BUILD)/bench/companion_bench
+	$(BUILD)/bench/terminal_bench $(BUILD)/purseworth
 
 # the README's pictures of the screens, drawn from the program's own cell buffer
 pictures: build
