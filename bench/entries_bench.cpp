@@ -32,30 +32,11 @@ namespace {
 // ratios pair by pair.
 void Measure(const char* what, const char* bound, int runs, const std::function<void()>& prepare,
              const std::function<void()>& ours, const std::function<void()>& other) {
-  std::vector<double> a, b, r;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    double x = Seconds(ours);
-    prepare();
-    double y = Seconds(other);
-    a.push_back(x);
-    b.push_back(y);
-    r.push_back(x / y);
-  }
-  std::printf("%-62s %9.4f s %9.4f s %8.2f  %s\n", what, Median(a), Median(b), Median(r), bound);
+  Figures f = Compare(runs, prepare, ours, other);
+  std::printf("%-62s %9.4f s %9.4f s %8.2f  %s\n", what, f.ours, f.other, f.ratio, bound);
 }
 
 void Same(const char* what, bool same) { std::printf("%-62s %s\n", what, same ? "yes" : "NO"); }
-
-std::string Bytes(const std::string& file) {
-  std::string s;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  char buf[65536];
-  size_t n;
-  while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  if (f) std::fclose(f);
-  return s;
-}
 
 }  // namespace
 
@@ -89,7 +70,7 @@ int main() {
           [&] { SequentialRead(entries); });
   Measure("one category listed / record by record", "", 5, [] {}, list,
           [&] { PlainCategoryList(entries, code, "plain.$$$"); });
-  Same("  same scratch file as record by record", Bytes("tempcont.$$$") == Bytes("plain.$$$"));
+  Same("  same scratch file as record by record", FileBytes("tempcont.$$$") == FileBytes("plain.$$$"));
   RemoveFile("tempcont.$$$");
   RemoveFile("plain.$$$");
 
@@ -120,19 +101,19 @@ int main() {
           [&] { CopyAndFlush("master.dat", "copy.dat"); });
   restore();
   deleteOne();
-  std::string ours = Bytes(entries);
+  std::string ours = FileBytes(entries);
   restore();
   PlainDeleteEntry(entries, middle);
-  Same("  same bytes as record by record", ours == Bytes(entries));
+  Same("  same bytes as record by record", ours == FileBytes(entries));
 
   Measure("a category's entries removed / copy and flush the file", "<= 3", 7, restore,
           [&] { RemoveCategoryEntries(name, code); }, [&] { CopyAndFlush("master.dat", "copy.dat"); });
   restore();
   RemoveCategoryEntries(name, code);
-  ours = Bytes(entries);
+  ours = FileBytes(entries);
   restore();
   PlainRemoveEntries(entries, code);
-  Same("  same bytes as record by record", ours == Bytes(entries));
+  Same("  same bytes as record by record", ours == FileBytes(entries));
   Measure("a category's entries removed / record by record", "", 3, restore, [&] { RemoveCategoryEntries(name, code); },
           [&] { PlainRemoveEntries(entries, code); });
 

@@ -34,30 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Pair {
-  double ours, other;
-};
-
-// Runs both in turn `runs` times; the figures are the medians, the ratio the
-// median of the ratios pair by pair.
-Pair Compare(int runs, const std::function<void()>& prepare, const std::function<void()>& ours,
-             const std::function<void()>& other, double* ratio) {
-  std::vector<double> a, b, r;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    double x = Seconds(ours);
-    prepare();
-    double y = Seconds(other);
-    a.push_back(x);
-    b.push_back(y);
-    r.push_back(x / y);
-  }
-  *ratio = Median(r);
-  return {Median(a), Median(b)};
-}
-
-void Row(const char* what, const Pair& p, double ratio, const char* bound) {
-  std::printf("%-58s %9.4f s %9.4f s %8.2f  %s\n", what, p.ours, p.other, ratio, bound);
+void Row(const char* what, const Figures& f, const char* bound) {
+  std::printf("%-58s %9.4f s %9.4f s %8.2f  %s\n", what, f.ours, f.other, f.ratio, bound);
 }
 
 void Setup(const std::string& folder) {
@@ -138,12 +116,11 @@ int main(int argc, char** argv) {
   HeadlessConsole console;
   console.date = "12-22-2026";
   std::printf("\n%-58s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
-  double ratio;
 
   {  // the main screen's full redraw
     std::string f = folders[100000];
     Setup(f);
-    Pair p = Compare(
+    Figures p = Compare(
         21, [] {},
         [] {
           try {
@@ -151,9 +128,9 @@ int main(int argc, char** argv) {
           } catch (const ScriptExhausted&) {
           }
         },
-        [&] { SequentialRead(f + "/2026PWL.DAT"); }, &ratio);
-    Row("main screen redraw, 100,000 entries / one sequential read", p, ratio, "<= 2");
-    Pair q = Compare(
+        [&] { SequentialRead(f + "/2026PWL.DAT"); });
+    Row("main screen redraw, 100,000 entries / one sequential read", p, "<= 2");
+    Figures q = Compare(
         5, [] {},
         [] {
           try {
@@ -161,8 +138,8 @@ int main(int argc, char** argv) {
           } catch (const ScriptExhausted&) {
           }
         },
-        [&] { PlainMainScreenRead(f + "/2026PWL.DAT", f + "/2026CATS.DAT"); }, &ratio);
-    Row("main screen redraw, 100,000 entries / record by record", q, ratio, "");
+        [&] { PlainMainScreenRead(f + "/2026PWL.DAT", f + "/2026CATS.DAT"); });
+    Row("main screen redraw, 100,000 entries / record by record", q, "");
   }
 
   {  // a newest entry placed in order
@@ -174,18 +151,18 @@ int main(int argc, char** argv) {
     newest.code = "ZZ";
     newest.amount = -10000;
     newest.note = Fit("newest", 40);
-    Pair p = Compare(
+    Figures p = Compare(
         7, [&] { Restore(f + "/master.dat", f + "/2026PWL.DAT"); }, [&] { InsertInOrder(newest); },
-        [&] { CopyAndFlush(f + "/master.dat", f + "/copy.dat"); }, &ratio);
-    Row("insert a newest entry, 100,000 / copy and flush the file", p, ratio, "<= 3");
+        [&] { CopyAndFlush(f + "/master.dat", f + "/copy.dat"); });
+    Row("insert a newest entry, 100,000 / copy and flush the file", p, "<= 3");
     Restore(f + "/master.dat", f + "/2026PWL.DAT");
     InsertInOrder(newest);
     std::string ours = FileBytes(f + "/2026PWL.DAT");
     Restore(f + "/master.dat", f + "/2026PWL.DAT");
-    Pair q = Compare(
+    Figures q = Compare(
         3, [&] { Restore(f + "/master.dat", f + "/2026PWL.DAT"); }, [&] { InsertInOrder(newest); },
-        [&] { PlainInsert(f + "/2026PWL.DAT", newest); }, &ratio);
-    Row("insert a newest entry, 100,000 / record by record", q, ratio, "");
+        [&] { PlainInsert(f + "/2026PWL.DAT", newest); });
+    Row("insert a newest entry, 100,000 / record by record", q, "");
     std::printf("%-58s %s\n", "  same bytes as record by record", ours == FileBytes(f + "/2026PWL.DAT") ? "yes" : "NO");
   }
 
@@ -195,13 +172,13 @@ int main(int argc, char** argv) {
     for (int64_t n : {100000, 1000000}) {
       std::string f = folders[n];
       Setup(f);
-      Pair p = Compare(
+      Figures p = Compare(
           n == 1000000 ? 3 : 5, [&] { Restore(f + "/reversed.dat", f + "/2026PWL.DAT"); }, [] { ResortEntries(); },
-          [&] { CopyAndFlush(f + "/reversed.dat", f + "/copy.dat"); }, &ratio);
+          [&] { CopyAndFlush(f + "/reversed.dat", f + "/copy.dat"); });
       char what[96];
       std::snprintf(what, sizeof what, "re-sort reversed, %s / copy and flush the file",
                     n == 100000 ? "100,000" : "1,000,000");
-      Row(what, p, ratio, "<= 10");
+      Row(what, p, "<= 10");
       Restore(f + "/reversed.dat", f + "/2026PWL.DAT");
       ResortEntries();
       std::printf("%-58s %s\n", "  same bytes as the exchange passes (a stable sort)",
@@ -224,7 +201,7 @@ int main(int argc, char** argv) {
       double plain = Seconds([&] { PlainResort(f + "/2026PWL.DAT"); });
       char what[96];
       std::snprintf(what, sizeof what, "re-sort reversed, %s / record by record", n == 1000 ? "1,000" : "10,000");
-      Row(what, Pair{ours, plain}, ours / plain, "");
+      Row(what, Figures{ours, plain, ours / plain}, "");
       std::printf("%-58s %s\n", "  same bytes as the exchange passes", oursBytes == FileBytes(f + "/2026PWL.DAT") ? "yes" : "NO");
     }
   }

@@ -18,6 +18,21 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+Figures Compare(int runs, const std::function<void()>& prepare, const std::function<void()>& ours,
+                const std::function<void()>& other) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    double x = Seconds(ours);
+    prepare();
+    double y = Seconds(other);
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(x / y);
+  }
+  return {Median(a), Median(b), Median(r)};
+}
+
 void SequentialRead(const std::string& file) {
   int fd = open(file.c_str(), O_RDONLY);
   std::vector<char> buffer(64 * 1024);

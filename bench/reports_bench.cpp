@@ -40,19 +40,11 @@ void Row(const char* what, double ours, double other, double ratio, const char* 
 
 // Runs both in turn, each after `prepare`; prints the medians and the median
 // of the ratios pair by pair. Returns our median.
-double Compare(const char* what, const char* bound, const std::function<void()>& prepare,
+double Measure(const char* what, const char* bound, const std::function<void()>& prepare,
                const std::function<void()>& ours, const std::function<void()>& other) {
-  std::vector<double> a, b, r;
-  for (int i = 0; i < 21; ++i) {
-    prepare();
-    double x = Seconds(ours);
-    double y = Seconds(other);
-    a.push_back(x);
-    b.push_back(y);
-    r.push_back(x / y);
-  }
-  Row(what, Median(a), Median(b), Median(r), bound);
-  return Median(a);
+  Figures f = Compare(21, prepare, ours, other);
+  Row(what, f.ours, f.other, f.ratio, bound);
+  return f.ours;
 }
 
 // What a report must write at the least: new files of these sizes, in blocks.
@@ -166,13 +158,13 @@ int main() {
   };
 
   std::printf("\n%-52s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
-  const double oursMedian = Compare("full report, 100,000 / one sequential read", "<= 5", fresh, ours,
+  const double oursMedian = Measure("full report, 100,000 / one sequential read", "<= 5", fresh, ours,
                                     [] { SequentialRead("2026PWL.DAT"); });
   // The scratch files and the report hold more bytes than the entry file, and
   // writing a byte costs more than reading one: this is the least it takes.
   const std::vector<uint64_t> sizes = {fs::file_size("ic_file.$$$"), fs::file_size("ex_file.$$$"),
                                        fs::file_size("ours.txt")};
-  Compare("full report / writing its files' bytes in blocks", "", fresh, ours, [&] { WriteFresh(sizes); });
+  Measure("full report / writing its files' bytes in blocks", "", fresh, ours, [&] { WriteFresh(sizes); });
 
   fresh();
   double oursOnce = Seconds(ours);

@@ -130,8 +130,8 @@ void RecordReader::Fill() {
   }
 }
 
-const uint8_t* RecordReader::NextBlock(int64_t& count) {
-  if (delivered_ >= count_) return nullptr;
+bool RecordReader::Ready() {
+  if (delivered_ >= count_) return false;
   if (bufferPos_ >= bufferUsed_) {
     Fill();
     if (bufferUsed_ == 0) {
@@ -140,6 +140,11 @@ const uint8_t* RecordReader::NextBlock(int64_t& count) {
       bufferUsed_ = recordSize_;
     }
   }
+  return true;
+}
+
+const uint8_t* RecordReader::NextBlock(int64_t& count) {
+  if (!Ready()) return nullptr;
   count = std::min<int64_t>(static_cast<int64_t>((bufferUsed_ - bufferPos_) / recordSize_), count_ - delivered_);
   const uint8_t* block = buffer_.data() + bufferPos_;
   bufferPos_ += static_cast<size_t>(count) * recordSize_;
@@ -148,14 +153,7 @@ const uint8_t* RecordReader::NextBlock(int64_t& count) {
 }
 
 const uint8_t* RecordReader::Next() {
-  if (delivered_ >= count_) return nullptr;
-  if (bufferPos_ >= bufferUsed_) {
-    Fill();
-    if (bufferUsed_ == 0) {
-      std::memset(buffer_.data(), 0, recordSize_);
-      bufferUsed_ = recordSize_;
-    }
-  }
+  if (!Ready()) return nullptr;
   const uint8_t* record = buffer_.data() + bufferPos_;
   bufferPos_ += recordSize_;
   ++delivered_;

@@ -41,6 +41,8 @@ class RecordReader {
 
  private:
   void Fill();
+  // Whether a record is left, with the buffer holding it.
+  bool Ready();
   std::string fileName_;
   int fd_ = -1;
   size_t recordSize_;
