@@ -162,6 +162,8 @@ int main() {
                                     [] { SequentialRead("2026PWL.DAT"); });
   // The scratch files and the report hold more bytes than the entry file, and
   // writing a byte costs more than reading one: this is the least it takes.
+  fresh();
+  ours();
   const std::vector<uint64_t> sizes = {fs::file_size("ic_file.$$$"), fs::file_size("ex_file.$$$"),
                                        fs::file_size("ours.txt")};
   Measure("full report / writing its files' bytes in blocks", "", fresh, ours, [&] { WriteFresh(sizes); });
