@@ -72,7 +72,7 @@ def read(folder, name="2026PWL.DAT"):
         return f.read()
 
 
-def trial(folder, keys, states, longest, what):
+def trial(folder, keys, states, longest, what, signal=9):
     """Starts the program on the data, presses the keys, and at a random moment
     kills it (SIGKILL) or ends it (SIGTERM, SIGHUP)."""
     signal = random.choice([9, 9, 15, 1])
@@ -120,11 +120,11 @@ def main():
     outcomes = {}
     kills = 0
     # the re-sort
-    for n in range(15):
+    for n, signal in enumerate([9] * 15 + [15, 1]):
         shutil.copy(os.path.join(folder, "unsorted.dat"), os.path.join(folder, "2026PWL.DAT"))
-        outcome = trial(folder, ["F5"], [unsorted, ordered], 0.6, "re-sort, kill %d" % n)
+        outcome = trial(folder, ["F5"], [unsorted, ordered], 0.6, "re-sort, kill %d" % n, signal)
         outcomes.setdefault("re-sort", []).append(outcome)
-        kills += 1
+        kills += signal == 9
     # a macro play: six entries, each placed in order, each a whole change
     states = [ordered]
     macro = [("RE", -8500000), ("UT", -625000), ("UT", -382000), ("PH", -450000), ("IN", -279000), ("SA", 24000000)]
@@ -132,30 +132,32 @@ def main():
              "monthly salary"]
     for (code, amount), note in zip(macro, notes):
         states.append(insert(states[-1], entry("12-22-26", code, amount, note)))
-    for n in range(15):
+    for n, signal in enumerate([9] * 15 + [15, 1]):
         shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
         # F3, Play a Macro, the name "standard", today's date, Continue
-        outcome = trial(folder, ["F3", "Enter", "Enter", "Enter", "Enter"], states, 3.0, "macro play, kill %d" % n)
+        outcome = trial(folder, ["F3", "Enter", "Enter", "Enter", "Enter"], states, 3.0, "macro play, kill %d" % n,
+                        signal)
         outcomes.setdefault("macro play", []).append(outcome)
-        kills += 1
+        kills += signal == 9
     # a new entry: an expense of 12 in the first category, today, no note
     added = insert(ordered, entry("12-22-26", "AA", -120000, ""))
-    for n in range(10):
+    for n, signal in enumerate([9] * 10 + [15]):
         shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
         keys = ["Insert", "e", "Enter", "Enter", "1", "2", "Enter", "Enter", "Enter"]
-        outcome = trial(folder, keys, [ordered, added], 0.6, "new entry, kill %d" % n)
+        outcome = trial(folder, keys, [ordered, added], 0.6, "new entry, kill %d" % n, signal)
         outcomes.setdefault("new entry", []).append(outcome)
-        kills += 1
+        kills += signal == 9
     # the newest entry deleted from the entry editor
-    for n in range(10):
+    for n, signal in enumerate([9] * 10 + [1]):
         shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
-        outcome = trial(folder, ["Enter", "DC", "y"], [ordered, ordered[RECORD:]], 0.4, "deletion, kill %d" % n)
+        outcome = trial(folder, ["Enter", "DC", "y"], [ordered, ordered[RECORD:]], 0.4, "deletion, kill %d" % n,
+                        signal)
         outcomes.setdefault("deletion", []).append(outcome)
-        kills += 1
+        kills += signal == 9
     for name, seen in outcomes.items():
-        print("%s: %d kills, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
+        print("%s: %d ends, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
     shutil.rmtree(folder, ignore_errors=True)
-    print("%d kills, %d failure(s)" % (kills, len(failures)))
+    print("%d kills with SIGKILL, the others by SIGTERM or SIGHUP; %d failure(s)" % (kills, len(failures)))
     sys.exit(1 if failures else 0)
 
 
