@@ -2,10 +2,9 @@
 // is byte for byte as before or as after, and no scratch file is left.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/errors.h"
 #include "store/categories.h"

@@ -51,16 +51,7 @@ void ScreenTest::RunUntilWaiting(const std::function<void()>& body) {
 
 std::string ScreenTest::Cols(int row, int from, int to) const {
   std::string text;
-  for (int c = from; c <= to; ++c) {
-    std::string cell = HeadlessConsole::RowText(row);
-    (void)cell;
-  }
-  // RowText is UTF-8; cut by cells
-  for (int c = from; c <= to; ++c) {
-    Cell cell = HeadlessConsole::CellAt(row, c);
-    std::string one(1, static_cast<char>(cell.ch));
-    text += one;
-  }
+  for (int c = from; c <= to; ++c) text += static_cast<char>(HeadlessConsole::CellAt(row, c).ch);
   return text;
 }
 
