@@ -9,11 +9,11 @@
 #include "companion/arguments.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "reports/report.h"
 #include "store/categories.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
+#include "store/report_text.h"
 
 namespace {
 

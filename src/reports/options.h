@@ -3,15 +3,6 @@
 #pragma once
 #include <string>
 
-// What the dialog hands to the report builder, all texts.
-struct ReportRequest {
-  std::string categorySource;  // the category file, or the selection file
-  std::string firstMonth;      // "01" to "12"
-  std::string lastMonth;       // not before firstMonth
-  std::string kind;            // "S" summary, "F" full
-  std::string destination;     // "LPT1" to "LPT3", the screen report file, or a file name
-};
-
 // Runs the dialog and, when it is completed, the report; the scratch files of
 // the report are deleted after it.
 void ReportOptions();

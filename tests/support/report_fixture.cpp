@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "reports/options.h"
 #include "reports/report.h"
 #include "store/globals.h"
 #include "store/settings.h"

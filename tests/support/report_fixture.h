@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "reports/options.h"
+#include "reports/report.h"
 #include "support/harness.h"
 
 class ReportTest : public ScreenTest {

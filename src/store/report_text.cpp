@@ -1,0 +1,176 @@
+#include "store/report_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/console.h"
+#include "store/entries.h"
+#include "store/globals.h"
+
+namespace {
+
+const std::string kRule(78, '-');
+constexpr uint8_t kScreenBar = 177;  // the medium shade block
+constexpr int kBarWidth = 34;
+
+// n / d rounded to the nearest whole number, halves to even (n >= 0, d > 0).
+int64_t RoundedQuotient(__int128 n, __int128 d) {
+  __int128 q = n / d, r = n % d;
+  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+  return static_cast<int64_t>(q);
+}
+
+// The 14 characters of the amount field of an amount of zero or more, the
+// same text as FormatAmount, made without allocating, as a full report has
+// one per entry; false when the amount is too wide for the field.
+bool AmountField(Money amount, char* field) {
+  if (amount < 0) return false;
+  // to two decimals, halves away from zero, as FormatAmount rounds
+  auto units = static_cast<uint64_t>(amount);
+  uint64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
+  if (cents > 9'999'999'999u) return false;
+  int at = 13;
+  field[at--] = static_cast<char>('0' + cents % 10);
+  field[at--] = static_cast<char>('0' + cents / 10 % 10);
+  field[at--] = '.';
+  uint64_t whole = cents / 100;
+  for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
+    if (digits > 0 && digits % 3 == 0) field[at--] = ',';
+    field[at--] = static_cast<char>('0' + whole % 10);
+  }
+  while (at >= 0) field[at--] = ' ';
+  return true;
+}
+
+// Appends an item line with its CR LF: the date, the amount, the note.
+void AppendItemLine(std::string& lines, const uint8_t* record) {
+  constexpr size_t kLength = 70;
+  const size_t start = lines.size();
+  lines.resize(start + kLength);
+  char* line = lines.data() + start;
+  line[0] = ' ';
+  std::memcpy(line + 1, record, 8);
+  line[9] = line[10] = ' ';
+  line[11] = pw.currencyChar;
+  Money amount = AmountOfRecord(record);
+  if (!AmountField(amount, line + 12)) {
+    lines.resize(start + 12);
+    lines += FormatAmount(amount);
+    lines += "  ";
+    lines.append(reinterpret_cast<const char*>(record) + 18, 40);
+    lines += "\r\n";
+    return;
+  }
+  line[26] = line[27] = ' ';
+  std::memcpy(line + 28, record + 18, 40);
+  line[68] = '\r';
+  line[69] = '\n';
+}
+
+std::string Currency() { return std::string(1, pw.currencyChar); }
+
+// The summary of one section: a line per category whose sub total is not zero.
+void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, uint8_t bar) {
+  // A category's records stand in the section's file once per standing of its code.
+  auto subTotal = [&](size_t i) {
+    auto g = static_cast<size_t>(staged.groupOf[i]);
+    return section.groupSum[g] * staged.standings[g];
+  };
+  Money largest = 0;
+  for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, subTotal(i));
+  // Shares are counts of 1/10000 of the total, that is percentages with two decimals.
+  int64_t largestShare = 0;
+  if (section.total != 0)  // else the division overflows and is skipped
+    largestShare = RoundedQuotient(static_cast<__int128>(largest) * 10000, section.total);
+  for (size_t i = 0; i < staged.categories.size(); ++i) {
+    Money sub = subTotal(i);
+    if (sub == 0) continue;
+    int64_t share = RoundedQuotient(static_cast<__int128>(sub) * 10000, section.total);
+    int64_t barLength = 0;
+    if (largestShare != 0)  // else the division overflows and is skipped
+      barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
+    std::string line = Fit(staged.categories[i].name, 16) + Currency() + FormatAmount(sub);
+    line += FormatPlaces(" (###.## %)", share * 100);
+    line += ' ';
+    line.append(static_cast<size_t>(barLength), static_cast<char>(bar));
+    out.WriteLine(line);
+  }
+}
+
+// Every entry of a section under the heading of its category.
+void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const ReportSection& section) {
+  constexpr size_t kBlock = 256 * 1024;
+  std::string lines;
+  lines.reserve(kBlock + 256);
+  for (size_t i = 0; i < staged.categories.size(); ++i) {
+    auto g = static_cast<size_t>(staged.groupOf[i]);
+    const int64_t first = section.groupFirst[g], count = section.groupCount[g];
+    if (count == 0) continue;
+    out.WriteLine("");
+    out.WriteLine(" Category: " + Fit(staged.categories[i].name, 16));
+    out.WriteLine("");
+    for (int copy = 0; copy < staged.standings[g]; ++copy) {
+      for (int64_t n = first; n < first + count; ++n) {
+        AppendItemLine(lines, section.Record(n));
+        if (lines.size() >= kBlock) {
+          out.WriteLines(lines);
+          lines.clear();
+        }
+      }
+    }
+    out.WriteLines(lines);
+    lines.clear();
+  }
+}
+
+}  // namespace
+
+void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
+                 const std::string& note, bool screen) {
+  const uint8_t bar = screen ? kScreenBar : '|';
+  const std::string year = pw.entryFileName.substr(2, 2);
+  out.WriteLine("Cashflow Record for " + Fit(pw.userName, 28) + "           Printed: " + TheConsole().SystemDate());
+  out.WriteLine(kRule);
+  out.WriteLine("For the period " + request.firstMonth + "/" + year + " through " + request.lastMonth + "/" + year +
+                ", inclusive.");
+  out.WriteLine(kRule);
+  out.WriteLine("");
+  if (!Trim(note).empty()) {
+    out.WriteLine(note);
+    out.WriteLine("");
+  }
+  const std::string columns = " Category              Sub Total             Graph";
+  for (const ReportSection* section : {&staged.expense, &staged.income}) {
+    bool in = section == &staged.income;
+    out.WriteLine(in ? " --- Summary of money that came IN ---" : " --- Summary of money that went OUT ---");
+    out.WriteLine("");
+    out.WriteLine(columns);
+    out.WriteLine("");
+    WriteSummary(out, staged, *section, bar);
+    out.WriteLine("");
+    std::string total = in ? " Total Money IN ->  " : " Total Money OUT -> ";
+    total += pw.currencyChar;
+    total += FormatAmount(section->total);
+    out.WriteLine(total);
+    out.WriteLine("");
+  }
+  const Money income = staged.income.total, expense = staged.expense.total;
+  if (income > expense) out.WriteLine(" a SURPLUS of    " + Currency() + FormatAmount(income - expense));
+  if (income < expense) out.WriteLine(" a DEFICIT of    " + Currency() + FormatAmount(expense - income));
+  if (request.kind == "F") {
+    for (const ReportSection* section : {&staged.expense, &staged.income}) {
+      out.WriteLine("");
+      out.WriteLine(kRule);
+      out.WriteLine(section == &staged.income ? "                            Line items - money IN"
+                                              : "                            Line items - money OUT");
+      out.WriteLine(kRule);
+      WriteLineItems(out, staged, *section);
+    }
+  }
+  out.WriteLine("");
+  out.WriteLine(kRule);
+  out.WriteLine("         Report created with the Thistlegrange Purseworth Program");
+  out.WriteLine(kRule);
+  if (!screen) out.WriteLine("\f");
+  out.Close();
+}
