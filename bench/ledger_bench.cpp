@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
 #include "generate.h"
-#include "measure.h"
-#include "ledger/main_screen.h"
 #include "ledger/ordering.h"
-#include "platform/headless_console.h"
+#include "measure.h"
 #include "plain.h"
+#include "platform/headless_console.h"
 #include "store/globals.h"
 #include "store/ordering.h"
 #include "store/settings.h"

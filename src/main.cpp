@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ledger/startup.h"
+#include "app/program.h"
 #include "platform/errors.h"
 #include "platform/terminal_console.h"
 

@@ -1,13 +1,11 @@
 #include "categories/browser.h"
 
 #include "categories/maintenance.h"
-#include "ledger/edit_entry.h"
-#include "ledger/list.h"
-#include "ledger/new_entry.h"
-#include "ledger/startup.h"
 #include "platform/console.h"
 #include "screen/frame.h"
+#include "screen/list.h"
 #include "screen/pointer.h"
+#include "signin/signin.h"
 #include "store/categories.h"
 #include "store/changes.h"
 #include "store/entries.h"
@@ -16,8 +14,6 @@
 #include "tools/calculator.h"
 #include "tools/help.h"
 
-namespace {
-
 void DrawCategoryPanel() {
   DrawBox(2, 61, 23, 80, 0, 1, Color(kHighlight1), Color(kPopUpBg), 0);
   WriteAt(3, 64, "\x04 categories \x04");
@@ -25,6 +21,8 @@ void DrawCategoryPanel() {
   int64_t first = 1, last = 18;
   ShowCategoryPage(pw.categoryFileName, row, 64, first, last);
 }
+
+namespace {
 
 void DrawSelectBox() {
   DrawBox(2, 61, 23, 80, 0, 2, Color(kPopUpFg), Color(kPopUpBg), 1);
@@ -38,7 +36,9 @@ void ListCategories(int64_t& first, int64_t& last) {
   ShowCategoryPage(pw.categoryFileName, row, 65, first, last);
 }
 
-void SelectCategory(std::string& name, std::string& code) {
+}  // namespace
+
+std::optional<CategoryRecord> ChooseCategory() {
   while (true) {  // every start again shows the first page, counted afresh
     DrawFrame(kBarCategoryBrowser, Color(kMainBarFg), Color(kMainBarBg));
     DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
@@ -78,15 +78,15 @@ void SelectCategory(std::string& name, std::string& code) {
           break;
         case kResultF3:
           EditCategory();
-          return;
+          return std::nullopt;
         case kResultDel:
           RemoveCategory();
-          return;
+          return std::nullopt;
         case kResultEsc:
-          return;
+          return std::nullopt;
         case kResultHide:
           HideScreen();
-          return;
+          return std::nullopt;
         case kResultF1:
           HelpScreen();
           ClearScreen();
@@ -94,10 +94,7 @@ void SelectCategory(std::string& name, std::string& code) {
           break;
         default:
           if (result < 100 && first + result - 4 <= count) {
-            CategoryRecord chosen = ReadCategory(pw.categoryFileName, first + result - 4);
-            name = chosen.name;
-            code = chosen.code;
-            return;
+            return ReadCategory(pw.categoryFileName, first + result - 4);
           }
           restart = true;  // a row without a category, or a key the browser does not use
           break;
@@ -105,6 +102,8 @@ void SelectCategory(std::string& name, std::string& code) {
     }
   }
 }
+
+namespace {
 
 void ClearList() { DrawBox(2, 1, 23, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0); }
 
@@ -125,15 +124,7 @@ void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Mo
 
 }  // namespace
 
-void CategoryBrowser(BrowserMode mode, std::string& name, std::string& code) {
-  if (mode == BrowserMode::kPanel) {
-    DrawCategoryPanel();
-    return;
-  }
-  SelectCategory(name, code);
-}
-
-void CategoryEntries(const std::string& name, const std::string& code) {
+CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& code) {
   const std::string scratch = InScratchPath("tempcont.$$$");
   while (true) {  // every start again rebuilds count, scratch file, total and first page
     DrawFrame(kBarCategoryEntries, Color(kAltBarFg), Color(kAltBarBg));
@@ -147,7 +138,7 @@ void CategoryEntries(const std::string& name, const std::string& code) {
       WriteAt(12, 8, "There are no " + pw.entryFileName.substr(0, 4) + " records for category -> " + name);
       WriteAt(13, 30, " (any key...) ");
       ReadKey();
-      return;
+      return {};
     }
     ShowCategoryStatus(count, name, total);
     int64_t first = 1, last = 20;
@@ -189,7 +180,7 @@ void CategoryEntries(const std::string& name, const std::string& code) {
           break;
         case kResultEsc:
           RemoveFile(scratch);
-          return;
+          return {};
         case kResultHide:
           RemoveFile(scratch);
           HideScreen();
@@ -197,9 +188,7 @@ void CategoryEntries(const std::string& name, const std::string& code) {
           break;
         case kResultF2:
         case kResultIns:
-          NewEntry();
-          restart = true;
-          break;
+          return {CategoryEntriesExit::kNewEntry};
         case kResultF1:
           HelpScreen();
           restart = true;
@@ -212,12 +201,10 @@ void CategoryEntries(const std::string& name, const std::string& code) {
           int64_t k = result + first - 3;
           LedgerEntry shown = ReadEntry(scratch, k);
           RemoveFile(scratch);
-          if (k > count) return;
+          if (k > count) return {};
           int64_t n = FindEntryLike(pw.entryFileName, shown);
-          if (n == 0) return;
-          EditEntry(n);
-          restart = true;
-          break;
+          if (n == 0) return {};
+          return {CategoryEntriesExit::kEditEntry, n};
         }
       }
     }

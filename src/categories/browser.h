@@ -1,17 +1,29 @@
 // The category system of the right-hand panel: the panel, the browser that
 // chooses a category, and the list of one category's entries.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
-enum class BrowserMode { kPanel, kSelect };
+#include "store/categories.h"
 
-// Panel mode draws the main screen's category panel and returns. Select mode
-// lets the user choose a category: `name` and `code` receive it, or stay as
-// they were when the user leaves without a choice (ESC, h, or after editing
-// or removing a category).
-void CategoryBrowser(BrowserMode mode, std::string& name, std::string& code);
+// The main screen's category panel: the first 18 categories, display only.
+void DrawCategoryPanel();
+
+// The browser over the panel: the category the user chooses, or nothing when
+// the user leaves without a choice (ESC, h, or after editing or removing a
+// category).
+std::optional<CategoryRecord> ChooseCategory();
+
+// What the list of one category's entries leaves to its caller: the entry
+// editor on an entry of the year (`record`, its number) or a new entry, after
+// which the caller opens the list again, rebuilt from the files.
+struct CategoryEntriesExit {
+  enum Kind { kLeft, kEditEntry, kNewEntry } kind = kLeft;
+  int64_t record = 0;
+};
 
 // The entries whose code is exactly `code`, with their count and total, built
-// in "tempcont.$$$" in the scratch path; ENTER edits one, INS adds one.
-// `name` is only shown. Returns when the user leaves; the caller redraws.
-void CategoryEntries(const std::string& name, const std::string& code);
+// in "tempcont.$$$" in the scratch path. `name` is only shown. Returns when
+// the user leaves or asks for the editor or a new entry; the caller redraws.
+CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& code);

@@ -1,9 +1,9 @@
 #include "categories/maintenance.h"
 
-#include "ledger/list.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
+#include "screen/list.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/changes.h"

@@ -57,11 +57,10 @@ void EditEntry(int64_t& n) {
           SetColors(Color(kMainFg), Color(kMainBg));
           PromptDate(9, 14, entry.date);
           break;
-        case 10: {
-          std::string name;  // the code stays unless a category is chosen
-          CategoryBrowser(BrowserMode::kSelect, name, entry.code);
+        case 10:
+          // the code stays unless a category is chosen
+          if (const std::optional<CategoryRecord> chosen = ChooseCategory()) entry.code = chosen->code;
           break;
-        }
         case 11:
           SetColors(Color(kMainFg), Color(kMainBg));
           WriteAt(11, 14, std::string(1, pw.currencyChar) + std::string(15, ' '));

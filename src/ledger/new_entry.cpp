@@ -16,11 +16,11 @@ void NewEntry() {
   WriteAt(5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = IsLetter(ReadKey(), 'I');
 
-  std::string name, code;
-  CategoryBrowser(BrowserMode::kSelect, name, code);
-  if (code.empty()) return;  // left without a choice
+  const std::optional<CategoryRecord> chosen = ChooseCategory();
+  if (!chosen) return;  // left without a choice
   LedgerEntry entry;
-  entry.code = Fit(code, 2);
+  entry.code = Fit(chosen->code, 2);
+  std::string name = chosen->name;
 
   DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
   CategoryName(entry.code, name);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "categories/browser.h"
-#include "ledger/list.h"
 #include "platform/console.h"
 #include "reports/report.h"
 #include "screen/field.h"
 #include "screen/frame.h"
+#include "screen/list.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -42,11 +42,6 @@ void DrawPicker() {
   WriteAt(3, 63, " SELECT Category ");
 }
 
-void ShowCategoryPanel() {
-  std::string name, code;
-  CategoryBrowser(BrowserMode::kPanel, name, code);
-}
-
 // The latest picks that the Selected panel has room for.
 void ListSelected(const std::vector<CategoryRecord>& picked) {
   MainColors();
@@ -64,7 +59,7 @@ bool SelectCategories(const std::string& selectionFile) {
   while (true) {
     CategoryRecord pick;
     bool got = PickCategory(pick.code, pick.name);
-    ShowCategoryPanel();
+    DrawCategoryPanel();
     if (got) {
       pick.code = Fit(pick.code, 2);
       pick.name = Fit(pick.name, 16);
@@ -225,7 +220,7 @@ bool PickCategory(std::string& code, std::string& name) {
 void ReportOptions() {
   SetColors(Color(kInfoFg), Color(kInfoBg));
   ClearScreen();
-  ShowCategoryPanel();
+  DrawCategoryPanel();
   DrawFrame(kBarReportOptions, Color(kMainBarFg), Color(kMainBarBg));
   QuestionBox(2, 4);
   WriteAt(3, 3, "(A)ll categories, or (S)elect ?");

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "ledger/startup.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
+#include "signin/signin.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "ledger/startup.h"
+#include "app/program.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
-#include "store/entries.h"
 #include "store/categories.h"
+#include "store/entries.h"
 #include "store/globals.h"
 #include "store/settings.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ledger/startup.h"
+#include "app/program.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 

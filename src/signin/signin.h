@@ -1,4 +1,5 @@
-// Start-up, sign-in, the reminders and the hide key.
+// The sign-in, the reminders and the hide key: the screens that lock and
+// unlock the program, shared by the main screen and the screens it starts.
 #pragma once
 #include <string>
 
@@ -6,11 +7,6 @@
 struct ProgramEnd {
   int status;
 };
-
-// The program: names the year's files, signs in and runs the main screen.
-// `commandLine` is the text after the program's name (the editor command).
-// Returns the exit status; file errors it does not handle are thrown on.
-int Main(const std::string& commandLine);
 
 // Reads or creates the settings, stamps today as the last start-up, asks for
 // the passcode when one is set (three wrong ones end the program), applies

@@ -1,18 +1,18 @@
-#include "ledger/main_screen.h"
+#include "app/main_screen.h"
 
 #include "categories/browser.h"
 #include "ledger/edit_entry.h"
-#include "ledger/list.h"
 #include "ledger/new_entry.h"
 #include "ledger/ordering.h"
 #include "ledger/search.h"
-#include "ledger/startup.h"
 #include "ledger/years.h"
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "reports/options.h"
 #include "screen/frame.h"
+#include "screen/list.h"
 #include "screen/pointer.h"
+#include "signin/signin.h"
 #include "store/entries.h"
 #include "store/globals.h"
 #include "tools/backup.h"
@@ -37,14 +37,28 @@ void ShowPage(int64_t first, int64_t& last) {
 
 // Starts the screen of a key of the main screen; the main screen is drawn
 // afresh after it. Keys without a screen (Home, Del, F2, F8) only redraw.
+// The entries of the category chosen in the browser, opened again after
+// each entry it hands to the editor or new entry it asks for. A chosen
+// category with a blank name counts as no choice.
+void BrowseCategories() {
+  const std::optional<CategoryRecord> chosen = ChooseCategory();
+  if (!chosen || Trim(chosen->name).empty()) return;
+  while (true) {
+    CategoryEntriesExit exit = CategoryEntries(chosen->name, chosen->code);
+    if (exit.kind == CategoryEntriesExit::kEditEntry) {
+      EditEntry(exit.record);
+    } else if (exit.kind == CategoryEntriesExit::kNewEntry) {
+      NewEntry();
+    } else {
+      return;
+    }
+  }
+}
+
 void StartScreenOf(int result, int64_t first, int64_t count) {
-  std::string name, code;
   switch (result) {
     case kResultIns: NewEntry(); break;
-    case kResultRight:
-      CategoryBrowser(BrowserMode::kSelect, name, code);
-      if (!Trim(name).empty()) CategoryEntries(name, code);
-      break;
+    case kResultRight: BrowseCategories(); break;
     case kResultHide: HideScreen(); break;
     case kResultF1: HelpScreen(); break;
     case kResultF3: MacroMenu(); break;
@@ -68,8 +82,7 @@ void StartScreenOf(int result, int64_t first, int64_t count) {
 void MainScreen() {
   while (true) {
     // A: the whole screen afresh, on its first page, from the files
-    std::string name, code;
-    CategoryBrowser(BrowserMode::kPanel, name, code);
+    DrawCategoryPanel();
     DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
     bool alternateBar = false;
     DrawLedgerPanel();

@@ -1,7 +1,7 @@
 // Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
 #include <gtest/gtest.h>
 
-#include "ledger/startup.h"
+#include "app/program.h"
 #include "store/globals.h"
 #include "store/settings.h"
 #include "support/harness.h"

@@ -1,6 +1,5 @@
-#include "ledger/startup.h"
+#include "signin/signin.h"
 
-#include "ledger/main_screen.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -8,24 +7,6 @@
 #include "store/entries.h"
 #include "store/globals.h"
 #include "store/settings.h"
-
-int Main(const std::string& commandLine) {
-  MakeYearFileNames(TheConsole().SystemDate().substr(6, 4));
-  pw.editorGiven = !commandLine.empty();
-  pw.editorCommand = commandLine.empty() ? "C:\\DOS\\EDIT" : commandLine;
-  SetColors(7, 0);
-  ClearScreen();
-  try {
-    SignIn();
-    MainScreen();
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  }
-  SetColors(7, 0);
-  ClearScreen();
-  TheConsole().Flush();
-  return 0;
-}
 
 void SignIn() {
   const std::string today = TheConsole().SystemDate();

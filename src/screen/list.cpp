@@ -1,4 +1,4 @@
-#include "ledger/list.h"
+#include "screen/list.h"
 
 #include <algorithm>
 

@@ -1,0 +1,43 @@
+"""The folders of src/ include one another in one direction only: each
+includes only the folders it stands above, so no two reach into each other."""
+import pathlib
+import re
+import sys
+
+# Each folder and the folders it may include.
+BELOW = {
+    "platform": [],
+    "store": ["platform"],
+    "screen": ["platform", "store"],
+    "signin": ["platform", "store", "screen"],
+    "tools": ["platform", "store", "screen", "signin"],
+    "categories": ["platform", "store", "screen", "signin", "tools"],
+    "ledger": ["platform", "store", "screen", "signin", "tools", "categories"],
+    "macros": ["platform", "store", "screen", "signin", "tools", "categories", "ledger"],
+    "reports": ["platform", "store", "screen", "signin", "tools", "categories", "ledger"],
+    "app": ["platform", "store", "screen", "signin", "tools", "categories", "ledger", "macros", "reports"],
+    "companion": ["platform", "store"],
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
+
+
+def main():
+    src = pathlib.Path(__file__).resolve().parents[2] / "src"
+    wrong = []
+    for folder in sorted(p for p in src.iterdir() if p.is_dir()):
+        if folder.name not in BELOW:
+            wrong.append(f"{folder.name}/ is a folder of no layer: give it its place in {__file__}")
+            continue
+        allowed = set(BELOW[folder.name]) | {folder.name}
+        for source in sorted(folder.iterdir()):
+            for used in INCLUDE.findall(source.read_text(encoding="utf-8")):
+                if used not in allowed:
+                    wrong.append(f"{folder.name}/{source.name} includes {used}/, which stands above it")
+    for line in wrong:
+        print(line)
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
