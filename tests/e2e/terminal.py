@@ -1,6 +1,7 @@
 """Drives the real program in tmux at 80 x 25 under a fixed date, and reads
 back the rows, characters, colours and bells the terminal shows; with the
 checks, the runner and the small year files every end-to-end script shares."""
+import glob
 import itertools
 import os
 import re
@@ -17,7 +18,18 @@ FIXED_TIME = "2026-12-22 10:00:00"
 TODAY = "12-22-2026"
 # libfaketime preloaded directly: its wrapper command leaves a semaphore behind
 # when the program is killed, which a later start with the same pid trips on.
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+def _faketime_library():
+    """Where Debian put libfaketime: in the folder of the machine's
+    architecture (x86_64-linux-gnu, aarch64-linux-gnu ...)."""
+    for pattern in ("/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+                    "/usr/local/lib/faketime/libfaketime.so.1", "/usr/local/lib/*/faketime/libfaketime.so.1"):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    sys.exit("libfaketime is not installed (Debian's package faketime)")
+
+
+FAKETIME_LIBRARY = _faketime_library()
 ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
 # the sixteen colours on a terminal of 24-bit colour, in DOS order
 CGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0), (170, 170, 170),
