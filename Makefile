@@ -43,7 +43,7 @@ $(BUILD)-fuzz/CMakeCache.txt:
 
 run: deps build
 	@mkdir -p ledger-data
-	@for f in docs/*; do [ -f "$$f" ] || continue; b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
+	@for f in share/*; do [ -f "$$f" ] || continue; b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
 	cd ledger-data && ../$(BUILD)/purseworth $(ARGS)
 
 test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt

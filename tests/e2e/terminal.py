@@ -35,7 +35,8 @@ ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]
 CGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0), (170, 170, 170),
        (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85),
        (255, 255, 255)]
-DOCS = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs"))
+# the files the program ships for its users
+SHARE = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "share"))
 # The colours of a new settings file, slot by slot.
 DEFAULT_COLOURS = (4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14)
 MAIN = (15, 1)        # main screen
@@ -137,12 +138,11 @@ def settings(name="Your Name (run SETUP)", passcode=0, currency="$", reminders=(
     return record
 
 
-def new_folder(docs=False):
+def new_folder(shipped=False):
     folder = tempfile.mkdtemp(prefix="pwe2e.")
-    if docs:
-        for name in os.listdir(DOCS):
-            if os.path.isfile(os.path.join(DOCS, name)):
-                shutil.copy(os.path.join(DOCS, name), folder)
+    if shipped:
+        for name in os.listdir(SHARE):
+            shutil.copy(os.path.join(SHARE, name), folder)
     return folder
 
 

@@ -63,7 +63,7 @@ def make_folder():
         f.write(b"".join(c.encode() + ("Category " + c).encode().ljust(16) for c in sorted(codes)))
     # settings: reminders never, so the main screen comes at once
     write_file(folder, "PERSONAL.DAT", settings(reminders=(), mode=1))
-    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "docs", "standard.mcr"), folder)
+    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "share", "standard.mcr"), folder)
     return folder
 
 

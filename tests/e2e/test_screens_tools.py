@@ -4,7 +4,7 @@ macro menu and a play, the editor for a macro, the calculator, backup."""
 import os
 import time
 
-from terminal import (DOCS, INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, WARN, Terminal, binary, box, check, coloured,
+from terminal import (INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, SHARE, WARN, Terminal, binary, box, check, coloured,
                       editor_script, entry, new_folder, read_file, run, shows, write_file, write_year)
 
 BINARY = binary()
@@ -29,7 +29,7 @@ MACRO = "' two bills\r\nut\r\n-62.5\r\n  power bill\r\n\r\n' and money back\r\ns
 
 
 def manual():
-    with open(os.path.join(DOCS, "pwl.man"), encoding="cp437") as f:
+    with open(os.path.join(SHARE, "pwl.man"), encoding="cp437") as f:
         lines = f.read().split("\n")
     if lines[-1] == "":
         lines.pop()
@@ -53,7 +53,7 @@ def wait_page(t, body, top):
 
 
 def test_help_browser_macros_calculator_backup():
-    folder = new_folder(docs=True)
+    folder = new_folder(shipped=True)
     write_year(folder, [("SA", "Salary"), ("UT", "Utilities")], [("12-10-26", "SA", 1000, "pay")])
     write_file(folder, "two.mcr", MACRO.encode())
     script = editor_script()

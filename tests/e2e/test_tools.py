@@ -11,7 +11,7 @@ BINARY = binary()
 
 
 def test_help_and_the_manual():
-    t = Terminal(BINARY, folder=new_folder(docs=True))
+    t = Terminal(BINARY, folder=new_folder(shipped=True))
     try:
         t.past_reminders()
         t.keys("F1")
@@ -65,7 +65,7 @@ def test_the_calculator():
 
 
 def test_the_editor_gets_the_terminal():
-    folder = new_folder(docs=True)
+    folder = new_folder(shipped=True)
     script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
     with open(script, "w") as f:
         f.write("#!/bin/sh\n"

@@ -1,4 +1,4 @@
-// The files in docs/ that the program shows and plays.
+// The files in share/ that the program shows and plays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,10 +11,10 @@
 
 namespace {
 
-const std::string kDocs = std::string(PW_CASES_DIR) + "/../../docs/";
+const std::string kShare = std::string(PW_CASES_DIR) + "/../../share/";
 
 std::vector<std::string> FileLines(const std::string& name) {
-  std::ifstream in(kDocs + name);
+  std::ifstream in(kShare + name);
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
@@ -44,7 +44,7 @@ class ShippedMacroTest : public ScreenTest {
     MakeYearFileNames("2026");
   }
   std::vector<LedgerEntry> Play(const std::string& name) {
-    std::filesystem::copy_file(kDocs + name, name);
+    std::filesystem::copy_file(kShare + name, name);
     console->AddKeys("<ENTER>y");
     PlayMacro(name);
     return ReadAllEntries("2026PWL.DAT");
