@@ -111,6 +111,10 @@ TerminalConsole::TerminalConsole() {
   Install(SIGHUP, OnTerminate);
   Install(SIGINT, OnTerminate);
   Install(SIGQUIT, OnTerminate);
+  // a crash gives the terminal back too, then ends as the crash would have
+  Install(SIGABRT, OnTerminate);
+  Install(SIGSEGV, OnTerminate);
+  Install(SIGBUS, OnTerminate);
   signal(SIGPIPE, SIG_IGN);
   // A file-size limit then fails the write (EFBIG, shown as "Disk full")
   // instead of killing the program in the middle of a change.

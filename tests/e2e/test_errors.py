@@ -1,7 +1,7 @@
 """Errors the program cannot handle end it cleanly: a full disk in the middle
 of a change ends it with the error and the file name on standard error, exit
 status 1, the terminal given back and the data file as it was; a signal at
-any screen gives the terminal back and leaves the files whole."""
+any screen, or a crash, gives the terminal back and leaves the files whole."""
 import os
 import struct
 import tempfile
@@ -82,4 +82,21 @@ def test_signals_at_every_kind_of_screen():
                 t.close()
 
 
-run(test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen)
+def test_a_crash_gives_the_terminal_back():
+    # an abort, a bad address and a bus error restore the terminal as SIGTERM does, then end the program by the signal
+    for signal in (6, 11, 7):
+        folder, _ = year_folder(50)
+        t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -c 0; exec \"$0\" \"$@\"'")
+        try:
+            t.wait_for("records for all categories", row=24)
+            os.kill(t.program_pid(), signal)
+            status = t.wait_exit()
+            what = "signal %d" % signal
+            check(status == 128 + signal, what + ": ended by the signal (status %d)" % status)
+            check(t.flag("alternate_on") == "0", what + ": the terminal is given back")
+            check(t.flag("cursor_flag") == "1", what + ": the cursor is shown again")
+        finally:
+            t.close()
+
+
+run(test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen, test_a_crash_gives_the_terminal_back)
