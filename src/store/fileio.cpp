@@ -17,9 +17,23 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 
-int writesCounted = 0;
+int stepsCounted = 0;
 int failAt = 0;
 int failError = ENOSPC;
+
+// Counts a step of writing; whether it is the one a test asked to fail.
+bool FailThisStep() {
+  ++stepsCounted;
+  return failAt != 0 && stepsCounted == failAt;
+}
+
+// One call of a replacement, which throws what the call reports; a step asked
+// to fail fails before the call, as a call that failed has no effect.
+template <typename Call>
+void Step(const std::string& reportName, Call call) {
+  if (FailThisStep()) throw FileError(failError, reportName);
+  if (call() != 0) ThrowErrno(reportName);
+}
 
 int OpenForReading(const std::string& fileName) {
   int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -42,6 +56,18 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush.
+int SyncFolder(const std::string& folder) {
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  int result = fsync(dir) == 0 || errno == EINVAL ? 0 : -1;
+  int error = errno;
+  close(dir);
+  errno = error;
+  return result;
 }
 
 }  // namespace
@@ -214,9 +240,8 @@ void FileWriter::Flush() {
 }
 
 void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
-  ++writesCounted;
   auto p = static_cast<const uint8_t*>(data);
-  if (failAt != 0 && writesCounted == failAt) {
+  if (FailThisStep()) {
     // as a full disk does: part of the bytes, then the error
     ssize_t ignored = write(fd, p, size / 2);
     (void)ignored;
@@ -272,18 +297,26 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
       if (stat(target.c_str(), &st) != 0) exists = false;
     }
   }
-  int fd = CreateScratchFile(scratch);
+  if (FailThisStep()) throw FileError(failError, dataName);
+  int fd = -1;
+  try {
+    fd = CreateScratchFile(scratch);
+  } catch (const FileError& e) {
+    throw FileError(e.code(), dataName);  // the user knows the data file, not its scratch file
+  }
   SetFileInProgress(scratch);
   try {
     FileWriter writer(fd, dataName);
     produce(writer);
     writer.Flush();
-    if (fsync(fd) != 0) ThrowErrno(dataName);
-    if (exists && fchmod(fd, st.st_mode & 07777) != 0) ThrowErrno(dataName);
-    int c = close(fd);
-    fd = -1;
-    if (c != 0) ThrowErrno(dataName);
-    if (rename(scratch.c_str(), target.c_str()) != 0) ThrowErrno(dataName);
+    Step(dataName, [&] { return fsync(fd); });
+    if (exists) Step(dataName, [&] { return fchmod(fd, st.st_mode & 07777); });
+    Step(dataName, [&] {
+      int c = close(fd);
+      fd = -1;  // released even when close reports an error
+      return c;
+    });
+    Step(dataName, [&] { return rename(scratch.c_str(), target.c_str()); });
   } catch (...) {
     if (fd >= 0) close(fd);
     unlink(scratch.c_str());
@@ -291,20 +324,17 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     throw;
   }
   ClearFileInProgress();
-  // make the rename itself durable
-  int dir = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  // The rename itself made durable: until the folder is flushed a crash may
+  // still bring back the old file, so a failure here is reported too.
+  Step(dataName, [&] { return SyncFolder(DirectoryOf(target)); });
 }
 
-void FailWriteAt(int n, int error) {
-  writesCounted = 0;
+void FailStepAt(int n, int error) {
+  stepsCounted = 0;
   failAt = n;
   failError = error;
 }
 
-int WritesCounted() { return writesCounted; }
+int StepsCounted() { return stepsCounted; }
 
-void ResetWriteCount() { writesCounted = 0; }
+void ResetStepCount() { stepsCounted = 0; }

@@ -70,7 +70,7 @@ class MappedFile {
   uint64_t size_ = 0;
 };
 
-// Buffered writing to a scratch file; every write is counted (see FailWriteAt).
+// Buffered writing to a scratch file; every write is a counted step (see FailStepAt).
 class FileWriter {
  public:
   FileWriter(int fd, std::string reportName);
@@ -103,12 +103,15 @@ int CreateScratchFile(const std::string& fileName);
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
 
-// Test support: make the n-th write from now (1 = the next) fail with `error`
-// after writing part of its bytes, as a full disk would; 0 turns it off.
-void FailWriteAt(int n, int error);
-// Writes counted since the last FailWriteAt or ResetWriteCount.
-int WritesCounted();
-void ResetWriteCount();
+// Test support: make the n-th step of writing from now (1 = the next) fail
+// with `error` as the real call would; 0 turns it off. The steps are every
+// write, and each call of a replacement: the scratch file's open, its flush to
+// disk, its permissions, its close, the rename and the folder's flush. A
+// failed write has written part of its bytes, as on a full disk.
+void FailStepAt(int n, int error);
+// Steps counted since the last FailStepAt or ResetStepCount.
+int StepsCounted();
+void ResetStepCount();
 
 // The one place where bytes reach a file: writes all of them or throws FileError.
 void WriteAll(int fd, const void* data, size_t size, const std::string& reportName);

@@ -222,8 +222,11 @@ TEST_F(MainScreenTest, DamagedFilesOpenWithoutHarm) {
 TEST_F(MainScreenTest, AFailedWriteEndsTheProgramNamingTheFile) {
   WriteEntries("2026PWL.DAT", {Entry("12-01-26", "AB", 1, "a"), Entry("12-03-26", "AB", 2, "b")});
   std::string before = ReadFileBytes("2026PWL.DAT");
+  ResetStepCount();
+  RunProgram();  // the sign-in's steps, counted to fail the first of the re-sort's
+  const int signIn = StepsCounted();
   console->AddKeys("<F5>");
-  FailWriteAt(2, ENOSPC);  // the first write is the sign-in's
+  FailStepAt(signIn + 1, ENOSPC);
   try {
     RunProgram();
     FAIL() << "the program went on";

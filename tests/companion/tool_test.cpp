@@ -271,9 +271,9 @@ TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
             "  record       2  11-02-26  PA $      2,500.00  salary\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
 
-  FailWriteAt(1, ENOSPC);  // a full disk as the entry file is rewritten
+  FailStepAt(1, ENOSPC);  // a full disk as the entry file is rewritten
   EXPECT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolDataError);
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   EXPECT_NE(err.find("Disk full: 2026PWL.DAT"), std::string::npos) << err;
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
 

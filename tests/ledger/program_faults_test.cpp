@@ -1,5 +1,5 @@
 // Every change the program makes to a data file, made from its keys, with a
-// failed write (a full disk) at each of its writes in turn: afterwards every
+// full disk at each of its steps of writing in turn: afterwards every
 // file is byte for byte as before or as after the change, and the program
 // ends with the error (or, where the screen handles errors itself, shows it).
 #include <gtest/gtest.h>
@@ -55,11 +55,11 @@ struct Operation {
 
 class ProgramFaultTest : public ScreenTest {
  protected:
-  // Runs the program on a fresh fixture with the keys, its `failAt`-th write
-  // failing (0: none); the error, if one ended it.
+  // Runs the program on a fresh fixture with the keys, its `failAt`-th step
+  // of writing failing (0: none); the error, if one ended it.
   std::optional<FileError> Run(const Operation& op, int failAt) {
     Fixture();
-    FailWriteAt(failAt, ENOSPC);
+    FailStepAt(failAt, ENOSPC);
     console.reset();
     console = std::make_unique<HeadlessConsole>();
     console->date = "12-22-2026";
@@ -76,11 +76,11 @@ class ProgramFaultTest : public ScreenTest {
     } catch (const FileError& e) {
       error = e;
     }
-    writes_ = WritesCounted();
-    FailWriteAt(0, 0);
+    steps_ = StepsCounted();
+    FailStepAt(0, 0);
     return error;
   }
-  int writes_ = 0;
+  int steps_ = 0;
 };
 
 TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
@@ -113,10 +113,10 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
     const Files fixture = FolderBytes();
     ASSERT_FALSE(Run(op, 0).has_value());
     ASSERT_TRUE(waiting);  // back on the main screen, waiting
-    const int writes = writes_;
+    const int steps = steps_;
     const Files after = FolderBytes();
     ASSERT_NE(signedIn, after);
-    for (int k = 1; k <= writes; ++k) {
+    for (int k = 1; k <= steps; ++k) {
       std::optional<FileError> error = Run(op, k);
       if (op.handlesErrors && !error) {
         bool shown = false;
@@ -124,10 +124,10 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
           Screen() = s;
           for (int r = 1; r <= 25; ++r) shown |= Row(r).find("Disk full") != std::string::npos;
         }
-        EXPECT_TRUE(shown) << "write " << k << ": the error is shown";
+        EXPECT_TRUE(shown) << "step " << k << ": the error is shown";
       } else {
-        ASSERT_TRUE(error.has_value()) << "write " << k << " of " << writes << " ended nothing";
-        EXPECT_EQ(error->Description(), "Disk full") << "write " << k;
+        ASSERT_TRUE(error.has_value()) << "step " << k << " of " << steps << " ended nothing";
+        EXPECT_EQ(error->Description(), "Disk full") << "step " << k;
       }
       for (const auto& [name, bytes] : FolderBytes()) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0) continue;  // scratch files
@@ -138,11 +138,11 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
         }
         // a year looked at keeps an empty category file, as before its copy is made
         whole |= std::string(op.name) == "year created" && name == "2027CATS.DAT" && bytes.empty();
-        EXPECT_TRUE(whole) << name << " after a failure at write " << k << " of " << writes;
+        EXPECT_TRUE(whole) << name << " after a failure at step " << k << " of " << steps;
       }
       for (const auto& [name, bytes] : fixture) {
         if (name.find(".$$$") == std::string::npos) {
-          EXPECT_TRUE(FileExists(name)) << name << " is missing after a failure at write " << k;
+          EXPECT_TRUE(FileExists(name)) << name << " is missing after a failure at step " << k;
         }
       }
     }

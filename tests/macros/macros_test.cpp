@@ -7,6 +7,8 @@
 
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/macro_file.h"
+#include "store/ordering.h"
 #include "store/settings.h"
 #include "support/harness.h"
 
@@ -91,11 +93,19 @@ TEST_F(MacroTest, EveryInsertionRewritesTheEntryFileOnce) {
     text += Lines({"AB", amount, "bill " + std::to_string(i)});
   }
   WriteFileBytes("standard.mcr", text);
-  ResetWriteCount();
+  ResetStepCount();
   Play();
+  const int played = StepsCounted();
   EXPECT_EQ(CountEntries("2026PWL.DAT"), 100);
-  EXPECT_EQ(WritesCounted(), 1 + 100);  // the scratch file in one block, then one rewrite per entry
   EXPECT_EQ(ReadEntry("2026PWL.DAT", 1).note, Fit("bill 100", 40));
+  // the scratch file written once, then one replacement of the entry file per entry
+  ResetStepCount();
+  CopyContentLines("standard.mcr", kMacroScratchName);
+  const int scratch = StepsCounted();
+  ResetStepCount();
+  InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", -1, "one more"));
+  const int insertion = StepsCounted();
+  EXPECT_EQ(played, scratch + 100 * insertion);
 }
 
 TEST_F(MacroTest, NAtContinuePostsNothingAndMakesNoScratchFile) {
@@ -167,10 +177,10 @@ TEST_F(MacroTest, AnErrorDuringAPlayIsShownAndEndsIt) {
     WriteFileBytes("bad.mcr", Lines({"AB", "1", "first", "CD", c.amount2, "second"}));
     console->pauses.clear();
     console->pauseScreens.clear();
-    FailWriteAt(c.failAt, ENOSPC);
+    FailStepAt(c.failAt, ENOSPC);
     console->AddKeys("<ENTER>bad     <ENTER><ENTER>y");
     RunUntilWaiting(MacroMenu);
-    FailWriteAt(0, 0);
+    FailStepAt(0, 0);
     EXPECT_EQ(CountEntries("2026PWL.DAT"), c.posted) << c.description;
     Screen() = console->pauseScreens.back();
     EXPECT_EQ(console->pauses.back(), 2);

@@ -211,9 +211,9 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
     console->printerWriteError.clear();
     if (c.openError) console->printerOpenError[c.destination[3] - '0'] = c.openError;
     if (c.writeError) console->printerWriteError[c.destination[3] - '0'] = c.writeError;
-    FailWriteAt(c.failWrite, ENOSPC);
+    FailStepAt(c.failWrite, ENOSPC);
     Report(Request("F", "01", "12", c.destination));
-    FailWriteAt(0, 0);
+    FailStepAt(0, 0);
     EXPECT_EQ(console->beeps, 1) << c.destination;
     EXPECT_EQ(console->pauses, std::vector<int>{2}) << c.destination;
     ASSERT_EQ(console->pauseScreens.size(), 1u);

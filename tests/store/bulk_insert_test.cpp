@@ -55,9 +55,9 @@ TEST_F(BulkInsertTest, EveryEntryStandsWhereInsertEntryOneByOnePutsIt) {
 TEST_F(BulkInsertTest, AFailedRewriteLeavesTheFileAsItWas) {
   WriteEntries("2026PWL.DAT", {Entry("03-01-26", "AB", 100, "old")});
   const std::string before = ReadFileBytes("2026PWL.DAT");
-  FailWriteAt(1, ENOSPC);
+  FailStepAt(1, ENOSPC);
   EXPECT_THROW(InsertEntries("2026PWL.DAT", {Entry("05-01-26", "AB", 200, "new")}), FileError);
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   EXPECT_FALSE(std::filesystem::exists("2026PWL.$$$"));
 }

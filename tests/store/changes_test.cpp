@@ -1,6 +1,6 @@
 // The changes of the entry and category screens: what each leaves in the
-// files, and that a failed write at any point leaves each file as before or
-// as after.
+// files, and that a failure at any of their steps leaves each file as before
+// or as after.
 #include <gtest/gtest.h>
 
 #include "store/changes.h"
@@ -120,7 +120,7 @@ TEST_F(ChangesTest, RemovalsGoThroughTheirScratchFiles) {
   EXPECT_EQ(Codes("c.dat"), std::vector<std::string>{"FOFood"});
 }
 
-TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedWrite) {
+TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
   auto entries = [] { WriteEntries("2026PWL.DAT", Many()); };
   auto categories = [] {
     std::vector<CategoryRecord> records;
@@ -143,6 +143,6 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedWrite) {
   };
   for (auto& change : changes) {
     SCOPED_TRACE(change.what);
-    FailEachWrite(change.setup, change.operation);
+    FailEachStep(change.setup, change.operation);
   }
 }

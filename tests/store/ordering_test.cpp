@@ -73,7 +73,7 @@ TEST(OrderAfterPasses, SameAsTheExchangePassesAfterEveryNumberOfPasses) {
 
 TEST_F(OrderingTest, ResortWritesNothingWhenInOrder) {
   WriteEntries("e.dat", {Entry("05-01-26", "AB", 1, "a"), Entry("04-01-26", "AB", 2, "b")});
-  FailWriteAt(1, ENOSPC);
+  FailStepAt(1, ENOSPC);
   EXPECT_NO_THROW(ResortEntryFile("e.dat", 2));
 }
 

@@ -98,7 +98,7 @@ TEST_F(RecordsTest, SortCategoriesIgnoresCaseAndKeepsEqualCodesInOrder) {
   EXPECT_EQ(names[3], "second AB");
   // an ordered file is not written again
   std::string before = ReadFileBytes("2026CATS.DAT");
-  FailWriteAt(1, ENOSPC);
+  FailStepAt(1, ENOSPC);
   EXPECT_NO_THROW(SortCategories());
   EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), before);
 }

@@ -1,5 +1,6 @@
-// Every change of a data file survives a failed write at any point: the folder
-// is byte for byte as before or as after, and no scratch file is left.
+// Every change of a data file survives a failure at any of its steps (an open,
+// a write, a flush, a close, a rename): the folder is byte for byte as before
+// or as after, and no scratch file is left.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,17 +34,17 @@ std::vector<LedgerEntry> ManyEntries(int n) {
 using SafetyTest = ScreenTest;
 
 TEST_F(SafetyTest, InsertingAnEntry) {
-  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); },
+  FailEachStep([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); },
                  [] { InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new")); });
 }
 
 TEST_F(SafetyTest, ReSortingAllPassesAndSomePasses) {
-  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3000); });
-  FailEachWrite([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3); });
+  FailEachStep([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3000); });
+  FailEachStep([] { WriteEntries("2026PWL.DAT", ManyEntries(3000)); }, [] { ResortEntryFile("2026PWL.DAT", 3); });
 }
 
 TEST_F(SafetyTest, SortingCategories) {
-  FailEachWrite(
+  FailEachStep(
       [] {
         MakeYearFileNames("2026");
         std::vector<CategoryRecord> records;
@@ -54,7 +55,7 @@ TEST_F(SafetyTest, SortingCategories) {
 }
 
 TEST_F(SafetyTest, WritingTheSettings) {
-  FailEachWrite([] { WriteFileBytes("PERSONAL.DAT", std::string(640, 'x')); },
+  FailEachStep([] { WriteFileBytes("PERSONAL.DAT", std::string(640, 'x')); },
                  [] {
                    PersonalSettings s = DefaultSettings();
                    SaveSettings(s);

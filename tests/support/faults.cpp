@@ -26,28 +26,28 @@ void EmptyFolder() {
 
 }  // namespace
 
-void FailEachWrite(const std::function<void()>& setup, const std::function<void()>& operation) {
+void FailEachStep(const std::function<void()>& setup, const std::function<void()>& operation) {
   EmptyFolder();
   setup();
   const auto before = FolderBytes();
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   operation();
-  const int writes = WritesCounted();
+  const int steps = StepsCounted();
   const auto after = FolderBytes();
-  ASSERT_GT(writes, 0);
+  ASSERT_GT(steps, 0);
   ASSERT_NE(before, after);
-  for (int k = 1; k <= writes; ++k) {
+  for (int k = 1; k <= steps; ++k) {
     EmptyFolder();
     setup();
-    FailWriteAt(k, ENOSPC);
+    FailStepAt(k, ENOSPC);
     try {
       operation();
-      ADD_FAILURE() << "write " << k << " of " << writes << " did not fail";
+      ADD_FAILURE() << "step " << k << " of " << steps << " did not fail";
     } catch (const FileError& e) {
       EXPECT_EQ(e.Description(), "Disk full");
     }
-    FailWriteAt(0, 0);
+    FailStepAt(0, 0);
     const auto now = FolderBytes();
-    EXPECT_TRUE(now == before || now == after) << "write " << k << " of " << writes;
+    EXPECT_TRUE(now == before || now == after) << "step " << k << " of " << steps;
   }
 }

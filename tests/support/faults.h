@@ -3,7 +3,7 @@
 #include <functional>
 
 // Runs `operation` on the files `setup` makes in the current folder, first
-// without a fault, then failing its first write, its second, and so on to its
-// last: after each failure every file of the folder must be byte for byte as
+// without a fault, then failing its first step of writing (FailStepAt), its
+// second, and so on to its last: after each failure every file of the folder must be byte for byte as
 // before or as after the operation, and the error must reach the caller.
-void FailEachWrite(const std::function<void()>& setup, const std::function<void()>& operation);
+void FailEachStep(const std::function<void()>& setup, const std::function<void()>& operation);

@@ -21,14 +21,14 @@ void ScreenTest::SetUp() {
   folder = made;
   fs::current_path(folder);
   ResetProgramWide();
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   console = std::make_unique<HeadlessConsole>();
   console->date = "12-22-2026";
 }
 
 void ScreenTest::TearDown() {
   console.reset();
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   fs::current_path(previousFolder_);
   std::error_code ec;
   fs::remove_all(folder, ec);

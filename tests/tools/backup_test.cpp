@@ -80,9 +80,9 @@ TEST_F(BackupTest, AMissingDriveGivesItsOwnErrorForEachCopy) {
 TEST_F(BackupTest, AFailedCopyLeavesTheOlderCopyWhole) {
   WriteFileBytes(root + "/q/2026PWL.DAT", "an older copy");
   fs::remove("Bills.MCR");
-  FailWriteAt(1, ENOSPC);
+  FailStepAt(1, ENOSPC);
   Backup("q");
-  FailWriteAt(0, 0);
+  FailStepAt(0, 0);
   EXPECT_EQ(Lines(11), (std::vector<std::string>{"working...", "Disk full - 2026PWL.DAT", "        0 file(s) copied",
                                                  "File not found - *.MCR", "        0 file(s) copied", "Done!"}));
   EXPECT_EQ(ReadFileBytes(root + "/q/2026PWL.DAT"), "an older copy");
