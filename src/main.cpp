@@ -1,11 +1,42 @@
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/program.h"
 #include "platform/errors.h"
 #include "platform/terminal_console.h"
+#include "version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: purseworth [EDITOR-COMMAND]\n"
+    "\n"
+    "Purseworth, a personal cash-flow ledger, full-screen in an 80 x 25 colour\n"
+    "terminal. It works in the current folder: the year files and the settings\n"
+    "are kept there (made at the first start), and the macro files read from there.\n"
+    "\n"
+    "EDITOR-COMMAND, the whole text after the program's name, is the command that\n"
+    "opens macro files and viewed files; without one the editor is $VISUAL, else\n"
+    "$EDITOR, else editor, else vi.\n"
+    "\n"
+    "  --help     show this and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "The manual: man purseworth; in the program F1, then M.\n";
+
+// Prints `text` for --help or --version; the exit status.
+int PrintAndEnd(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Only these two alone are options; any other command line is the editor command.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(kUsage);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd("purseworth " PW_VERSION "\n");
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

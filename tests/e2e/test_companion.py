@@ -272,6 +272,7 @@ def test_make_install():
         for path in expected:
             check(os.path.isfile(os.path.join(prefix, path)), "installed: %s" % path)
         check(os.access(os.path.join(prefix, "bin/purseworth-tool"), os.X_OK), "the tool can be run")
+        version = process([os.path.join(prefix, "bin/purseworth"), "--version"], prefix, text=True).stdout.split()[-1]
         for page, heading in [("purseworth", "STARTING A LEDGER FOLDER"), ("purseworth-tool", "EXIT STATUS")]:
             shown = process(["man", "--warnings", "-l", os.path.join(prefix, "share/man/man1", page + ".1")], prefix,
                         env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"),
@@ -279,6 +280,8 @@ def test_make_install():
             check(shown.returncode == 0 and shown.stderr == "", "man -l %s: %s" % (page, shown.stderr))
             check(shown.stdout.lstrip().startswith(page.upper() + "(1)") and heading in shown.stdout,
                   "man -l %s shows the page: %r" % (page, shown.stdout[:200]))
+            check(shown.stdout.rstrip().split("\n")[-1].startswith("%s %s" % (page, version)),
+                  "man -l %s: the programs' version at its foot: %r" % (page, shown.stdout[-80:]))
             check("cp /usr/local/share/purseworth/* ." in shown.stdout or page != "purseworth",
                   "purseworth(1) says how to start a ledger folder")
         help_text = process([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)

@@ -2,12 +2,14 @@
 glyphs and colours, function keys, a lone ESC, resizing, and the terminal
 given back at every way out."""
 import os
+import re
 import subprocess
 import tempfile
 
 from terminal import Terminal, binary, check, run
 
 BINARY = binary()
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def test_first_start_and_main_screen():
@@ -112,6 +114,24 @@ def test_a_folder_that_cannot_be_written():
         t.close()
 
 
+def test_help_and_version_change_nothing():
+    version = re.search(r"project\(purseworth VERSION (\S+)", open(os.path.join(SOURCE, "CMakeLists.txt")).read())[1]
+    for option, text in (("--help", "Usage: purseworth [EDITOR-COMMAND]"), ("--version", "purseworth " + version)):
+        folder = tempfile.mkdtemp(prefix="pwopt.")
+        r = subprocess.run([BINARY, option], capture_output=True, text=True, cwd=folder)
+        check(r.returncode == 0 and r.stdout.startswith(text + "\n") and r.stderr == "",
+              "%s without a terminal: %r %r" % (option, r.stdout[:60], r.stderr))
+        if option == "--help":
+            check("current folder" in r.stdout and "man purseworth" in r.stdout, "the usage: %r" % r.stdout)
+        t = Terminal(BINARY, args=option, folder=folder)
+        try:
+            status = t.wait_exit()
+            check(status == 0 and any(text in row for row in t.text()), "%s on a terminal: status %d" % (option, status))
+            check(os.listdir(folder) == [], "%s leaves the folder empty: %r" % (option, os.listdir(folder)))
+        finally:
+            t.close()
+
+
 def test_standard_output_not_a_terminal():
     r = subprocess.run([BINARY], capture_output=True, text=True, cwd=tempfile.mkdtemp())
     check(r.returncode == 1 and "not a terminal" in r.stderr and r.stderr.count("\n") == 1,
@@ -119,4 +139,4 @@ def test_standard_output_not_a_terminal():
 
 
 run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
-    test_a_folder_that_cannot_be_written, test_standard_output_not_a_terminal)
+    test_a_folder_that_cannot_be_written, test_help_and_version_change_nothing, test_standard_output_not_a_terminal)
