@@ -1,37 +1,61 @@
-# make        builds build/purseworth
-# make run    installs what is missing, builds, and starts the program in ledger-data/
-# make test   installs what is missing, builds, and runs every test
-# make pictures  draws the README's pictures of the screens into docs/pictures
-# make bench     runs every benchmark
-# make install   installs both programs, their manual pages and the shipped files under PREFIX
+# make            builds the two programs into build/
+# make run        installs what building and running need, builds, and starts the program in ledger-data/
+# make test       installs what the tests need too, builds, and runs every test
+# make install    installs the two programs, their manual pages and the shipped files under PREFIX
+#                 (DESTDIR=... stages them for a package)
+# make uninstall  removes what make install put there
+# make pictures   draws the README's pictures of the screens into docs/pictures
+# make bench      runs every benchmark
 BUILD ?= build
 PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make libncurses-dev libgtest-dev tmux faketime python3 clang libclang-rt-14-dev \
-           hledger ledger beancount man-db
+# Debian's packages, by names that Debian 12 and 13 both offer: what building
+# and running need, and what only the tests and benchmarks need.
+RUN_PACKAGES = cmake g++ make libncurses-dev
+TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev hledger ledger beancount man-db
+PROGRAMS = purseworth purseworth-tool
+# The folders make install puts files in (GNUInstallDirs' defaults), for uninstall.
+INSTALL_FOLDERS = bin share/man/man1 share/purseworth
+# The build says what it compiles and warns of; the folders make enters are noise.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean pictures install bench
+.PHONY: all build run test deps test-deps testing clean pictures install uninstall bench
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing:$$missing"; \
-	    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
-	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing; \
-	  else \
-	    echo "missing packages; run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
-	  fi; \
-	fi
+# Installs the packages of the list that are missing (as root), or says how.
+define install-missing
+@missing=""; for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    echo "installing:$$missing"; \
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing; \
+  else \
+    echo "missing packages; run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
+  fi; \
+fi
+endef
 
+deps:
+	$(call install-missing,$(RUN_PACKAGES))
+
+test-deps: deps
+	$(call install-missing,$(TEST_PACKAGES))
+
+# A build is first configured without its tests, so that building needs none
+# of their packages; make test, pictures and bench take them in.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+testing: test-deps $(BUILD)/CMakeCache.txt
+	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 $(BUILD)-sanitize/CMakeCache.txt:
@@ -43,10 +67,11 @@ $(BUILD)-fuzz/CMakeCache.txt:
 
 run: deps build
 	@mkdir -p ledger-data
-	@for f in share/*; do [ -f "$$f" ] || continue; b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
-	cd ledger-data && ../$(BUILD)/purseworth $(ARGS)
+	@for f in share/*; do b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
+	@cd ledger-data && $(abspath $(BUILD))/purseworth $(ARGS)
 
-test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
+test: testing $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
@@ -54,7 +79,8 @@ test: deps build $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
 	cd $(BUILD)-fuzz && ctest --output-on-failure -j $(JOBS)
 
 # every benchmark, one after the other: the figures of the README
-bench: deps build
+bench: testing
+	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/ledger_bench --quick
 	$(BUILD)/bench/entries_bench
 	$(BUILD)/bench/reports_bench
@@ -62,12 +88,28 @@ bench: deps build
 	$(BUILD)/bench/terminal_bench $(BUILD)/purseworth
 
 # the README's pictures of the screens, drawn from the program's own cell buffer
-pictures: build
+pictures: testing
+	cmake --build $(BUILD) -j $(JOBS) --target purseworth_pictures
 	$(BUILD)/tests/purseworth_pictures docs/pictures
 
-# DESTDIR=... stages the files for a package
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# Only the programs are built. What install puts in place, the files (from
+# cmake's list, which leaves DESTDIR out) and the folders it makes, is written
+# down in the build, so that uninstall removes exactly those.
+install: deps build
+	@for d in $(INSTALL_FOLDERS); do \
+	  p="$(DESTDIR)$(PREFIX)/$$d"; while [ ! -d "$$p" ]; do echo "$$p"; p=$$(dirname "$$p"); done; \
+	done | cat - $(wildcard $(BUILD)/installed-folders.txt) | sort -ru > $(BUILD)/installed-folders.new
+	@mv $(BUILD)/installed-folders.new $(BUILD)/installed-folders.txt
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@awk -v root="$(DESTDIR)" '{ print root $$0 }' $(BUILD)/install_manifest.txt | \
+	  cat - $(wildcard $(BUILD)/installed-files.txt) | sort -u > $(BUILD)/installed-files.new
+	@mv $(BUILD)/installed-files.new $(BUILD)/installed-files.txt
+
+uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@xargs -r -d '\n' sh -c 'for f; do echo "-- Removing: $$f"; rm -f -- "$$f"; done' sh < $(BUILD)/installed-files.txt
+	@xargs -r -d '\n' sh -c 'for d; do rmdir -- "$$d" 2>/dev/null || true; done' sh < $(BUILD)/installed-folders.txt
+	@rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-folders.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -3,7 +3,8 @@ beancount's checker) read its exported journals and come to the program's own
 figures; its report is byte for byte the one the interactive program writes
 into a file; an import killed at any moment leaves the entry file as before
 or with every row; make install puts both programs, their manual pages (read
-with man -l) and the shipped files under a prefix."""
+with man -l) and the shipped files under a prefix, and make uninstall takes
+them away again."""
 import csv
 import io
 import os
@@ -286,6 +287,10 @@ def test_make_install():
                   "purseworth(1) says how to start a ledger folder")
         help_text = process([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
         check(help_text.returncode == 0 and "export" in help_text.stdout, "the installed tool runs")
+        done = process(["make", "-s", "-C", SOURCE, "uninstall", "BUILD=" + BUILD], SOURCE)
+        check(done.returncode == 0, "make uninstall: %s" % done.stderr.decode())
+        left = [os.path.join(d, n) for d, folders, files in os.walk(prefix) for n in folders + files]
+        check(left == [], "make uninstall leaves the prefix as it was: %r" % left)
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 
