@@ -3,6 +3,7 @@ glyphs and colours, function keys, a lone ESC, resizing, and the terminal
 given back at every way out."""
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -103,8 +104,11 @@ def test_a_folder_that_cannot_be_written():
         return  # made as root: the folder is then someone else's
     folder = tempfile.mkdtemp(prefix="pwro.")
     os.chmod(folder, 0o555)
-    os.chmod(os.path.dirname(BINARY), 0o755)
-    t = Terminal(BINARY, folder=folder, wrapper="setpriv --reuid=65534 --regid=65534 --clear-groups")
+    # the checkout may lie in a folder that other users cannot enter: the program runs from a copy they can reach
+    reachable = tempfile.mkdtemp(prefix="pwbin.")
+    os.chmod(reachable, 0o755)
+    program = shutil.copy(BINARY, reachable)
+    t = Terminal(program, folder=folder, wrapper="setpriv --reuid=65534 --regid=65534 --clear-groups")
     try:
         status = t.wait_exit()
         check(status == 1, "exit status 1 for a folder that cannot be written: %d" % status)
@@ -112,6 +116,7 @@ def test_a_folder_that_cannot_be_written():
         check(t.flag("alternate_on") == "0", "the terminal is given back after the error")
     finally:
         t.close()
+        shutil.rmtree(reachable)
 
 
 def test_help_and_version_change_nothing():
