@@ -4,7 +4,9 @@
 
 #include "app/program.h"
 #include "platform/errors.h"
+#include "platform/installation.h"
 #include "platform/terminal_console.h"
+#include "store/globals.h"
 #include "version.h"
 
 namespace {
@@ -23,7 +25,8 @@ constexpr const char* kUsage =
     "  --help     show this and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "The manual: man purseworth; in the program F1, then M.\n";
+    "The manual: man purseworth; in the program F1, then M shows pwl.man, the\n"
+    "current folder's own or the one installed with the program";
 
 // Prints `text` for --help or --version; the exit status.
 int PrintAndEnd(const std::string& text) {
@@ -35,7 +38,9 @@ int PrintAndEnd(const std::string& text) {
 
 int main(int argc, char** argv) {
   // Only these two alone are options; any other command line is the editor command.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(kUsage);
+  pw.shippedFolder = ShippedFilesFolder();
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return PrintAndEnd(kUsage + (pw.shippedFolder.empty() ? std::string() : " in " + pw.shippedFolder) + ".\n");
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd("purseworth " PW_VERSION "\n");
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -11,6 +11,7 @@
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/macro_file.h"
+#include "store/shipped.h"
 #include "store/textfile.h"
 #include "tools/editor.h"
 
@@ -84,6 +85,7 @@ void MacroMenu() {
         StartEditor("", true);
         return;
       case 10:
+        CopyShippedFile(kTemplateName);  // a new macro starts from the installed template
         StartEditor(kTemplateName, false);
         return;
       case kResultEsc:

@@ -1,6 +1,7 @@
 // The program-wide variables, each with one writer: the year's file names
-// (start-up, year switching), the editor command (start-up), and the settings
-// copied in at every sign-in (setup changes the ones it edits).
+// (start-up, year switching), the editor command and the folder of the
+// shipped files (start-up), and the settings copied in at every sign-in
+// (setup changes the ones it edits).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ProgramWide {
   char currencyChar = '$';
   ColorScheme colorScheme{};
   std::string searchText;        // the note search's text, kept for the run
+  std::string shippedFolder;     // the installed program's shipped files (start-up), empty when none
 };
 
 extern ProgramWide pw;

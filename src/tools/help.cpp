@@ -7,6 +7,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/globals.h"
+#include "store/shipped.h"
 #include "tools/file_browser.h"
 
 namespace {
@@ -49,8 +50,8 @@ void HelpScreen() {
     DrawHelpPage();
     Key key = ReadKey();
     char letter = UpperChar(key);
-    if (letter == 'M') BrowseFile(kManualFileName, 22);
-    else if (letter == 'A') BrowseFile(kAboutFileName, 22);
+    if (letter == 'M') BrowseFile(ShippedFile(kManualFileName), 22);
+    else if (letter == 'A') BrowseFile(ShippedFile(kAboutFileName), 22);
     else if (IsEsc(key)) return;
   }
 }

@@ -283,10 +283,26 @@ def test_make_install():
                   "man -l %s shows the page: %r" % (page, shown.stdout[:200]))
             check(shown.stdout.rstrip().split("\n")[-1].startswith("%s %s" % (page, version)),
                   "man -l %s: the programs' version at its foot: %r" % (page, shown.stdout[-80:]))
-            check("cp /usr/local/share/purseworth/* ." in shown.stdout or page != "purseworth",
+            check("cp /usr/local/share/purseworth/standard.mcr ." in shown.stdout or page != "purseworth",
                   "purseworth(1) says how to start a ledger folder")
         help_text = process([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
         check(help_text.returncode == 0 and "export" in help_text.stdout, "the installed tool runs")
+        # in an empty ledger folder the installed program shows the installed manual
+        t = Terminal(os.path.join(prefix, "bin/purseworth"))
+        try:
+            t.past_reminders()
+            t.keys("F1")
+            t.wait_for("Navigation", row=3)
+            t.keys("m")
+            t.wait_for("Purseworth 1.2(E) - User's Manual", row=1)
+            t.keys("Escape")
+            t.wait_for("Navigation", row=3)
+            t.keys("Escape")
+            t.quit()
+            check(sorted(os.listdir(t.folder)) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
+                  "the ledger folder holds only its own files: %r" % sorted(os.listdir(t.folder)))
+        finally:
+            t.close()
         done = process(["make", "-s", "-C", SOURCE, "uninstall", "BUILD=" + BUILD], SOURCE)
         check(done.returncode == 0, "make uninstall: %s" % done.stderr.decode())
         left = [os.path.join(d, n) for d, folders, files in os.walk(prefix) for n in folders + files]

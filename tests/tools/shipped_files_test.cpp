@@ -1,4 +1,5 @@
-// The files in share/ that the program shows and plays.
+// The files in share/ that the program shows and plays, and how a ledger
+// folder without them finds those installed with the program.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,8 +7,10 @@
 
 #include "macros/macros.h"
 #include "store/entries.h"
+#include "store/globals.h"
 #include "store/settings.h"
 #include "support/harness.h"
+#include "tools/help.h"
 
 namespace {
 
@@ -66,3 +69,51 @@ TEST_F(ShippedMacroTest, TheExampleIsSixMonthlyEntries) {
 }
 
 TEST_F(ShippedMacroTest, TheTemplateHoldsOnlyComments) { EXPECT_TRUE(Play("template.mcr").empty()); }
+
+class InstalledFilesTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetDefaultColors();
+    std::filesystem::create_directory("installed");
+    pw.shippedFolder = folder + "/installed";
+    WriteFileBytes("installed/pwl.man", "Installed manual\r\nbody\r\n");
+    WriteFileBytes("installed/aboutpwl.txt", "Installed about\r\nbody\r\n");
+    WriteFileBytes("installed/template.mcr", "' the installed template\r\n");
+  }
+};
+
+TEST_F(InstalledFilesTest, TheHelpScreenShowsTheFoldersOwnElseTheInstalledFile) {
+  struct {
+    const char* key;
+    const char* name;
+    const char* own;  // the ledger folder's own file, nullptr: none
+    const char* heading;
+  } cases[] = {
+      {"m", "pwl.man", nullptr, "Installed manual"},
+      {"m", "pwl.man", "Own manual\r\n", "Own manual"},
+      {"a", "aboutpwl.txt", nullptr, "Installed about"},
+      {"a", "aboutpwl.txt", "Own about\r\n", "Own about"},
+  };
+  for (auto c : cases) {
+    std::filesystem::remove(c.name);
+    if (c.own) WriteFileBytes(c.name, c.own);
+    console->AddKeys(c.key);
+    RunUntilWaiting(HelpScreen);
+    EXPECT_EQ(Row(1).substr(0, std::string(c.heading).size()), c.heading) << c.name;
+  }
+}
+
+TEST_F(InstalledFilesTest, MakeNewMacroCopiesTheInstalledTemplateIntoAFolderThatHasNone) {
+  pw.editorGiven = true;
+  pw.editorCommand = "myeditor";
+  for (const std::string own : {"", "' my own template\r\n"}) {
+    std::filesystem::remove("template.mcr");
+    if (!own.empty()) WriteFileBytes("template.mcr", own);
+    console->commands.clear();
+    console->AddKeys("<DOWN><DOWN><ENTER>");
+    RunUntilWaiting(MacroMenu);
+    EXPECT_EQ(console->commands, std::vector<std::string>{"myeditor 'template.mcr'"});
+    EXPECT_EQ(ReadFileBytes("template.mcr"), own.empty() ? ReadFileBytes("installed/template.mcr") : own);
+  }
+}

@@ -1,0 +1,16 @@
+#include "store/shipped.h"
+
+#include "store/changes.h"
+#include "store/fileio.h"
+#include "store/globals.h"
+
+std::string ShippedFile(const std::string& name) {
+  if (FileExists(name) || pw.shippedFolder.empty()) return name;
+  const std::string installed = pw.shippedFolder + "/" + name;
+  return FileExists(installed) ? installed : name;
+}
+
+void CopyShippedFile(const std::string& name) {
+  const std::string source = ShippedFile(name);
+  if (source != name) CopyFileBytes(source, name);
+}
