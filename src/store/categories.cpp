@@ -1,7 +1,9 @@
 #include "store/categories.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 
 #include "store/entries.h"
@@ -76,4 +78,23 @@ void CategoryName(const std::string& code, std::string& name) {
       return;
     }
   }
+}
+
+std::string LatestEarlierCategoryFile(int year) {
+  std::string latest;
+  int latestYear = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    // a year's category file as MakeYearFileNames names it: four digits and CATS.DAT
+    if (name.size() != 12 || name.compare(4, 8, "CATS.DAT") != 0 ||
+        !std::all_of(name.begin(), name.begin() + 4, [](unsigned char c) { return std::isdigit(c); }))
+      continue;
+    const int itsYear = std::stoi(name.substr(0, 4));
+    if (itsYear < year && itsYear > latestYear && entry.is_regular_file(error) && entry.file_size(error) > 0) {
+      latest = name;
+      latestYear = itsYear;
+    }
+  }
+  return latest;
 }

@@ -26,3 +26,7 @@ void SortCategories();
 // Sets `name` to the name of the first category whose code is exactly `code`;
 // leaves it as it was when there is none.
 void CategoryName(const std::string& code, std::string& name);
+
+// The category file of the latest year before `year` that has categories (a
+// category file that is not empty) in the current folder; empty when none has.
+std::string LatestEarlierCategoryFile(int year);

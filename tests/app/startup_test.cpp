@@ -1,6 +1,8 @@
 // Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/program.h"
 #include "store/globals.h"
 #include "store/settings.h"
@@ -36,6 +38,31 @@ TEST_F(StartupTest, AFirstStartNamesTheYearAndStampsTheDate) {
   console->AddKeys("x<ESC>y");
   EXPECT_EQ(RunProgram("nano -w"), 0);
   EXPECT_EQ(pw.editorCommand, "nano -w");
+}
+
+TEST_F(StartupTest, AFirstStartInANewYearKeepsTheLatestEarlierYearsCategories) {
+  const std::vector<CategoryRecord> year2026 = {{"FO", Fit("Food", 16)}, {"RE", Fit("Rent", 16)}};
+  const std::vector<CategoryRecord> year2025 = {{"AU", Fit("Auto", 16)}};
+  struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::vector<CategoryRecord>>> before;  // category files
+    std::vector<CategoryRecord> kept;
+  } cases[] = {
+      {"after 2025 and 2026", {{"2025CATS.DAT", year2025}, {"2026CATS.DAT", year2026}}, year2026},
+      {"after a 2026 only looked at", {{"2025CATS.DAT", year2025}, {"2026CATS.DAT", {}}}, year2025},
+      {"a first start ever", {}, {}},
+  };
+  console->date = "01-02-2027";
+  for (const auto& c : cases) {
+    for (auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry);
+    for (const auto& [name, records] : c.before) WriteCategories(name, records);
+    if (!c.before.empty()) WriteEntries("2026PWL.DAT", {Entry("12-31-26", "FO", -100, "last of the year")});
+    RunProgram();
+    EXPECT_TRUE(waiting) << c.what;
+    WriteCategories("kept", c.kept);
+    EXPECT_EQ(ReadFileBytes("2027CATS.DAT"), ReadFileBytes("kept")) << c.what;
+    EXPECT_EQ(ReadFileBytes("2027PWL.DAT"), "") << c.what;
+  }
 }
 
 TEST_F(StartupTest, RemindersByTheirMode) {
