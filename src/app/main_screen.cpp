@@ -55,8 +55,8 @@ void BrowseCategories() {
   }
 }
 
-void StartScreenOf(int result, int64_t first, int64_t count) {
-  switch (result) {
+void StartScreenOf(PointerChoice choice, int64_t first, int64_t count) {
+  switch (choice.command) {
     case kResultIns: NewEntry(); break;
     case kResultRight: BrowseCategories(); break;
     case kResultHide: HideScreen(); break;
@@ -70,8 +70,8 @@ void StartScreenOf(int result, int64_t first, int64_t count) {
     case kResultF10: SetupScreen(); break;
     case kResultSpace: Calculator(3, 63); break;
     default:
-      if (result < 100 && result + first - 3 <= count) {  // ENTER on an entry
-        int64_t n = result + first - 3;
+      if (choice.IsRow() && choice.row + first - 3 <= count) {  // ENTER on an entry
+        int64_t n = choice.row + first - 3;
         EditEntry(n);
       }
   }
@@ -89,33 +89,33 @@ void MainScreen() {
     int64_t first = 1, last = 20;
     const int64_t count = CountEntries(pw.entryFileName);
     const std::optional<Money> total = TotalOf(pw.entryFileName);
-    int result = 0;
+    PointerChoice choice;
     while (true) {
       // B: the status line and the page
       ShowStatusLine(count, total);
       ShowPage(first, last);
-      PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
+      choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       // paging reads the next key at once, without the status line again
-      while (result == kResultPgDn || result == kResultPgUp || result == kResultEnd) {
+      while (choice.command == kResultPgDn || choice.command == kResultPgUp || choice.command == kResultEnd) {
         bool beep = false;
-        if (result == kResultPgDn) beep = PageDown(first, last, count, 20);
-        if (result == kResultPgUp) beep = PageUp(first, last, 20);
-        if (result == kResultEnd) PageEnd(first, last, count, 20);
+        if (choice.command == kResultPgDn) beep = PageDown(first, last, count, 20);
+        if (choice.command == kResultPgUp) beep = PageUp(first, last, 20);
+        if (choice.command == kResultEnd) PageEnd(first, last, count, 20);
         if (beep) Beep();
         DrawLedgerPanel();
         ShowPage(first, last);
-        PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
+        choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       }
-      if (result != kResultTab) break;
+      if (choice.command != kResultTab) break;
       alternateBar = !alternateBar;
       DrawFrame(alternateBar ? kBarAlternate : kBarMain, Color(kMainBarFg), Color(kMainBarBg));
       DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the pointer goes
       SetColors(Color(kMainFg), Color(kMainBg));
     }
-    if (result == kResultEsc) {
+    if (choice.command == kResultEsc) {
       if (ConfirmQuit()) return;
       continue;
     }
-    StartScreenOf(result, first, count);
+    StartScreenOf(choice, first, count);
   }
 }

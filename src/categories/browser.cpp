@@ -48,9 +48,8 @@ std::optional<CategoryRecord> ChooseCategory() {
     ListCategories(first, last);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(4, 63, 21, Color(kHighlight2), Color(kPopUpBg), result);
-      switch (result) {
+      const PointerChoice choice = PointerSelect(4, 63, 21, Color(kHighlight2), Color(kPopUpBg));
+      switch (choice.command) {
         case kResultPgDn:  // pages of 18 advance by 17: the last line of one is the first of the next
           DrawSelectBox();
           first += 17;
@@ -93,8 +92,8 @@ std::optional<CategoryRecord> ChooseCategory() {
           restart = true;
           break;
         default:
-          if (result < 100 && first + result - 4 <= count) {
-            return ReadCategory(pw.categoryFileName, first + result - 4);
+          if (choice.IsRow() && first + choice.row - 4 <= count) {
+            return ReadCategory(pw.categoryFileName, first + choice.row - 4);
           }
           restart = true;  // a row without a category, or a key the browser does not use
           break;
@@ -147,10 +146,9 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     int pointerFg = Color(kHighlight2);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(3, 3, 22, pointerFg, Color(kMainBg), result);
+      const PointerChoice choice = PointerSelect(3, 3, 22, pointerFg, Color(kMainBg));
       pointerFg = Color(kHighlight2);
-      switch (result) {
+      switch (choice.command) {
         case kResultPgDn:
           ClearList();
           if (PageDown(first, last, count, 20)) Beep();
@@ -194,11 +192,11 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
           restart = true;
           break;
         default: {
-          if (result >= 100) {
+          if (!choice.IsRow()) {
             restart = true;
             break;
           }
-          int64_t k = result + first - 3;
+          int64_t k = choice.row + first - 3;
           LedgerEntry shown = ReadEntry(scratch, k);
           RemoveFile(scratch);
           if (k > count) return {};

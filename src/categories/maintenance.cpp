@@ -46,9 +46,8 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
     list(first, last);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(4, 63, 22, fg, bg, result);
-      if (result == kResultPgDn) {
+      const PointerChoice choice = PointerSelect(4, 63, 22, fg, bg);
+      if (choice.command == kResultPgDn) {
         drawBox();
         first += 18;
         last += 18;
@@ -57,7 +56,7 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
           first = count - 17;  // the list raises it to 1
         }
         list(first, last);
-      } else if (result == kResultPgUp) {
+      } else if (choice.command == kResultPgUp) {
         drawBox();
         first -= 18;
         last -= 18;
@@ -66,10 +65,10 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
           last = 18;
         }
         list(first, last);
-      } else if (result == kResultEsc) {
+      } else if (choice.command == kResultEsc) {
         return 0;
-      } else if (result < 100 && first + result - 4 <= count) {
-        return first + result - 4;
+      } else if (choice.IsRow() && first + choice.row - 4 <= count) {
+        return first + choice.row - 4;
       } else if (missRestarts) {
         restart = true;
       } else {

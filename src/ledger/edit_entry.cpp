@@ -50,9 +50,9 @@ void EditEntry(int64_t& n) {
     bool step = false;
     while (!step) {
       DrawEditor(entry);
-      int result = 0, lastKey = 0;
-      PointerSelect(9, 12, 12, Color(kInfoFg), Color(kInfoBg), result);
-      switch (result) {
+      int lastKey = 0;
+      const PointerChoice choice = PointerSelect(9, 12, 12, Color(kInfoFg), Color(kInfoBg));
+      switch (choice.row) {  // a line of the form; 0 with a command key
         case 9:
           SetColors(Color(kMainFg), Color(kMainBg));
           PromptDate(9, 14, entry.date);
@@ -72,6 +72,8 @@ void EditEntry(int64_t& n) {
           EditField(0, entry.note, 12, 14, 40, lastKey);
           entry.note = Fit(entry.note, 40);
           break;
+      }
+      switch (choice.command) {
         case kResultF2:
           Notice(43, "Saving changes...");
           Pause(1);
@@ -87,7 +89,7 @@ void EditEntry(int64_t& n) {
           return;
         case kResultPgDn:
         case kResultPgUp:
-          n += result == kResultPgDn ? 1 : -1;
+          n += choice.command == kResultPgDn ? 1 : -1;
           if (n > count || n < 1) {
             Beep();
             n = n < 1 ? 1 : count;

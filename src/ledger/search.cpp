@@ -207,10 +207,10 @@ void SearchNotes(const std::string& fileName) {
     ShowScanStatus(k, count);
     statusStale = false;
     ShowMatch(DecodeEntry(record));
-    int result = 0;
-    PointerSelect(1, 1, 1, Color(kAltBarBg), Color(kAltBarBg), result);  // a key, with no pointer to be seen
-    if (result == kResultEsc) return;
-    if (result == kResultF3) {
+    // a key, with no pointer to be seen
+    const PointerChoice choice = PointerSelect(1, 1, 1, Color(kAltBarBg), Color(kAltBarBg));
+    if (choice.command == kResultEsc) return;
+    if (choice.command == kResultF3) {
       DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
       reader.reset();
       int64_t n = k;

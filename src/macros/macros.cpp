@@ -74,9 +74,9 @@ void MacroMenu() {
   DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);
   while (true) {
     DrawMenu();
-    int result = 0;
-    PointerSelect(8, 8, 10, 15, 1, result);
-    switch (result) {
+    const PointerChoice choice = PointerSelect(8, 8, 10, 15, 1);
+    if (choice.command == kResultEsc) return;
+    switch (choice.row) {
       case 8:
         if (AskAndPlay() != Asked::kAgain) return;
         break;
@@ -85,8 +85,6 @@ void MacroMenu() {
         return;
       case 10:
         StartEditor(kTemplateName, false);
-        return;
-      case kResultEsc:
         return;
     }
   }

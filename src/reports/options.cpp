@@ -132,18 +132,17 @@ bool AskDestination(std::string& destination) {
     WriteAt(20, 7, "Printer Port LPT3");
     WriteAt(21, 7, "Display on SCREEN");
     WriteAt(22, 7, "FILE");
-    int result = 0;
-    PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg), result);
-    if (result == kResultEsc) return false;
-    if (result >= 18 && result <= 20) {
-      destination = "LPT" + std::to_string(result - 17);
+    const PointerChoice choice = PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg));
+    if (choice.command == kResultEsc) return false;
+    if (choice.row >= 18 && choice.row <= 20) {
+      destination = "LPT" + std::to_string(choice.row - 17);
       return true;
     }
-    if (result == 21) {
+    if (choice.row == 21) {
       destination = ScreenReportFile();
       return true;
     }
-    if (result != 22) continue;
+    if (choice.row != 22) continue;
     // An empty name asks again; ESC on it goes back to the menu.
     while (true) {
       SetColors(Color(kMainBg), Color(kMainFg));
@@ -178,10 +177,9 @@ bool PickCategory(std::string& code, std::string& name) {
     while (!restart) {
       int row = 4;
       ShowCategoryPage(file, row, 65, first, last);
-      int result = 0;
-      PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg), result);
-      if (result >= 4 && result <= 21) {
-        int64_t k = first + result - 4;
+      const PointerChoice choice = PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg));
+      if (choice.IsRow()) {
+        int64_t k = first + choice.row - 4;
         if (k > count) {
           restart = true;  // a row below the end of the list
           continue;
@@ -191,14 +189,14 @@ bool PickCategory(std::string& code, std::string& name) {
         name = c.name;
         return true;
       }
-      if (result == kResultPgDn) {
+      if (choice.command == kResultPgDn) {
         first += 17;
         last += 17;
         if (last > count) {
           last = count;
           first = std::max<int64_t>(last - 17, 1);
         }
-      } else if (result == kResultPgUp) {
+      } else if (choice.command == kResultPgUp) {
         first -= 17;
         last -= 17;
         if (first < 1) {
@@ -206,7 +204,7 @@ bool PickCategory(std::string& code, std::string& name) {
           last = 18;
         }
         if (last > count) last = count;
-      } else if (result == kResultEsc) {
+      } else if (choice.command == kResultEsc) {
         return false;
       } else {
         restart = true;

@@ -66,18 +66,18 @@ int NextColorValue(int slot, int value) {
 void ColorConfiguration(PersonalSettings& settings) {
   while (true) {
     DrawColorScreen();
-    int result = 0;
-    PointerSelect(4, 3, 22, 15, 0, result);
-    if (result >= 4 && result <= 19) {
-      int slot = result - 4;
+    const PointerChoice choice = PointerSelect(4, 3, 22, 15, 0);
+    const int row = choice.row;  // 0 with a command key
+    if (row >= 4 && row <= 19) {
+      int slot = row - 4;
       pw.colorScheme[slot] = static_cast<int16_t>(NextColorValue(slot, pw.colorScheme[slot]));
-    } else if (result == 21) {
+    } else if (row == 21) {
       settings.colors = pw.colorScheme;
       SaveSettings(settings);
       return;
-    } else if (result == 22) {
+    } else if (row == 22) {
       SetDefaultColors();
-    } else if (result == kResultEsc) {
+    } else if (choice.command == kResultEsc) {
       return;
     }
   }

@@ -38,11 +38,10 @@ int ChoosePort() {
   WriteAt(13, 9, "LPT2");
   WriteAt(14, 9, "LPT3");
   while (true) {
-    int result = 0;
-    PointerSelect(12, 7, 14, Color(kNegativeFg), Color(kInfoBg), result);
+    const PointerChoice choice = PointerSelect(12, 7, 14, Color(kNegativeFg), Color(kInfoBg));
     MainColors();
-    if (result == kResultEsc) return 0;
-    if (result >= 12 && result <= 14) return result - 11;
+    if (choice.command == kResultEsc) return 0;
+    if (choice.IsRow()) return choice.row - 11;
   }
 }
 
