@@ -11,6 +11,7 @@
 #include "reports/options.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "signin/signin.h"
 #include "store/entries.h"
@@ -29,10 +30,10 @@ bool ConfirmQuit() {
   return UpperChar(ReadKey()) != 'N';
 }
 
-void ShowPage(int64_t first, int64_t& last) {
+void ShowPage(Pager& pager) {
   SetColors(Color(kMainFg), Color(kMainBg));
   int row = 3;
-  ShowEntryPage(pw.entryFileName, row, 5, first, last);
+  ShowEntryPage(pw.entryFileName, row, 5, pager.first, pager.last);
 }
 
 // Starts the screen of a key of the main screen; the main screen is drawn
@@ -55,7 +56,7 @@ void BrowseCategories() {
   }
 }
 
-void StartScreenOf(PointerChoice choice, int64_t first, int64_t count) {
+void StartScreenOf(PointerChoice choice, const Pager& pager) {
   switch (choice.command) {
     case kResultIns: NewEntry(); break;
     case kResultRight: BrowseCategories(); break;
@@ -70,8 +71,8 @@ void StartScreenOf(PointerChoice choice, int64_t first, int64_t count) {
     case kResultF10: SetupScreen(); break;
     case kResultSpace: Calculator(3, 63); break;
     default:
-      if (choice.IsRow() && choice.row + first - 3 <= count) {  // ENTER on an entry
-        int64_t n = choice.row + first - 3;
+      if (choice.IsRow() && pager.RecordAt(choice.row) <= pager.count) {  // ENTER on an entry
+        int64_t n = pager.RecordAt(choice.row);
         EditEntry(n);
       }
   }
@@ -86,24 +87,24 @@ void MainScreen() {
     DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
     bool alternateBar = false;
     DrawLedgerPanel();
-    int64_t first = 1, last = 20;
     const int64_t count = CountEntries(pw.entryFileName);
+    Pager pager(kLedgerPaging, count);
     const std::optional<Money> total = TotalOf(pw.entryFileName);
     PointerChoice choice;
     while (true) {
       // B: the status line and the page
       ShowStatusLine(count, total);
-      ShowPage(first, last);
+      ShowPage(pager);
       choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       // paging reads the next key at once, without the status line again
       while (choice.command == kResultPgDn || choice.command == kResultPgUp || choice.command == kResultEnd) {
         bool beep = false;
-        if (choice.command == kResultPgDn) beep = PageDown(first, last, count, 20);
-        if (choice.command == kResultPgUp) beep = PageUp(first, last, 20);
-        if (choice.command == kResultEnd) PageEnd(first, last, count, 20);
+        if (choice.command == kResultPgDn) beep = pager.PageDown();
+        if (choice.command == kResultPgUp) beep = pager.PageUp();
+        if (choice.command == kResultEnd) pager.PageEnd();
         if (beep) Beep();
         DrawLedgerPanel();
-        ShowPage(first, last);
+        ShowPage(pager);
         choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       }
       if (choice.command != kResultTab) break;
@@ -116,6 +117,6 @@ void MainScreen() {
       if (ConfirmQuit()) return;
       continue;
     }
-    StartScreenOf(choice, first, count);
+    StartScreenOf(choice, pager);
   }
 }

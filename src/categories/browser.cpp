@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "signin/signin.h"
 #include "store/categories.h"
@@ -44,32 +45,21 @@ std::optional<CategoryRecord> ChooseCategory() {
     DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
     const int64_t count = CountCategories(pw.categoryFileName);
     DrawSelectBox();
-    int64_t first = 1, last = 18;
-    ListCategories(first, last);
+    Pager pager(kCategoryBrowserPaging, count);
+    ListCategories(pager.first, pager.last);
     bool restart = false;
     while (!restart) {
       const PointerChoice choice = PointerSelect(4, 63, 21, Color(kHighlight2), Color(kPopUpBg));
       switch (choice.command) {
-        case kResultPgDn:  // pages of 18 advance by 17: the last line of one is the first of the next
+        case kResultPgDn:
           DrawSelectBox();
-          first += 17;
-          last += 17;
-          if (last >= count) {
-            last = count;
-            first = count - 17;
-          }
-          ListCategories(first, last);
+          if (pager.PageDown()) Beep();
+          ListCategories(pager.first, pager.last);
           break;
         case kResultPgUp:
           DrawSelectBox();
-          first -= 17;
-          last -= 17;
-          if (first < 1) {
-            first = 1;
-            last = 18;
-          }
-          if (count < last) last = count;
-          ListCategories(first, last);
+          if (pager.PageUp()) Beep();
+          ListCategories(pager.first, pager.last);
           break;
         case kResultIns:
           AddCategory();
@@ -92,8 +82,8 @@ std::optional<CategoryRecord> ChooseCategory() {
           restart = true;
           break;
         default:
-          if (choice.IsRow() && first + choice.row - 4 <= count) {
-            return ReadCategory(pw.categoryFileName, first + choice.row - 4);
+          if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
+            return ReadCategory(pw.categoryFileName, pager.RecordAt(choice.row));
           }
           restart = true;  // a row without a category, or a key the browser does not use
           break;
@@ -106,10 +96,10 @@ namespace {
 
 void ClearList() { DrawBox(2, 1, 23, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0); }
 
-void ListEntries(const std::string& scratch, int64_t first, int64_t& last) {
+void ListEntries(const std::string& scratch, Pager& pager) {
   SetColors(Color(kMainFg), Color(kMainBg));
   int row = 3;
-  ShowEntryPage(scratch, row, 5, first, last);
+  ShowEntryPage(scratch, row, 5, pager.first, pager.last);
 }
 
 void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Money> total) {
@@ -130,7 +120,7 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     SetColors(Color(kMainFg), Color(kMainBg));
     WriteAt(24, 1, std::string(80, ' '));
     std::optional<Money> total;
-    int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
+    const int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away
       DrawBox(11, 6, 13, 68, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
@@ -140,9 +130,9 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
       return {};
     }
     ShowCategoryStatus(count, name, total);
-    int64_t first = 1, last = 20;
+    Pager pager(kLedgerPaging, count);
     ClearList();
-    ListEntries(scratch, first, last);
+    ListEntries(scratch, pager);
     int pointerFg = Color(kHighlight2);
     bool restart = false;
     while (!restart) {
@@ -151,30 +141,29 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
       switch (choice.command) {
         case kResultPgDn:
           ClearList();
-          if (PageDown(first, last, count, 20)) Beep();
-          ListEntries(scratch, first, last);
+          if (pager.PageDown()) Beep();
+          ListEntries(scratch, pager);
           break;
         case kResultPgUp:
           ClearList();
-          if (PageUp(first, last, 20)) Beep();
-          ListEntries(scratch, first, last);
+          if (pager.PageUp()) Beep();
+          ListEntries(scratch, pager);
           break;
         case kResultEnd:
-          count = CountEntries(scratch);
+          pager.count = CountEntries(scratch);
           ClearList();
-          PageEnd(first, last, count, 20);
-          ListEntries(scratch, first, last);
+          pager.PageEnd();
+          ListEntries(scratch, pager);
           break;
         case kResultHome:
-          first = 1;
-          last = 20;
-          ListEntries(scratch, first, last);  // over the page shown, without clearing
+          pager.FirstPage();
+          ListEntries(scratch, pager);  // over the page shown, without clearing
           pointerFg = Color(kPositiveFg);
           break;
         case kResultSpace:
           Calculator(3, 63);
           ClearList();
-          ListEntries(scratch, first, last);
+          ListEntries(scratch, pager);
           break;
         case kResultEsc:
           RemoveFile(scratch);
@@ -196,10 +185,10 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
             restart = true;
             break;
           }
-          int64_t k = choice.row + first - 3;
+          int64_t k = pager.RecordAt(choice.row);
           LedgerEntry shown = ReadEntry(scratch, k);
           RemoveFile(scratch);
-          if (k > count) return {};
+          if (k > pager.count) return {};
           int64_t n = FindEntryLike(pw.entryFileName, shown);
           if (n == 0) return {};
           return {CategoryEntriesExit::kEditEntry, n};

@@ -4,6 +4,7 @@
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/changes.h"
@@ -42,33 +43,23 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
   };
   while (true) {
     drawBox();
-    int64_t first = 1, last = 18;
-    list(first, last);
+    Pager pager(kCategoryMaintenancePaging, count);
+    list(pager.first, pager.last);
     bool restart = false;
     while (!restart) {
       const PointerChoice choice = PointerSelect(4, 63, 22, fg, bg);
       if (choice.command == kResultPgDn) {
         drawBox();
-        first += 18;
-        last += 18;
-        if (last >= count) {
-          last = count;
-          first = count - 17;  // the list raises it to 1
-        }
-        list(first, last);
+        if (pager.PageDown()) Beep();
+        list(pager.first, pager.last);
       } else if (choice.command == kResultPgUp) {
         drawBox();
-        first -= 18;
-        last -= 18;
-        if (first < 1) {
-          first = 1;
-          last = 18;
-        }
-        list(first, last);
+        if (pager.PageUp()) Beep();
+        list(pager.first, pager.last);
       } else if (choice.command == kResultEsc) {
         return 0;
-      } else if (choice.IsRow() && first + choice.row - 4 <= count) {
-        return first + choice.row - 4;
+      } else if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
+        return pager.RecordAt(choice.row);
       } else if (missRestarts) {
         restart = true;
       } else {

@@ -10,6 +10,7 @@
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -171,15 +172,15 @@ bool PickCategory(std::string& code, std::string& name) {
   const std::string& file = pw.categoryFileName;
   while (true) {
     const int64_t count = CountCategories(file);
-    int64_t first = 1, last = 18;
+    Pager pager(kCategoryPickerPaging, count);
     DrawPicker();
     bool restart = false;
     while (!restart) {
       int row = 4;
-      ShowCategoryPage(file, row, 65, first, last);
+      ShowCategoryPage(file, row, 65, pager.first, pager.last);
       const PointerChoice choice = PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg));
       if (choice.IsRow()) {
-        int64_t k = first + choice.row - 4;
+        int64_t k = pager.RecordAt(choice.row);
         if (k > count) {
           restart = true;  // a row below the end of the list
           continue;
@@ -190,20 +191,9 @@ bool PickCategory(std::string& code, std::string& name) {
         return true;
       }
       if (choice.command == kResultPgDn) {
-        first += 17;
-        last += 17;
-        if (last > count) {
-          last = count;
-          first = std::max<int64_t>(last - 17, 1);
-        }
+        if (pager.PageDown()) Beep();
       } else if (choice.command == kResultPgUp) {
-        first -= 17;
-        last -= 17;
-        if (first < 1) {
-          first = 1;
-          last = 18;
-        }
-        if (last > count) last = count;
+        if (pager.PageUp()) Beep();
       } else if (choice.command == kResultEsc) {
         return false;
       } else {
