@@ -25,7 +25,7 @@ namespace {
 
 // Asks "Really Quit (Y/n)"; only N stays.
 bool ConfirmQuit() {
-  DrawBox(12, 30, 14, 50, 0, 2, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({12, 30, 14, 50}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(13, 32, "Really Quit (Y/n)");
   return UpperChar(ReadKey()) != 'N';
 }
@@ -110,7 +110,7 @@ void MainScreen() {
       if (choice.command != kResultTab) break;
       alternateBar = !alternateBar;
       DrawFrame(alternateBar ? kBarAlternate : kBarMain, Color(kMainBarFg), Color(kMainBarBg));
-      DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the pointer goes
+      DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});  // the pointer goes
       SetColors(Color(kMainFg), Color(kMainBg));
     }
     if (choice.command == kResultEsc) {

@@ -16,7 +16,7 @@
 #include "tools/help.h"
 
 void DrawCategoryPanel() {
-  DrawBox(2, 61, 23, 80, 0, 1, Color(kHighlight1), Color(kPopUpBg), 0);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kHighlight1), Color(kPopUpBg)});
   WriteAt(3, 64, "\x04 categories \x04");
   int row = 4;
   int64_t first = 1, last = 18;
@@ -26,7 +26,7 @@ void DrawCategoryPanel() {
 namespace {
 
 void DrawSelectBox() {
-  DrawBox(2, 61, 23, 80, 0, 2, Color(kPopUpFg), Color(kPopUpBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kPopUpFg), Color(kPopUpBg)});
   WriteAt(3, 63, " SELECT Category ");
 }
 
@@ -42,7 +42,8 @@ void ListCategories(int64_t& first, int64_t& last) {
 std::optional<CategoryRecord> ChooseCategory() {
   while (true) {  // every start again shows the first page, counted afresh
     DrawFrame(kBarCategoryBrowser, Color(kMainBarFg), Color(kMainBarBg));
-    DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
+    // the main list's pointer goes
+    DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
     const int64_t count = CountCategories(pw.categoryFileName);
     DrawSelectBox();
     Pager pager(kCategoryBrowserPaging, count);
@@ -94,7 +95,7 @@ std::optional<CategoryRecord> ChooseCategory() {
 
 namespace {
 
-void ClearList() { DrawBox(2, 1, 23, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0); }
+void ClearList() { DrawBox({2, 1, 23, 80}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)}); }
 
 void ListEntries(const std::string& scratch, Pager& pager) {
   SetColors(Color(kMainFg), Color(kMainBg));
@@ -123,7 +124,7 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     const int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away
-      DrawBox(11, 6, 13, 68, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+      DrawBox({11, 6, 13, 68}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
       WriteAt(12, 8, "There are no " + pw.entryFileName.substr(0, 4) + " records for category -> " + name);
       WriteAt(13, 30, " (any key...) ");
       ReadKey();

@@ -15,15 +15,15 @@
 namespace {
 
 void DrawEditor(const LedgerEntry& entry) {
-  DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
+  DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});  // the main list's pointer goes
   DrawFrame(kBarEditEntry, Color(kMainBarFg), Color(kMainBarBg));
-  DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({8, 10, 13, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   ShowEntryFields(entry, 14);
 }
 
 // The little warning box of the editor with its message.
 void Notice(int right, const char* text) {
-  DrawBox(15, 20, 17, right, 0, 1, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({15, 20, 17, right}, {.line = BoxLine::kSingle, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(16, 22, text);
 }
 

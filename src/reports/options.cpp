@@ -26,7 +26,9 @@ constexpr int kSelectedRows = 18;
 void MainColors() { SetColors(Color(kMainFg), Color(kMainBg)); }
 
 // A box of the dialog's left-hand column.
-void QuestionBox(int top, int bottom) { DrawBox(top, 1, bottom, 35, 0, 1, Color(kMainFg), Color(kMainBg), 0); }
+void QuestionBox(int top, int bottom) {
+  DrawBox({top, 1, bottom, 35}, {.line = BoxLine::kSingle}, {Color(kMainFg), Color(kMainBg)});
+}
 
 // Waits for one of the upper-case `answers` (either case) or ESC; 0 for ESC.
 char Answer(const std::string& answers) {
@@ -39,7 +41,7 @@ char Answer(const std::string& answers) {
 }
 
 void DrawPicker() {
-  DrawBox(2, 61, 23, 80, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 63, " SELECT Category ");
 }
 
@@ -54,7 +56,7 @@ void ListSelected(const std::vector<CategoryRecord>& picked) {
 // Picks categories into the selection file; false when the user leaves with ESC.
 bool SelectCategories(const std::string& selectionFile) {
   StartSelectionFile(selectionFile);
-  DrawBox(2, 37, 23, 59, 0, 1, Color(kMainFg), Color(kMainBg), 0);
+  DrawBox({2, 37, 23, 59}, {.line = BoxLine::kSingle}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 39, "    Selected ");
   std::vector<CategoryRecord> picked;
   while (true) {

@@ -71,4 +71,4 @@ void ShowStatusLine(int64_t count, std::optional<Money> total) {
   SetColors(Color(kMainFg), Color(kMainBg));
 }
 
-void DrawLedgerPanel() { DrawBox(2, 1, 23, 60, 0, 2, Color(kMainFg), Color(kMainBg), 0); }
+void DrawLedgerPanel() { DrawBox({2, 1, 23, 60}, {.line = BoxLine::kDouble}, {Color(kMainFg), Color(kMainBg)}); }

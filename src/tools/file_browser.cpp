@@ -33,7 +33,7 @@ void Print(const std::string& fileName, int port) {
 
 // Asks for the port; 0 when the user leaves without one.
 int ChoosePort() {
-  DrawBox(11, 5, 15, 22, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({11, 5, 15, 22}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(12, 9, "LPT1");
   WriteAt(13, 9, "LPT2");
   WriteAt(14, 9, "LPT3");

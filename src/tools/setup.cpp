@@ -30,14 +30,14 @@ void EditText(int mode, std::string& field, int row, int column, int width) {
 }
 
 void Notes(int top, int bottom, const char* const* lines) {
-  DrawBox(top, 8, bottom, 68, 0, 2, 15, 0, 1);
+  DrawBox({top, 8, bottom, 68}, {.line = BoxLine::kDouble, .shadow = true}, {15, 0});
   for (int row = top + 1; row < bottom; ++row) WriteAt(row, 12, lines[row - top - 1]);
 }
 
 void DrawSetup(const PersonalSettings& s) {
   SetColors(7, 0);
   ClearScreen();
-  DrawBox(2, 6, 21, 72, 0, 2, 7, 0, 1);
+  DrawBox({2, 6, 21, 72}, {.line = BoxLine::kDouble, .shadow = true}, {7, 0});
   WriteAt(3, 10, "Current User name: " + Fit(s.userName, 28));
   WriteAt(5, 10, s.passcodeCheck == 0 ? "Current passcode :  0" : "Current passcode :  ****");
   WriteAt(6, 10, "Currency Character = " + std::string(1, s.currencyChar));
