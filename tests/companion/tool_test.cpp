@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "companion/arguments.h"
 #include "companion/export.h"
@@ -161,6 +162,41 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
   EXPECT_NE(out.find("  --version   show the version\n"), std::string::npos) << out;
   EXPECT_EQ(Tool({"--version"}), kToolOk);
   EXPECT_EQ(out, "purseworth-tool " PW_VERSION "\n");
+}
+
+namespace {
+
+// The options a part of the manual page lists, "--year YYYY" for the tag
+// line ".BI \-\-year " YYYY"" that follows a .TP; the part runs from its
+// heading to the next.
+std::set<std::string> PageOptions(const std::string& page, const std::string& heading) {
+  std::set<std::string> options;
+  size_t at = page.find("\n" + heading + "\n");
+  if (at == std::string::npos) return options;
+  const size_t end = std::min(page.find("\n.S", at + 1), page.size());
+  for (at = page.find("\n.TP\n", at); at < end; at = page.find("\n.TP\n", at + 1)) {
+    std::string tag = page.substr(at + 5, page.find('\n', at + 5) - at - 5);
+    if (tag.rfind(".B \\-\\-", 0) != 0 && tag.rfind(".BI \\-\\-", 0) != 0) continue;
+    std::string option;  // the tag without its macro, backslashes and quotes
+    for (char c : tag.substr(tag.find(' ') + 1))
+      if (c != '\\' && c != '"' && !(c == ' ' && option.back() == ' ')) option += c;
+    options.insert(option);
+  }
+  return options;
+}
+
+}  // namespace
+
+TEST(ToolManualPage, ListsEveryDeclaredOption) {
+  const std::string page = ReadFileBytes(PW_MAN_DIR "/purseworth-tool.1");
+  auto declared = [](const std::vector<OptionSpec>& specs) {
+    std::set<std::string> options;
+    for (const OptionSpec& spec : specs) options.insert(spec.Shown());
+    return options;
+  };
+  EXPECT_EQ(PageOptions(page, ".SH OPTIONS"), declared(ToolOptions()));
+  for (const ToolCommand& command : ToolCommands())
+    EXPECT_EQ(PageOptions(page, ".SS " + command.name), declared(command.options)) << command.name;
 }
 
 TEST_F(ToolTest, AnHledgerJournal) {
