@@ -11,6 +11,7 @@
 #include "reports/options.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "signin/signin.h"
 #include "store/entries.h"
@@ -24,15 +25,15 @@ namespace {
 
 // Asks "Really Quit (Y/n)"; only N stays.
 bool ConfirmQuit() {
-  DrawBox(12, 30, 14, 50, 0, 2, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({12, 30, 14, 50}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(13, 32, "Really Quit (Y/n)");
   return UpperChar(ReadKey()) != 'N';
 }
 
-void ShowPage(int64_t first, int64_t& last) {
+void ShowPage(Pager& pager) {
   SetColors(Color(kMainFg), Color(kMainBg));
   int row = 3;
-  ShowEntryPage(pw.entryFileName, row, 5, first, last);
+  ShowEntryPage(pw.entryFileName, row, 5, pager.first, pager.last);
 }
 
 // Starts the screen of a key of the main screen; the main screen is drawn
@@ -55,8 +56,8 @@ void BrowseCategories() {
   }
 }
 
-void StartScreenOf(int result, int64_t first, int64_t count) {
-  switch (result) {
+void StartScreenOf(PointerChoice choice, const Pager& pager) {
+  switch (choice.command) {
     case kResultIns: NewEntry(); break;
     case kResultRight: BrowseCategories(); break;
     case kResultHide: HideScreen(); break;
@@ -70,8 +71,8 @@ void StartScreenOf(int result, int64_t first, int64_t count) {
     case kResultF10: SetupScreen(); break;
     case kResultSpace: Calculator(3, 63); break;
     default:
-      if (result < 100 && result + first - 3 <= count) {  // ENTER on an entry
-        int64_t n = result + first - 3;
+      if (choice.IsRow() && pager.RecordAt(choice.row) <= pager.count) {  // ENTER on an entry
+        int64_t n = pager.RecordAt(choice.row);
         EditEntry(n);
       }
   }
@@ -86,36 +87,36 @@ void MainScreen() {
     DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
     bool alternateBar = false;
     DrawLedgerPanel();
-    int64_t first = 1, last = 20;
     const int64_t count = CountEntries(pw.entryFileName);
+    Pager pager(kLedgerPaging, count);
     const std::optional<Money> total = TotalOf(pw.entryFileName);
-    int result = 0;
+    PointerChoice choice;
     while (true) {
       // B: the status line and the page
       ShowStatusLine(count, total);
-      ShowPage(first, last);
-      PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
+      ShowPage(pager);
+      choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       // paging reads the next key at once, without the status line again
-      while (result == kResultPgDn || result == kResultPgUp || result == kResultEnd) {
+      while (choice.command == kResultPgDn || choice.command == kResultPgUp || choice.command == kResultEnd) {
         bool beep = false;
-        if (result == kResultPgDn) beep = PageDown(first, last, count, 20);
-        if (result == kResultPgUp) beep = PageUp(first, last, 20);
-        if (result == kResultEnd) PageEnd(first, last, count, 20);
+        if (choice.command == kResultPgDn) beep = pager.PageDown();
+        if (choice.command == kResultPgUp) beep = pager.PageUp();
+        if (choice.command == kResultEnd) pager.PageEnd();
         if (beep) Beep();
         DrawLedgerPanel();
-        ShowPage(first, last);
-        PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg), result);
+        ShowPage(pager);
+        choice = PointerSelect(3, 3, 22, Color(kHighlight2), Color(kMainBg));
       }
-      if (result != kResultTab) break;
+      if (choice.command != kResultTab) break;
       alternateBar = !alternateBar;
       DrawFrame(alternateBar ? kBarAlternate : kBarMain, Color(kMainBarFg), Color(kMainBarBg));
-      DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the pointer goes
+      DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});  // the pointer goes
       SetColors(Color(kMainFg), Color(kMainBg));
     }
-    if (result == kResultEsc) {
+    if (choice.command == kResultEsc) {
       if (ConfirmQuit()) return;
       continue;
     }
-    StartScreenOf(result, first, count);
+    StartScreenOf(choice, pager);
   }
 }

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "signin/signin.h"
 #include "store/categories.h"
@@ -15,7 +16,7 @@
 #include "tools/help.h"
 
 void DrawCategoryPanel() {
-  DrawBox(2, 61, 23, 80, 0, 1, Color(kHighlight1), Color(kPopUpBg), 0);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kHighlight1), Color(kPopUpBg)});
   WriteAt(3, 64, "\x04 categories \x04");
   int row = 4;
   int64_t first = 1, last = 18;
@@ -25,7 +26,7 @@ void DrawCategoryPanel() {
 namespace {
 
 void DrawSelectBox() {
-  DrawBox(2, 61, 23, 80, 0, 2, Color(kPopUpFg), Color(kPopUpBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kPopUpFg), Color(kPopUpBg)});
   WriteAt(3, 63, " SELECT Category ");
 }
 
@@ -41,36 +42,25 @@ void ListCategories(int64_t& first, int64_t& last) {
 std::optional<CategoryRecord> ChooseCategory() {
   while (true) {  // every start again shows the first page, counted afresh
     DrawFrame(kBarCategoryBrowser, Color(kMainBarFg), Color(kMainBarBg));
-    DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
+    // the main list's pointer goes
+    DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
     const int64_t count = CountCategories(pw.categoryFileName);
     DrawSelectBox();
-    int64_t first = 1, last = 18;
-    ListCategories(first, last);
+    Pager pager(kCategoryBrowserPaging, count);
+    ListCategories(pager.first, pager.last);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(4, 63, 21, Color(kHighlight2), Color(kPopUpBg), result);
-      switch (result) {
-        case kResultPgDn:  // pages of 18 advance by 17: the last line of one is the first of the next
+      const PointerChoice choice = PointerSelect(4, 63, 21, Color(kHighlight2), Color(kPopUpBg));
+      switch (choice.command) {
+        case kResultPgDn:
           DrawSelectBox();
-          first += 17;
-          last += 17;
-          if (last >= count) {
-            last = count;
-            first = count - 17;
-          }
-          ListCategories(first, last);
+          if (pager.PageDown()) Beep();
+          ListCategories(pager.first, pager.last);
           break;
         case kResultPgUp:
           DrawSelectBox();
-          first -= 17;
-          last -= 17;
-          if (first < 1) {
-            first = 1;
-            last = 18;
-          }
-          if (count < last) last = count;
-          ListCategories(first, last);
+          if (pager.PageUp()) Beep();
+          ListCategories(pager.first, pager.last);
           break;
         case kResultIns:
           AddCategory();
@@ -93,8 +83,8 @@ std::optional<CategoryRecord> ChooseCategory() {
           restart = true;
           break;
         default:
-          if (result < 100 && first + result - 4 <= count) {
-            return ReadCategory(pw.categoryFileName, first + result - 4);
+          if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
+            return ReadCategory(pw.categoryFileName, pager.RecordAt(choice.row));
           }
           restart = true;  // a row without a category, or a key the browser does not use
           break;
@@ -105,12 +95,12 @@ std::optional<CategoryRecord> ChooseCategory() {
 
 namespace {
 
-void ClearList() { DrawBox(2, 1, 23, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0); }
+void ClearList() { DrawBox({2, 1, 23, 80}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)}); }
 
-void ListEntries(const std::string& scratch, int64_t first, int64_t& last) {
+void ListEntries(const std::string& scratch, Pager& pager) {
   SetColors(Color(kMainFg), Color(kMainBg));
   int row = 3;
-  ShowEntryPage(scratch, row, 5, first, last);
+  ShowEntryPage(scratch, row, 5, pager.first, pager.last);
 }
 
 void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Money> total) {
@@ -131,52 +121,50 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     SetColors(Color(kMainFg), Color(kMainBg));
     WriteAt(24, 1, std::string(80, ' '));
     std::optional<Money> total;
-    int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
+    const int64_t count = CopyEntriesWithCode(pw.entryFileName, code, scratch, total);
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away
-      DrawBox(11, 6, 13, 68, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+      DrawBox({11, 6, 13, 68}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
       WriteAt(12, 8, "There are no " + pw.entryFileName.substr(0, 4) + " records for category -> " + name);
       WriteAt(13, 30, " (any key...) ");
       ReadKey();
       return {};
     }
     ShowCategoryStatus(count, name, total);
-    int64_t first = 1, last = 20;
+    Pager pager(kLedgerPaging, count);
     ClearList();
-    ListEntries(scratch, first, last);
+    ListEntries(scratch, pager);
     int pointerFg = Color(kHighlight2);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(3, 3, 22, pointerFg, Color(kMainBg), result);
+      const PointerChoice choice = PointerSelect(3, 3, 22, pointerFg, Color(kMainBg));
       pointerFg = Color(kHighlight2);
-      switch (result) {
+      switch (choice.command) {
         case kResultPgDn:
           ClearList();
-          if (PageDown(first, last, count, 20)) Beep();
-          ListEntries(scratch, first, last);
+          if (pager.PageDown()) Beep();
+          ListEntries(scratch, pager);
           break;
         case kResultPgUp:
           ClearList();
-          if (PageUp(first, last, 20)) Beep();
-          ListEntries(scratch, first, last);
+          if (pager.PageUp()) Beep();
+          ListEntries(scratch, pager);
           break;
         case kResultEnd:
-          count = CountEntries(scratch);
+          pager.count = CountEntries(scratch);
           ClearList();
-          PageEnd(first, last, count, 20);
-          ListEntries(scratch, first, last);
+          pager.PageEnd();
+          ListEntries(scratch, pager);
           break;
         case kResultHome:
-          first = 1;
-          last = 20;
-          ListEntries(scratch, first, last);  // over the page shown, without clearing
+          pager.FirstPage();
+          ListEntries(scratch, pager);  // over the page shown, without clearing
           pointerFg = Color(kPositiveFg);
           break;
         case kResultSpace:
           Calculator(3, 63);
           ClearList();
-          ListEntries(scratch, first, last);
+          ListEntries(scratch, pager);
           break;
         case kResultEsc:
           RemoveFile(scratch);
@@ -194,14 +182,14 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
           restart = true;
           break;
         default: {
-          if (result >= 100) {
+          if (!choice.IsRow()) {
             restart = true;
             break;
           }
-          int64_t k = result + first - 3;
+          int64_t k = pager.RecordAt(choice.row);
           LedgerEntry shown = ReadEntry(scratch, k);
           RemoveFile(scratch);
-          if (k > count) return {};
+          if (k > pager.count) return {};
           int64_t n = FindEntryLike(pw.entryFileName, shown);
           if (n == 0) return {};
           return {CategoryEntriesExit::kEditEntry, n};

@@ -4,6 +4,7 @@
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/changes.h"
@@ -31,7 +32,7 @@ void AskNameAndCode(std::string& name, std::string& code) {
 int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
   const int64_t count = CountCategories(pw.categoryFileName);
   auto drawBox = [&] {
-    DrawBox(2, 61, 23, 80, 0, 2, fg, bg, 1);
+    DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {fg, bg});
     WriteAt(1, 1, std::string(80, ' '));
     WriteAt(24, 1, std::string(80, ' '));
     WriteAt(3, 63, title);
@@ -42,34 +43,23 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
   };
   while (true) {
     drawBox();
-    int64_t first = 1, last = 18;
-    list(first, last);
+    Pager pager(kCategoryMaintenancePaging, count);
+    list(pager.first, pager.last);
     bool restart = false;
     while (!restart) {
-      int result = 0;
-      PointerSelect(4, 63, 22, fg, bg, result);
-      if (result == kResultPgDn) {
+      const PointerChoice choice = PointerSelect(4, 63, 22, fg, bg);
+      if (choice.command == kResultPgDn) {
         drawBox();
-        first += 18;
-        last += 18;
-        if (last >= count) {
-          last = count;
-          first = count - 17;  // the list raises it to 1
-        }
-        list(first, last);
-      } else if (result == kResultPgUp) {
+        if (pager.PageDown()) Beep();
+        list(pager.first, pager.last);
+      } else if (choice.command == kResultPgUp) {
         drawBox();
-        first -= 18;
-        last -= 18;
-        if (first < 1) {
-          first = 1;
-          last = 18;
-        }
-        list(first, last);
-      } else if (result == kResultEsc) {
+        if (pager.PageUp()) Beep();
+        list(pager.first, pager.last);
+      } else if (choice.command == kResultEsc) {
         return 0;
-      } else if (result < 100 && first + result - 4 <= count) {
-        return first + result - 4;
+      } else if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
+        return pager.RecordAt(choice.row);
       } else if (missRestarts) {
         restart = true;
       } else {
@@ -82,10 +72,10 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
 }  // namespace
 
 void AddCategory() {
-  DrawBox(18, 61, 23, 80, 0, 1, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kInfoFg), Color(kInfoBg)});
   std::string name(16, ' '), code(2, ' ');
   AskNameAndCode(name, code);
-  DrawBox(18, 61, 23, 80, 0, 1, Color(kWarnFg), Color(kWarnBg), 0);
+  DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(20, 63, " Hold on... ");
   AppendCategory(pw.categoryFileName, CategoryRecord{Fit(code, 2), Fit(name, 16)});
 }
@@ -94,12 +84,12 @@ void EditCategory() {
   int64_t k = PointAtCategory(Color(kMainFg), Color(kMainBg), " SELECT... ", false);
   if (k == 0) return;
   const CategoryRecord old = ReadCategory(pw.categoryFileName, k);
-  DrawBox(18, 61, 23, 80, 0, 1, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kInfoFg), Color(kInfoBg)});
   std::string name = old.name, code = old.code;
   AskNameAndCode(name, code);
   code = Trim(code);
   RewriteCategory(pw.categoryFileName, k, CategoryRecord{Fit(code, 2), Fit(name, 16)});
-  DrawBox(2, 61, 23, 80, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
   RecodeEntries(old.name, old.code, name, code);
 }
 
@@ -109,7 +99,7 @@ void RemoveCategory() {
   // gone from the file before the question about its entries
   const CategoryRecord removed = RemoveCategoryRecord(pw.categoryFileName, k);
   WriteAt(24, 1, std::string(80, ' '));
-  DrawBox(2, 61, 23, 80, 0, 0, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kNone, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   Beep();
   Beep();
   WriteAt(3, 62, "ATTENTION!");

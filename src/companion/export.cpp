@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "companion/arguments.h"
@@ -21,7 +22,6 @@ constexpr size_t kBlock = 1 << 20;
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Lower(char c) { return c >= 'a' && c <= 'z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-bool Journal(ExportFormat f) { return f != ExportFormat::kCsv; }
 
 int CodeKey(const uint8_t* code) { return code[0] << 8 | code[1]; }
 
@@ -38,6 +38,16 @@ std::string CodePart(int key) {
   return part;
 }
 
+// The roots of the category accounts: expenses:XX for money out, income:XX for money in.
+struct Roots {
+  std::string expenses, income;
+};
+
+Roots RootsOf(ExportFormat format) {
+  if (format == ExportFormat::kBeancount) return {"Expenses:", "Income:"};
+  return {"expenses:", "income:"};
+}
+
 // What the export writes for each code: the accounts and the category's name.
 struct CodeAccounts {
   std::string expense, income;  // "expenses:GR", "income:GR"
@@ -45,6 +55,34 @@ struct CodeAccounts {
   std::string name;             // UTF-8, blanks trimmed; empty when the code has no category
   bool usedOut = false, usedIn = false;
   bool named = false;
+};
+
+// The codes of a year in the order their accounts are declared: the
+// categories' first, in file order, then those that only entries use.
+class CodeTable {
+ public:
+  explicit CodeTable(Roots roots) : roots_(std::move(roots)), slotOf_(1 << 16, -1) {}
+
+  // The code's accounts, added at its first use.
+  CodeAccounts& Of(int key) {
+    int& slot = slotOf_[static_cast<size_t>(key)];
+    if (slot < 0) {
+      slot = static_cast<int>(codes_.size());
+      CodeAccounts& c = codes_.emplace_back();
+      c.part = CodePart(key);
+      c.expense = roots_.expenses + c.part;
+      c.income = roots_.income + c.part;
+    }
+    return codes_[static_cast<size_t>(slot)];
+  }
+  // The accounts of a code added before.
+  const CodeAccounts& Known(int key) const { return codes_[static_cast<size_t>(slotOf_[static_cast<size_t>(key)])]; }
+  const std::vector<CodeAccounts>& InOrder() const { return codes_; }
+
+ private:
+  Roots roots_;
+  std::vector<int> slotOf_;  // by code, the place in codes_ or -1
+  std::vector<CodeAccounts> codes_;
 };
 
 void AppendDate(std::string& out, const uint8_t* date, const std::string& year, char separator) {
@@ -136,6 +174,150 @@ Money ReadAmount(std::string_view text) {
   if (at == text.size() || !ParseDecimal(text.substr(at, text.find(' ', at) - at), '.', value))
     throw DataError("the export wrote an amount it cannot read back: " + std::string(text));
   return value;
+}
+
+
+// One entry as the writers are handed it.
+struct ExportEntry {
+  const uint8_t* record;  // its 58 bytes: the date first, the code at 8
+  const CodeAccounts& code;
+  Money amount;
+  std::string_view note;  // UTF-8, blanks trimmed
+};
+
+// One format's text, appended to `out`: the lines before the entries, the
+// declaration of each account in use, and the transaction of one entry.
+class FormatWriter {
+ public:
+  FormatWriter(const ExportSettings& settings, std::string year)
+      : settings_(settings), year_(std::move(year)), commodity_(JournalCommodity(settings.format, settings.commodity)) {}
+  virtual ~FormatWriter() = default;
+  // `count` entries whose signed total is `total`.
+  virtual void Header(std::string& out, int64_t count, const std::string& total) = 0;
+  // An account and the name of its category (empty: none).
+  virtual void Account(std::string& out, const std::string& account, const std::string& name) = 0;
+  virtual void Transaction(std::string& out, const ExportEntry& entry) = 0;
+
+ protected:
+  // For the journals: the comment they begin with, what it holds and how its accounts are named.
+  void JournalComment(std::string& out, int64_t count, const std::string& total) const {
+    const Roots roots = RootsOf(settings_.format);
+    out += "; " + pw.entryFileName + " exported by purseworth-tool: " + std::to_string(count) +
+           " entries, signed total " + total + "\n";
+    out += "; each entry between " + settings_.account + " and its category: " + roots.expenses +
+           "XX for money out, " + roots.income + "XX for money in\n";
+  }
+  // The category's account and the other one, the category's side first.
+  void Postings(std::string& out, const ExportEntry& entry, const char* indent, bool named) const {
+    const uint64_t magnitude = Magnitude(entry.amount);
+    out += indent;
+    out += entry.amount < 0 ? entry.code.expense : entry.code.income;
+    out += "  ";
+    AppendAmount(out, commodity_, entry.amount > 0, magnitude);
+    if (named && !entry.code.name.empty()) {
+      out += "  ; ";
+      out += entry.code.name;
+    }
+    out += '\n';
+    out += indent;
+    out += settings_.account;
+    out += "  ";
+    AppendAmount(out, commodity_, entry.amount < 0, magnitude);
+    out += '\n';
+  }
+
+  const ExportSettings& settings_;
+  const std::string year_;
+  const Commodity commodity_;
+};
+
+// hledger's and ledger's journals, which differ only in the date's separator.
+class LedgerWriter : public FormatWriter {
+ public:
+  using FormatWriter::FormatWriter;
+
+  void Header(std::string& out, int64_t count, const std::string& total) override {
+    JournalComment(out, count, total);
+    out += '\n';
+  }
+  void Account(std::string& out, const std::string& account, const std::string& name) override {
+    out += "account " + account;
+    if (!name.empty()) out += "  ; " + name;
+    out += '\n';
+  }
+  void Transaction(std::string& out, const ExportEntry& entry) override {
+    out += '\n';
+    AppendDate(out, entry.record, year_, settings_.format == ExportFormat::kLedger ? '/' : '-');
+    // the code keeps a note that begins with "*", "!" or "(" from reading as a mark
+    out += " (";
+    out += entry.code.part;
+    out += ')';
+    if (!entry.note.empty()) {
+      out += ' ';
+      out += entry.note;
+    }
+    out += '\n';
+    Postings(out, entry, "    ", true);
+  }
+};
+
+class BeancountWriter : public FormatWriter {
+ public:
+  using FormatWriter::FormatWriter;
+
+  void Header(std::string& out, int64_t count, const std::string& total) override {
+    JournalComment(out, count, total);
+    out += "\noption \"operating_currency\" \"" + settings_.commodity + "\"\n\n";
+  }
+  void Account(std::string& out, const std::string& account, const std::string& name) override {
+    out += year_ + "-01-01 open " + account + "\n";
+    if (name.empty()) return;
+    out += "  name: ";
+    AppendBeancountString(out, name);
+    out += '\n';
+  }
+  void Transaction(std::string& out, const ExportEntry& entry) override {
+    out += '\n';
+    AppendDate(out, entry.record, year_, '-');
+    out += " * ";
+    AppendBeancountString(out, entry.note);
+    out += '\n';
+    Postings(out, entry, "  ", false);
+  }
+};
+
+// The columns date, code, category, amount and note; no accounts.
+class CsvWriter : public FormatWriter {
+ public:
+  using FormatWriter::FormatWriter;
+
+  void Header(std::string& out, int64_t, const std::string&) override { out += "date,code,category,amount,note\n"; }
+  void Account(std::string&, const std::string&, const std::string&) override {}
+  void Transaction(std::string& out, const ExportEntry& entry) override {
+    AppendDate(out, entry.record, year_, '-');
+    out += ',';
+    code_.clear();
+    AppendCp437AsUtf8(code_, TrimmedField(entry.record + 8, 2));
+    AppendCsvField(out, code_);
+    out += ',';
+    AppendCsvField(out, entry.code.name);
+    out += ',';
+    AppendNumber(out, entry.amount < 0, Magnitude(entry.amount));
+    out += ',';
+    AppendCsvField(out, entry.note);
+    out += '\n';
+  }
+
+ private:
+  std::string code_;
+};
+
+std::unique_ptr<FormatWriter> WriterFor(const ExportSettings& settings, const std::string& year) {
+  switch (settings.format) {
+    case ExportFormat::kBeancount: return std::make_unique<BeancountWriter>(settings, year);
+    case ExportFormat::kCsv: return std::make_unique<CsvWriter>(settings, year);
+    default: return std::make_unique<LedgerWriter>(settings, year);
+  }
 }
 
 }  // namespace
@@ -266,10 +448,8 @@ void ExportReader::ReadCsvRow(std::string_view line) {
 }
 
 ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink) {
-  const ExportFormat format = settings.format;
   const std::string year = pw.entryFileName.substr(0, 4);
   const int yearNumber = std::stoi(year);
-  const std::vector<CategoryRecord> categories = YearCategories();
   MappedFile file(pw.entryFileName);
   const int64_t count = RecordCount(file.size(), kEntrySize);
   const int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
@@ -277,27 +457,9 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
   if (count > whole) file.CopyRecord(whole, kEntrySize, lastRecord);
   auto record = [&](int64_t k) { return k < whole ? file.data() + k * static_cast<int64_t>(kEntrySize) : lastRecord; };
 
-  // The codes: accounts and names, the categories' first, in file order.
-  const bool bean = format == ExportFormat::kBeancount;
-  const std::string expenses = bean ? "Expenses:" : "expenses:", income = bean ? "Income:" : "income:";
-  std::vector<int> slotOf(1 << 16, -1);
-  std::vector<CodeAccounts> codes;
-  std::vector<int> order;  // slots in the order the accounts are declared
-  auto slot = [&](int key) {
-    int& s = slotOf[static_cast<size_t>(key)];
-    if (s < 0) {
-      s = static_cast<int>(codes.size());
-      CodeAccounts c;
-      c.part = CodePart(key);
-      c.expense = expenses + c.part;
-      c.income = income + c.part;
-      codes.push_back(c);
-      order.push_back(s);
-    }
-    return s;
-  };
-  for (const CategoryRecord& category : categories) {
-    CodeAccounts& c = codes[static_cast<size_t>(slot(CodeKey(reinterpret_cast<const uint8_t*>(category.code.data()))))];
+  CodeTable codes(RootsOf(settings.format));
+  for (const CategoryRecord& category : YearCategories()) {
+    CodeAccounts& c = codes.Of(CodeKey(reinterpret_cast<const uint8_t*>(category.code.data())));
     if (c.named) continue;  // lookups take the first category of a code
     c.named = true;
     c.name = Cp437ToUtf8(TrimmedField(category.name));
@@ -312,13 +474,13 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
                       Cp437ToUtf8(std::string(reinterpret_cast<const char*>(r), 8)) + "\" is not a date of " + year);
     Money amount = AmountOfRecord(r);
     total += amount;
-    CodeAccounts& c = codes[static_cast<size_t>(slot(CodeKey(r + 8)))];
+    CodeAccounts& c = codes.Of(CodeKey(r + 8));
     (amount < 0 ? c.usedOut : c.usedIn) = true;
   }
   std::string totalText;
   AppendNumber(totalText, total < 0, static_cast<uint64_t>(total < 0 ? -total : total));
 
-  ExportReader reader(format);
+  ExportReader reader(settings.format);
   std::string out;
   out.reserve(kBlock + 4096);
   auto hand = [&] {
@@ -326,100 +488,19 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
     sink(out);
     out.clear();
   };
-  const Commodity commodity = JournalCommodity(format, settings.commodity);
-  const char dateSeparator = format == ExportFormat::kLedger ? '/' : '-';
-  const std::string indent = bean ? "  " : "    ";
-
-  if (Journal(format)) {
-    out += "; " + pw.entryFileName + " exported by purseworth-tool: " + std::to_string(count) +
-           " entries, signed total " + totalText + "\n";
-    out += "; each entry between " + settings.account + " and its category: " + expenses + "XX for money out, " +
-           income + "XX for money in\n";
+  const std::unique_ptr<FormatWriter> writer = WriterFor(settings, year);
+  writer->Header(out, count, totalText);
+  writer->Account(out, settings.account, "");
+  for (const CodeAccounts& c : codes.InOrder()) {
+    if (c.usedOut) writer->Account(out, c.expense, c.name);
+    if (c.usedIn) writer->Account(out, c.income, c.name);
   }
-  if (bean) {
-    out += "\noption \"operating_currency\" \"" + settings.commodity + "\"\n\n";
-    const std::string opened = year + "-01-01 open ";
-    out += opened + settings.account + "\n";
-    for (int s : order) {
-      const CodeAccounts& c = codes[static_cast<size_t>(s)];
-      for (bool in : {false, true}) {
-        if (!(in ? c.usedIn : c.usedOut)) continue;
-        out += opened + (in ? c.income : c.expense) + "\n";
-        if (!c.name.empty()) {
-          out += "  name: ";
-          AppendBeancountString(out, c.name);
-          out += "\n";
-        }
-      }
-    }
-  } else if (Journal(format)) {
-    out += "\naccount " + settings.account + "\n";
-    for (int s : order) {
-      const CodeAccounts& c = codes[static_cast<size_t>(s)];
-      for (bool in : {false, true}) {
-        if (!(in ? c.usedIn : c.usedOut)) continue;
-        out += "account " + (in ? c.income : c.expense);
-        if (!c.name.empty()) out += "  ; " + c.name;
-        out += "\n";
-      }
-    }
-  } else {
-    out += "date,code,category,amount,note\n";
-  }
-
-  std::string note, code;
+  std::string note;
   for (int64_t k = count - 1; k >= 0; --k) {  // oldest first, as journals are kept
     const uint8_t* r = record(k);
-    const Money amount = AmountOfRecord(r);
-    const CodeAccounts& c = codes[static_cast<size_t>(slotOf[static_cast<size_t>(CodeKey(r + 8))])];
     note.clear();
     AppendCp437AsUtf8(note, TrimmedField(r + 18, 40));
-    const uint64_t magnitude = Magnitude(amount);
-    if (format == ExportFormat::kCsv) {
-      AppendDate(out, r, year, '-');
-      out += ',';
-      code.clear();
-      AppendCp437AsUtf8(code, TrimmedField(r + 8, 2));
-      AppendCsvField(out, code);
-      out += ',';
-      AppendCsvField(out, c.name);
-      out += ',';
-      AppendNumber(out, amount < 0, magnitude);
-      out += ',';
-      AppendCsvField(out, note);
-      out += '\n';
-    } else {
-      out += '\n';
-      AppendDate(out, r, year, dateSeparator);
-      if (bean) {
-        out += " * ";
-        AppendBeancountString(out, note);
-      } else {
-        // the code keeps a note that begins with "*", "!" or "(" from reading as a mark
-        out += " (";
-        out += c.part;
-        out += ')';
-        if (!note.empty()) {
-          out += ' ';
-          out += note;
-        }
-      }
-      out += '\n';
-      out += indent;
-      out += amount < 0 ? c.expense : c.income;
-      out += "  ";
-      AppendAmount(out, commodity, amount > 0, magnitude);
-      if (!c.name.empty() && !bean) {
-        out += "  ; ";
-        out += c.name;
-      }
-      out += '\n';
-      out += indent;
-      out += settings.account;
-      out += "  ";
-      AppendAmount(out, commodity, amount < 0, magnitude);
-      out += '\n';
-    }
+    writer->Transaction(out, {r, codes.Known(CodeKey(r + 8)), AmountOfRecord(r), note});
     if (out.size() >= kBlock) hand();
   }
   hand();

@@ -15,103 +15,9 @@
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
+#include "version.h"
 
 namespace {
-
-const char* const kUsage =
-    "Usage: purseworth-tool COMMAND [OPTIONS]\n"
-    "\n"
-    "Works on the year files of a Purseworth ledger in the current folder.\n"
-    "\n"
-    "Commands:\n"
-    "  export   write a year as an hledger, ledger or beancount journal, or as CSV\n"
-    "  report   write the cash-flow report of a span of months\n"
-    "  check    look for faults in the year files and the settings\n"
-    "  import   add the rows of a bank's CSV file as entries\n"
-    "\n"
-    "'purseworth-tool COMMAND --help' shows the options of a command.\n"
-    "Exit status: 0 done, 1 a fault in the data or a file, 2 a wrong command line.\n";
-
-const char* const kExportHelp =
-    "Usage: purseworth-tool export --year YYYY --format FORMAT [OPTIONS]\n"
-    "\n"
-    "Writes every entry of the year, oldest first, as a transaction between its\n"
-    "category's account (expenses:XX for money out, income:XX for money in, XX\n"
-    "the category code, with the category's name as a comment) and one other\n"
-    "account. The export reads back what it wrote: its count of entries and\n"
-    "signed total must equal the entry file's, or it fails.\n"
-    "\n"
-    "  --year YYYY        the year of the files YYYYPWL.DAT and YYYYCATS.DAT\n"
-    "  --format FORMAT    hledger, ledger, beancount or csv\n"
-    "  --output FILE      write FILE (replaced whole) instead of standard output\n"
-    "  --account NAME     the other account (assets:cash; Assets:Cash for beancount)\n"
-    "  --commodity NAME   the amounts' commodity (the currency character; for\n"
-    "                     beancount USD for $, GBP for \xC2\xA3, JPY for \xC2\xA5, ESP for \xE2\x82\xA7)\n"
-    "  --help             show this help\n";
-
-const char* const kReportHelp =
-    "Usage: purseworth-tool report --year YYYY --from M --to M --kind KIND [OPTIONS]\n"
-    "\n"
-    "Writes the cash-flow report that the program writes into a file for the\n"
-    "same choices: per category the money that went out and came in, with\n"
-    "shares and bars, the totals, and for the full kind every entry.\n"
-    "\n"
-    "  --year YYYY          the year\n"
-    "  --from M, --to M     the first and the last month, 1 to 12\n"
-    "  --kind KIND          summary or full\n"
-    "  --categories AB,CD   these categories, in this order (all when not given)\n"
-    "  --note TEXT          the one-line note at the top of the report\n"
-    "  --output FILE        add the report at the end of FILE, as the program\n"
-    "                       does, instead of writing it to standard output\n"
-    "  --help               show this help\n";
-
-const char* const kCheckHelp =
-    "Usage: purseworth-tool check [--year YYYY]\n"
-    "\n"
-    "Reads the year's entry and category files (without --year, those of every\n"
-    "year in the folder) and PERSONAL.DAT, and lists for each file its record\n"
-    "count and its faults: a length that is not a whole number of records,\n"
-    "dates that are not dates of the file's year, entries out of date order,\n"
-    "codes with no category, categories out of code order, and colours and the\n"
-    "reminder mode out of range. Changes nothing.\n"
-    "\n"
-    "  --year YYYY   the year to check\n"
-    "  --help        show this help\n"
-    "\n"
-    "Exit status 1 when it found a fault.\n";
-
-const char* const kImportHelp =
-    "Usage: purseworth-tool import --year YYYY --csv FILE --date-column N\n"
-    "         --amount-column N --note-column N (--code-column N | --code XX)\n"
-    "         [OPTIONS]\n"
-    "\n"
-    "Adds every row of a bank's CSV file as an entry, each at its place in date\n"
-    "order as the program places a new entry. A row whose date lies outside the\n"
-    "year, or whose date, amount or code cannot be read, is refused and named;\n"
-    "when any row is refused, nothing is added. The entry file is rewritten once,\n"
-    "crash-safely: after a failure it holds all the new entries or none.\n"
-    "\n"
-    "  --year YYYY            the year\n"
-    "  --csv FILE             the CSV file\n"
-    "  --date-column N        the columns, counted from 1\n"
-    "  --amount-column N      (a negative amount is money out)\n"
-    "  --note-column N        (the note is cut to 40 characters)\n"
-    "  --code-column N        the column of category codes, or\n"
-    "  --code XX              one category code for every row\n"
-    "  --date-format FORMAT   YYYY (or YY), MM and DD as the rows write them\n"
-    "                         (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)\n"
-    "  --separator C          the character between columns (,)\n"
-    "  --decimal-comma        amounts are written 1.234,56\n"
-    "  --skip-rows N          rows at the top to leave out, such as a heading (0)\n"
-    "  --dry-run              show what would be added and change nothing\n"
-    "  --help                 show this help\n";
-
-struct Command {
-  const char* name;
-  const char* help;
-  std::vector<OptionSpec> options;
-  int (*run)(const Options& options, int outFd, int errFd);
-};
 
 void Say(int fd, const std::string& text, const char* name = "standard output") {
   WriteAll(fd, text.data(), text.size(), name);
@@ -119,7 +25,7 @@ void Say(int fd, const std::string& text, const char* name = "standard output") 
 
 int RunExport(const Options& options, int outFd, int) {
   ExportSettings settings;
-  if (!ParseExportFormat(options.Required("--format"), settings.format))
+  if (!ParseExportFormat(options.Get("--format"), settings.format))
     throw UsageError("--format must be hledger, ledger, beancount or csv, not \"" + options.Get("--format") + "\"");
   const std::string year = options.Year();
   settings.account = options.Get("--account", DefaultAccount(settings.format));
@@ -151,9 +57,8 @@ int RunReportCommand(const Options& options, int outFd, int) {
   const std::string year = options.Year();
   command.firstMonth = options.Number("--from", 1, 12);
   command.lastMonth = options.Number("--to", 1, 12);
-  if (!options.Has("--from") || !options.Has("--to")) throw UsageError("--from and --to are required");
   if (command.lastMonth < command.firstMonth) throw UsageError("--to must not be before --from");
-  const std::string kind = options.Required("--kind");
+  const std::string kind = options.Get("--kind");
   if (kind != "summary" && kind != "full") throw UsageError("--kind must be summary or full, not \"" + kind + "\"");
   command.full = kind == "full";
   if (options.Has("--categories")) {
@@ -208,13 +113,10 @@ std::string EntryLine(const LedgerEntry& entry, int64_t place) {
 int RunImport(const Options& options, int outFd, int errFd) {
   ImportSettings settings;
   const std::string year = options.Year();
-  settings.csvFile = options.Required("--csv");
-  for (const char* column : {"--date-column", "--amount-column", "--note-column"})
-    if (!options.Has(column)) throw UsageError(std::string(column) + " is required");
+  settings.csvFile = options.Get("--csv");
   settings.dateColumn = options.Number("--date-column", 1, 1000);
   settings.amountColumn = options.Number("--amount-column", 1, 1000);
   settings.noteColumn = options.Number("--note-column", 1, 1000);
-  if (options.Has("--code-column") == options.Has("--code")) throw UsageError("give either --code-column or --code");
   settings.codeColumn = options.Number("--code-column", 1, 1000);
   settings.code = options.Get("--code");
   settings.dateFormat = options.Get("--date-format", settings.dateFormat);
@@ -253,69 +155,158 @@ int RunImport(const Options& options, int outFd, int errFd) {
   return kToolOk;
 }
 
-const std::vector<Command>& Commands() {
-  static const std::vector<Command> kCommands = {
-      {"export", kExportHelp,
-       {{"--year", true}, {"--format", true}, {"--output", true}, {"--account", true}, {"--commodity", true}},
+const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help"};
+
+const std::string kProgram = "purseworth-tool";
+
+// The general help: the commands and the tool's own options.
+std::string ToolHelp() {
+  std::string text = "Usage: " + kProgram + " COMMAND [OPTIONS]\n\n" +
+                     Wrap("", Words("Works on the year files of a Purseworth ledger in the current folder."), 0) +
+                     "\nCommands:\n";
+  size_t widest = 0;
+  for (const ToolCommand& command : ToolCommands()) widest = std::max(widest, command.name.size());
+  for (const ToolCommand& command : ToolCommands()) {
+    std::string first = "  " + command.name;
+    first.resize(2 + widest + 3, ' ');
+    text += Wrap(first, Words(command.summary), first.size());
+  }
+  text += "\nOptions:\n" + OptionTable(ToolOptions()) + "\n";
+  text += Wrap("", Words("'" + kProgram + " help COMMAND' or '" + kProgram +
+                         " COMMAND --help' shows the options of a command."), 0);
+  return text + "Exit status: 0 done, 1 a fault in the data or a file, 2 a wrong command line.\n";
+}
+
+// A command's help: its usage line, what it does and its options.
+std::string CommandHelp(const ToolCommand& command) {
+  std::vector<OptionSpec> options = command.options;
+  options.push_back(kHelpOption);
+  return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options), 9) + "\n" +
+         Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
+}
+
+const ToolCommand* FindCommand(const std::string& name) {
+  for (const ToolCommand& command : ToolCommands())
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+std::string CommandNames() {
+  std::string names;
+  for (const ToolCommand& command : ToolCommands()) names += (names.empty() ? "" : ", ") + command.name;
+  return names;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& ToolCommands() {
+  using enum Need;
+  static const std::vector<ToolCommand> kCommands = {
+      {"export",
+       "write a year as an hledger, ledger or beancount journal, or as CSV",
+       "Writes every entry of the year, oldest first, as a transaction between its category's account "
+       "(expenses:XX for money out, income:XX for money in, XX the category code, with the category's name as a "
+       "comment) and one other account. The export reads back what it wrote: its count of entries and signed total "
+       "must equal the entry file's, or it fails.",
+       {{"--year", "YYYY", kRequired, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT"},
+        {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv"},
+        {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output"},
+        {"--account", "NAME", kOptional, "the other account (assets:cash; Assets:Cash for beancount)"},
+        {"--commodity", "NAME", kOptional,
+         "the amounts' commodity (the currency character; for beancount USD for $, GBP for \xC2\xA3, JPY for "
+         "\xC2\xA5, ESP for \xE2\x82\xA7)"}},
        RunExport},
-      {"report", kReportHelp,
-       {{"--year", true},
-        {"--from", true},
-        {"--to", true},
-        {"--kind", true},
-        {"--categories", true},
-        {"--note", true},
-        {"--output", true}},
+      {"report",
+       "write the cash-flow report of a span of months",
+       "Writes the cash-flow report that the program writes into a file for the same choices: per category the "
+       "money that went out and came in, with shares and bars, the totals, and for the full kind every entry.",
+       {{"--year", "YYYY", kRequired, "the year"},
+        {"--from", "M", kRequired, "the first month, 1 to 12"},
+        {"--to", "M", kRequired, "the last month, 1 to 12"},
+        {"--kind", "KIND", kRequired, "summary or full"},
+        {"--categories", "AB,CD", kOptional, "these categories, in this order (all when not given)"},
+        {"--note", "TEXT", kOptional, "the one-line note at the top of the report"},
+        {"--output", "FILE", kOptional,
+         "add the report at the end of FILE, as the program does, instead of writing it to standard output"}},
        RunReportCommand},
-      {"check", kCheckHelp, {{"--year", true}}, RunCheck},
-      {"import", kImportHelp,
-       {{"--year", true},
-        {"--csv", true},
-        {"--date-column", true},
-        {"--amount-column", true},
-        {"--note-column", true},
-        {"--code-column", true},
-        {"--code", true},
-        {"--date-format", true},
-        {"--separator", true},
-        {"--decimal-comma", false},
-        {"--skip-rows", true},
-        {"--dry-run", false}},
+      {"check",
+       "look for faults in the year files and the settings",
+       "Reads the year's entry and category files (without --year, those of every year in the folder) and "
+       "PERSONAL.DAT, and lists for each file its record count and its faults: a length that is not a whole number "
+       "of records, dates that are not dates of the file's year, entries out of date order, codes with no category, "
+       "categories out of code order, and colours and the reminder mode out of range. Changes nothing; the exit "
+       "status is 1 when it found a fault.",
+       {{"--year", "YYYY", kOptional, "the year to check"}},
+       RunCheck},
+      {"import",
+       "add the rows of a bank's CSV file as entries",
+       "Adds every row of a bank's CSV file as an entry, each at its place in date order as the program places a "
+       "new entry. A row whose date lies outside the year, or whose date, amount or code cannot be read, is refused "
+       "and named; when any row is refused, nothing is added. The entry file is rewritten once, crash-safely: after "
+       "a failure it holds all the new entries or none.",
+       {{"--year", "YYYY", kRequired, "the year"},
+        {"--csv", "FILE", kRequired, "the CSV file"},
+        {"--date-column", "N", kRequired, "the column of the dates, counted from 1"},
+        {"--amount-column", "N", kRequired, "the column of the amounts (a negative amount is money out)"},
+        {"--note-column", "N", kRequired, "the column of the notes (cut to 40 characters)"},
+        {"--code-column", "N", kOneOf, "the column of the category codes, or"},
+        {"--code", "XX", kOneOf, "one category code for every row"},
+        {"--date-format", "FORMAT", kOptional,
+         "YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
+        {"--separator", "C", kOptional, "the character between columns (,)"},
+        {"--decimal-comma", "", kOptional, "amounts are written 1.234,56"},
+        {"--skip-rows", "N", kOptional, "rows at the top to leave out, such as a heading (0)"},
+        {"--dry-run", "", kOptional, "show what would be added and change nothing"}},
        RunImport},
   };
   return kCommands;
 }
 
-}  // namespace
+const std::vector<OptionSpec>& ToolOptions() {
+  static const std::vector<OptionSpec> kOptions = {
+      kHelpOption, {"--version", "", Need::kOptional, "show the version"}};
+  return kOptions;
+}
 
 int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
   auto fail = [&](const std::string& message, int status) {
-    Say(errFd, "purseworth-tool: " + message + "\n", "standard error");
+    Say(errFd, kProgram + ": " + message + "\n", "standard error");
     return status;
   };
+  auto unknown = [&](const std::string& name) {
+    return fail("unknown command \"" + name + "\" (" + CommandNames() + "; --help tells more)", kToolUsageError);
+  };
   if (args.empty()) {
-    Say(errFd, kUsage, "standard error");
+    Say(errFd, ToolHelp(), "standard error");
     return kToolUsageError;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    Say(outFd, kUsage);
+  if (args[0] == "--version") {
+    Say(outFd, kProgram + " " PW_VERSION "\n");
     return kToolOk;
   }
-  const auto& commands = Commands();
-  auto command = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return args[0] == c.name; });
-  if (command == commands.end())
-    return fail("unknown command \"" + args[0] + "\" (export, report, check, import; --help tells more)",
-                kToolUsageError);
+  if (args[0] == kHelpOption.name || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
+    Say(outFd, ToolHelp());
+    return kToolOk;
+  }
+  if (args[0] == "help") {
+    const ToolCommand* command = FindCommand(args[1]);
+    if (command == nullptr) return unknown(args[1]);
+    if (args.size() > 2) return fail("help: name one command", kToolUsageError);
+    Say(outFd, CommandHelp(*command));
+    return kToolOk;
+  }
+  const ToolCommand* command = FindCommand(args[0]);
+  if (command == nullptr) return unknown(args[0]);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-    Say(outFd, command->help);
+  if (std::find(rest.begin(), rest.end(), kHelpOption.name) != rest.end()) {
+    Say(outFd, CommandHelp(*command));
     return kToolOk;
   }
-  const std::string name = command->name;
   try {
     return command->run(ParseOptions(rest, command->options), outFd, errFd);
   } catch (const UsageError& e) {
-    return fail(name + ": " + e.what() + "\n'purseworth-tool " + name + " --help' shows the options", kToolUsageError);
+    return fail(command->name + ": " + e.what() + "\n'" + kProgram + " " + command->name + " --help' shows the options",
+                kToolUsageError);
   } catch (const DataError& e) {
     return fail(e.what(), kToolDataError);
   } catch (const FileError& e) {

@@ -15,15 +15,15 @@
 namespace {
 
 void DrawEditor(const LedgerEntry& entry) {
-  DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);  // the main list's pointer goes
+  DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});  // the main list's pointer goes
   DrawFrame(kBarEditEntry, Color(kMainBarFg), Color(kMainBarBg));
-  DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({8, 10, 13, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   ShowEntryFields(entry, 14);
 }
 
 // The little warning box of the editor with its message.
 void Notice(int right, const char* text) {
-  DrawBox(15, 20, 17, right, 0, 1, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({15, 20, 17, right}, {.line = BoxLine::kSingle, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(16, 22, text);
 }
 
@@ -50,9 +50,9 @@ void EditEntry(int64_t& n) {
     bool step = false;
     while (!step) {
       DrawEditor(entry);
-      int result = 0, lastKey = 0;
-      PointerSelect(9, 12, 12, Color(kInfoFg), Color(kInfoBg), result);
-      switch (result) {
+      int lastKey = 0;
+      const PointerChoice choice = PointerSelect(9, 12, 12, Color(kInfoFg), Color(kInfoBg));
+      switch (choice.row) {  // a line of the form; 0 with a command key
         case 9:
           SetColors(Color(kMainFg), Color(kMainBg));
           PromptDate(9, 14, entry.date);
@@ -72,6 +72,8 @@ void EditEntry(int64_t& n) {
           EditField(0, entry.note, 12, 14, 40, lastKey);
           entry.note = Fit(entry.note, 40);
           break;
+      }
+      switch (choice.command) {
         case kResultF2:
           Notice(43, "Saving changes...");
           Pause(1);
@@ -87,7 +89,7 @@ void EditEntry(int64_t& n) {
           return;
         case kResultPgDn:
         case kResultPgUp:
-          n += result == kResultPgDn ? 1 : -1;
+          n += choice.command == kResultPgDn ? 1 : -1;
           if (n > count || n < 1) {
             Beep();
             n = n < 1 ? 1 : count;

@@ -12,7 +12,7 @@
 
 void NewEntry() {
   DrawFrame(kBarNewEntry, Color(kMainBarFg), Color(kMainBarBg));
-  DrawBox(4, 10, 6, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({4, 10, 6, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = IsLetter(ReadKey(), 'I');
 
@@ -22,7 +22,7 @@ void NewEntry() {
   entry.code = Fit(chosen->code, 2);
   std::string name = chosen->name;
 
-  DrawBox(8, 10, 13, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({8, 10, 13, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   CategoryName(entry.code, name);
   WriteAt(9, 13, entry.code);
   WriteAt(9, 16, "  " + Fit(name, 16));
@@ -40,7 +40,7 @@ void NewEntry() {
   entry.note = Fit(note, 40);
 
   // the finished entry
-  DrawBox(8, 10, 13, 58, 0, 2, Color(kHighlight2), Color(kMainBg), 1);
+  DrawBox({8, 10, 13, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kHighlight2), Color(kMainBg)});
   WriteAt(9, 14, entry.code);
   WriteAt(9, 16, "  " + Fit(name, 16));
   WriteAt(10, 14, entry.date);
@@ -50,7 +50,7 @@ void NewEntry() {
   SetForeground(Color(kHighlight2));
   WriteAt(12, 14, entry.note);
 
-  DrawBox(15, 20, 17, 33, 0, 1, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({15, 20, 17, 33}, {.line = BoxLine::kSingle, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(16, 22, "SAVE? (Y/n)");
   if (UpperChar(ReadKey()) == 'N') return;
   InsertInOrder(entry);

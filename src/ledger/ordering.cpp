@@ -7,7 +7,7 @@
 #include "store/ordering.h"
 
 void InsertInOrder(const LedgerEntry& entry) {
-  DrawBox(15, 10, 17, 58, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({15, 10, 17, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(16, 13, "Hold on... placing new record in order...");
   // The message is up while the record is placed, which takes a while in a large file.
   if (CountEntries(pw.entryFileName) < 100) Pause(1);
@@ -23,10 +23,10 @@ void ShowPassLine(int64_t pass, int64_t count) {
 
 void ResortEntries() {
   const int64_t n = CountEntries(pw.entryFileName);
-  DrawBox(12, 18, 14, 62, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({12, 18, 14, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(13, 22, "Hold on while file is re-sorted...");
   WriteAt(14, 26, " <ESC> to stop at next pass ");
-  DrawBox(16, 18, 18, 62, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({16, 18, 18, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   // The passes themselves are computed at the end, all at once; here the
   // keyboard is looked at once per pass, and the pass line is brought up to
   // date as often as the screen is shown.

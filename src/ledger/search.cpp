@@ -129,19 +129,19 @@ void AskSearchText() {
   SetColors(Color(kMainFg), Color(kMainBg));
   ClearScreen();
   DrawFrame(kBarSearch, Color(kAltBarFg), Color(kAltBarBg));
-  DrawBox(8, 15, 13, 63, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({8, 15, 13, 63}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(9, 17, "This utility will search the note field");
   WriteAt(10, 17, "in all your records to find the group of");
   WriteAt(11, 17, "characters you enter below. You may enter an ");
   WriteAt(12, 17, "entire word, or just the first part of a word.");
-  DrawBox(16, 15, 18, 63, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({16, 15, 18, 63}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(17, 17, "Find what?: ");
   int lastKey = 0;
   EditField(0, pw.searchText, 17, 31, 20, lastKey);
   pw.searchText = UpperCase(Trim(pw.searchText));
 }
 
-void ClearStatusLine() { DrawBox(23, 1, 23, 80, 0, 0, Color(kInfoFg), Color(kInfoBg), 0); }
+void ClearStatusLine() { DrawBox({23, 1, 23, 80}, {.line = BoxLine::kNone}, {Color(kInfoFg), Color(kInfoBg)}); }
 
 void ShowScanStatus(int64_t number, int64_t count) {
   std::string line = "Searching For -> ";
@@ -153,8 +153,8 @@ void ShowScanStatus(int64_t number, int64_t count) {
 
 void ShowMatch(const LedgerEntry& entry) {
   Beep();
-  DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
-  DrawBox(8, 15, 13, 63, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({2, 1, 22, 80}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
+  DrawBox({8, 15, 13, 63}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   ShowEntryFields(entry, 19);
 }
 
@@ -207,16 +207,16 @@ void SearchNotes(const std::string& fileName) {
     ShowScanStatus(k, count);
     statusStale = false;
     ShowMatch(DecodeEntry(record));
-    int result = 0;
-    PointerSelect(1, 1, 1, Color(kAltBarBg), Color(kAltBarBg), result);  // a key, with no pointer to be seen
-    if (result == kResultEsc) return;
-    if (result == kResultF3) {
-      DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
+    // a key, with no pointer to be seen
+    const PointerChoice choice = PointerSelect(1, 1, 1, Color(kAltBarBg), Color(kAltBarBg));
+    if (choice.command == kResultEsc) return;
+    if (choice.command == kResultF3) {
+      DrawBox({2, 1, 22, 80}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
       reader.reset();
       int64_t n = k;
       EditEntry(n);
       DrawFrame(kBarSearch, Color(kAltBarFg), Color(kAltBarBg));
-      DrawBox(2, 1, 22, 80, 0, 0, Color(kMainFg), Color(kMainBg), 0);
+      DrawBox({2, 1, 22, 80}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
       ClearStatusLine();
       reader.emplace(fileName, kEntrySize);
       blockFirst = 1;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFirstYear = 1000, kLastYear = 9999;  // four digits, so the file names keep their form
 
-void DrawYearBox() { DrawBox(12, 18, 15, 54, 0, 2, Color(kInfoFg), Color(kInfoBg), 0); }
+void DrawYearBox() { DrawBox({12, 18, 15, 54}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)}); }
 
 int SystemYear() { return std::stoi(TheConsole().SystemDate().substr(6, 4)); }
 

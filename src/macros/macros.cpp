@@ -21,7 +21,7 @@ constexpr const char* kFirstMacroName = "standard.mcr";
 constexpr const char* kTemplateName = "template.mcr";
 
 void DrawMenu() {
-  DrawBox(7, 4, 11, 35, 0, 2, 14, 1, 1);
+  DrawBox({7, 4, 11, 35}, {.line = BoxLine::kDouble, .shadow = true}, {14, 1});
   WriteAt(7, 9, " Purseworth Macro Menu ");
   WriteAt(8, 10, "Play a Macro");
   WriteAt(9, 10, "Edit a Macro");
@@ -52,7 +52,7 @@ enum class Asked { kPlayed, kLeave, kAgain };
 
 // Asks for the macro's name and plays it.
 Asked AskAndPlay() {
-  DrawBox(13, 4, 15, 35, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({13, 4, 15, 35}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(14, 7, "Macro Name?         .mcr");
   std::string name = std::string(kFirstMacroName).substr(0, 8);
   int lastKey = 0;
@@ -72,12 +72,12 @@ Asked AskAndPlay() {
 }  // namespace
 
 void MacroMenu() {
-  DrawBox(3, 3, 22, 4, 0, 0, Color(kMainFg), Color(kMainBg), 0);
+  DrawBox({3, 3, 22, 4}, {.line = BoxLine::kNone}, {Color(kMainFg), Color(kMainBg)});
   while (true) {
     DrawMenu();
-    int result = 0;
-    PointerSelect(8, 8, 10, 15, 1, result);
-    switch (result) {
+    const PointerChoice choice = PointerSelect(8, 8, 10, 15, 1);
+    if (choice.command == kResultEsc) return;
+    switch (choice.row) {
       case 8:
         if (AskAndPlay() != Asked::kAgain) return;
         break;
@@ -88,18 +88,16 @@ void MacroMenu() {
         CopyShippedFile(kTemplateName);  // a new macro starts from the installed template
         StartEditor(kTemplateName, false);
         return;
-      case kResultEsc:
-        return;
     }
   }
 }
 
 void PlayMacro(const std::string& fileName) {
-  DrawBox(17, 4, 19, 35, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({17, 4, 19, 35}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(18, 7, "Date?");
   std::string date;
   PromptDate(18, 16, date);
-  DrawBox(21, 4, 23, 35, 0, 2, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({21, 4, 23, 35}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(22, 7, "       Continue? (Y/n)");
   if (UpperChar(ReadKey()) == 'N') return;
   try {
@@ -111,7 +109,7 @@ void PlayMacro(const std::string& fileName) {
       for (int64_t p = 1; p + 2 <= count; p += 3) {
         for (auto& line : group) std::memcpy(line, lines.Next(), kMacroLineWidth);
         LedgerEntry entry = EntryFromGroup(date, group[0], group[1], group[2]);
-        DrawBox(8, 8, 10, 72, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+        DrawBox({8, 8, 10, 72}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
         WriteAt(9, 10, entry.date + " " + entry.code + " " + PlainMoney(entry.amount) + " " + entry.note);
         InsertInOrder(entry);
       }

@@ -10,6 +10,7 @@
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/list.h"
+#include "screen/pager.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -25,7 +26,9 @@ constexpr int kSelectedRows = 18;
 void MainColors() { SetColors(Color(kMainFg), Color(kMainBg)); }
 
 // A box of the dialog's left-hand column.
-void QuestionBox(int top, int bottom) { DrawBox(top, 1, bottom, 35, 0, 1, Color(kMainFg), Color(kMainBg), 0); }
+void QuestionBox(int top, int bottom) {
+  DrawBox({top, 1, bottom, 35}, {.line = BoxLine::kSingle}, {Color(kMainFg), Color(kMainBg)});
+}
 
 // Waits for one of the upper-case `answers` (either case) or ESC; 0 for ESC.
 char Answer(const std::string& answers) {
@@ -38,7 +41,7 @@ char Answer(const std::string& answers) {
 }
 
 void DrawPicker() {
-  DrawBox(2, 61, 23, 80, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 63, " SELECT Category ");
 }
 
@@ -53,7 +56,7 @@ void ListSelected(const std::vector<CategoryRecord>& picked) {
 // Picks categories into the selection file; false when the user leaves with ESC.
 bool SelectCategories(const std::string& selectionFile) {
   StartSelectionFile(selectionFile);
-  DrawBox(2, 37, 23, 59, 0, 1, Color(kMainFg), Color(kMainBg), 0);
+  DrawBox({2, 37, 23, 59}, {.line = BoxLine::kSingle}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 39, "    Selected ");
   std::vector<CategoryRecord> picked;
   while (true) {
@@ -132,18 +135,17 @@ bool AskDestination(std::string& destination) {
     WriteAt(20, 7, "Printer Port LPT3");
     WriteAt(21, 7, "Display on SCREEN");
     WriteAt(22, 7, "FILE");
-    int result = 0;
-    PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg), result);
-    if (result == kResultEsc) return false;
-    if (result >= 18 && result <= 20) {
-      destination = "LPT" + std::to_string(result - 17);
+    const PointerChoice choice = PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg));
+    if (choice.command == kResultEsc) return false;
+    if (choice.row >= 18 && choice.row <= 20) {
+      destination = "LPT" + std::to_string(choice.row - 17);
       return true;
     }
-    if (result == 21) {
+    if (choice.row == 21) {
       destination = ScreenReportFile();
       return true;
     }
-    if (result != 22) continue;
+    if (choice.row != 22) continue;
     // An empty name asks again; ESC on it goes back to the menu.
     while (true) {
       SetColors(Color(kMainBg), Color(kMainFg));
@@ -172,16 +174,15 @@ bool PickCategory(std::string& code, std::string& name) {
   const std::string& file = pw.categoryFileName;
   while (true) {
     const int64_t count = CountCategories(file);
-    int64_t first = 1, last = 18;
+    Pager pager(kCategoryPickerPaging, count);
     DrawPicker();
     bool restart = false;
     while (!restart) {
       int row = 4;
-      ShowCategoryPage(file, row, 65, first, last);
-      int result = 0;
-      PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg), result);
-      if (result >= 4 && result <= 21) {
-        int64_t k = first + result - 4;
+      ShowCategoryPage(file, row, 65, pager.first, pager.last);
+      const PointerChoice choice = PointerSelect(4, 63, 21, Color(kMainFg), Color(kMainBg));
+      if (choice.IsRow()) {
+        int64_t k = pager.RecordAt(choice.row);
         if (k > count) {
           restart = true;  // a row below the end of the list
           continue;
@@ -191,22 +192,11 @@ bool PickCategory(std::string& code, std::string& name) {
         name = c.name;
         return true;
       }
-      if (result == kResultPgDn) {
-        first += 17;
-        last += 17;
-        if (last > count) {
-          last = count;
-          first = std::max<int64_t>(last - 17, 1);
-        }
-      } else if (result == kResultPgUp) {
-        first -= 17;
-        last -= 17;
-        if (first < 1) {
-          first = 1;
-          last = 18;
-        }
-        if (last > count) last = count;
-      } else if (result == kResultEsc) {
+      if (choice.command == kResultPgDn) {
+        if (pager.PageDown()) Beep();
+      } else if (choice.command == kResultPgUp) {
+        if (pager.PageUp()) Beep();
+      } else if (choice.command == kResultEsc) {
         return false;
       } else {
         restart = true;

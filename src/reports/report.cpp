@@ -17,13 +17,15 @@
 
 namespace {
 
-void InfoBox(int top, int bottom) { DrawBox(top, 8, bottom, 52, 0, 2, Color(kInfoFg), Color(kInfoBg), 1); }
+void InfoBox(int top, int bottom) {
+  DrawBox({top, 8, bottom, 52}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
+}
 
 std::string AskForNote() {
   InfoBox(11, 13);
   WriteAt(12, 10, "Add one-line note to top of report? (y/N)");
   if (UpperChar(ReadKey()) != 'Y') return "";
-  DrawBox(1, 1, 3, 80, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({1, 1, 3, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(1, 3, " Enter Your Note... ");
   std::string note;
   int lastKey = 0;
@@ -55,8 +57,8 @@ void BuildReport(const ReportRequest& request) {
   } catch (const FileError& e) {
     // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
     const std::string message = e.Description() + ": " + request.destination;
-    DrawBox(11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80), 0, 2, Color(kInfoFg),
-            Color(kInfoBg), 1);
+    DrawBox({11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80)},
+            {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
     Beep();
     WriteAt(12, 20, message);
     Pause(2);

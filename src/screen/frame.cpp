@@ -50,16 +50,15 @@ int CenteredColumn(int length) {
   return down % 2 == 0 ? down : down + 1;
 }
 
-void DrawBox(int top, int left, int bottom, int right, int fillChar, int style, int fg, int bg, int shadow) {
-  SetColors(fg, bg);
+void DrawBox(Rect box, BoxStyle style, ColorPair colors) {
+  const auto [top, left, bottom, right] = box;
+  const uint8_t fill = style.fill;
+  SetColors(colors.fg, colors.bg);
   uint8_t tl = 0, tr = 0, bl = 0, br = 0, h = 0, v = 0;
-  auto fill = static_cast<uint8_t>(fillChar);
-  if (style == 0) {
-    tl = tr = bl = br = h = v = fill;
-  } else if (style == 1) {
-    tl = 218; tr = 191; bl = 192; br = 217; h = 196; v = 179;
-  } else if (style == 2) {
-    tl = 201; tr = 187; bl = 200; br = 188; h = 205; v = 186;
+  switch (style.line) {
+    case BoxLine::kNone: tl = tr = bl = br = h = v = fill; break;
+    case BoxLine::kSingle: tl = 218; tr = 191; bl = 192; br = 217; h = 196; v = 179; break;
+    case BoxLine::kDouble: tl = 201; tr = 187; bl = 200; br = 188; h = 205; v = 186; break;
   }
   int inner = right - left - 1;
   std::string topLine = std::string(1, static_cast<char>(tl)) + Repeat(inner, h) + std::string(1, static_cast<char>(tr));
@@ -68,12 +67,12 @@ void DrawBox(int top, int left, int bottom, int right, int fillChar, int style, 
   WriteAt(top, left, topLine);
   for (int row = top + 1; row <= bottom - 1; ++row) WriteAt(row, left, middle);
   WriteAt(bottom, left, bottomLine);
-  if (shadow == 1 && bottom <= 24 && right <= 79) {
+  if (style.shadow && bottom <= 24 && right <= 79) {
     SetColors(7, 0);
     WriteAt(bottom + 1, left + 1, Repeat(right - left, 176));
     for (int row = top + 1; row <= bottom + 1; ++row) PutCharAt(row, right + 1, 176);
   }
-  SetColors(fg, bg);
+  SetColors(colors.fg, colors.bg);
 }
 
 std::string TitleLine() { return " Purseworth 1.2(E) \x04 Today is: " + TheConsole().SystemDate(); }

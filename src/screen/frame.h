@@ -1,11 +1,31 @@
 // Boxes, the three bars of the frame and the title line.
 #pragma once
+#include <cstdint>
 #include <string>
 
-// Box styles: 0 the fill character all round, 1 single line, 2 double line.
-// Rows and columns are the box's outer edge; shadow 1 asks for a shadow.
-// Leaves the colours at fg on bg.
-void DrawBox(int top, int left, int bottom, int right, int fillChar, int style, int fg, int bg, int shadow);
+// A box's outer edge: rows top to bottom, columns left to right, both inclusive.
+struct Rect {
+  int top, left, bottom, right;
+};
+
+// The border of a box: none puts the fill character all round.
+enum class BoxLine { kNone, kSingle, kDouble };
+
+// How a box is drawn.
+struct BoxStyle {
+  BoxLine line = BoxLine::kNone;
+  bool shadow = false;  // one row below and one column right; none when bottom > 24 or right > 79
+  uint8_t fill = 0;     // the character inside; 0 shows as a blank and clears
+};
+
+// A foreground colour on a background colour.
+struct ColorPair {
+  int fg, bg;
+};
+
+// Draws the box, its border and its inside, and its shadow when asked for.
+// Leaves the colours at the box's.
+void DrawBox(Rect box, BoxStyle style, ColorPair colors);
 
 // Function bars, by the numbers their screens pass.
 enum Bar {

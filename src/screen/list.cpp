@@ -71,31 +71,4 @@ void ShowStatusLine(int64_t count, std::optional<Money> total) {
   SetColors(Color(kMainFg), Color(kMainBg));
 }
 
-void DrawLedgerPanel() { DrawBox(2, 1, 23, 60, 0, 2, Color(kMainFg), Color(kMainBg), 0); }
-
-bool PageDown(int64_t& first, int64_t& last, int64_t count, int64_t pageSize) {
-  first += pageSize;
-  last += pageSize;
-  if (last > count) {
-    last = count;
-    first = std::max<int64_t>(count - pageSize + 1, 1);
-    return true;
-  }
-  return false;
-}
-
-bool PageUp(int64_t& first, int64_t& last, int64_t pageSize) {
-  first -= pageSize;
-  last -= pageSize;
-  if (first < 1) {
-    first = 1;
-    last = pageSize;
-    return true;
-  }
-  return false;
-}
-
-void PageEnd(int64_t& first, int64_t& last, int64_t count, int64_t pageSize) {
-  last = count;
-  first = std::max<int64_t>(count - pageSize + 1, 1);
-}
+void DrawLedgerPanel() { DrawBox({2, 1, 23, 60}, {.line = BoxLine::kDouble}, {Color(kMainFg), Color(kMainBg)}); }

@@ -29,9 +29,3 @@ std::optional<Money> TotalOf(const std::string& fileName);
 
 // The ledger panel (drawing it also clears it).
 void DrawLedgerPanel();
-
-// Paging of a list of `count` records shown `pageSize` at a time; each
-// returns whether it ran into an end (the caller beeps).
-bool PageDown(int64_t& first, int64_t& last, int64_t count, int64_t pageSize);
-bool PageUp(int64_t& first, int64_t& last, int64_t pageSize);
-void PageEnd(int64_t& first, int64_t& last, int64_t count, int64_t pageSize);

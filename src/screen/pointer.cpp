@@ -15,7 +15,7 @@ char UpperChar(Key k) {
 
 bool IsLetter(Key k, char upper) { return !k.Extended() && UpperChar(k) == upper; }
 
-int CommandCode(Key key) {
+PointerResult CommandCode(Key key) {
   if (!key.Extended()) {
     switch (key.ch) {
       case 27: return kResultEsc;
@@ -23,7 +23,7 @@ int CommandCode(Key key) {
       case ' ': return kResultSpace;
       case 'h': case 'H': return kResultHide;
     }
-    return 0;
+    return kResultNone;
   }
   switch (key.scan) {
     case kScanPgDn: return kResultPgDn;
@@ -35,11 +35,11 @@ int CommandCode(Key key) {
     case kScanHome: return kResultHome;
     case kScanLeft: return kResultEsc;
   }
-  if (key.scan >= kScanF1 && key.scan <= kScanF10) return 600 + (key.scan - kScanF1 + 1);
-  return 0;
+  if (key.scan >= kScanF1 && key.scan <= kScanF10) return static_cast<PointerResult>(kResultF1 + (key.scan - kScanF1));
+  return kResultNone;
 }
 
-void PointerSelect(int firstRow, int column, int lastRow, int fg, int bg, int& result) {
+PointerChoice PointerSelect(int firstRow, int column, int lastRow, int fg, int bg) {
   SetColors(fg, bg);
   int row = firstRow;
   PutCharAt(row, column, 16);
@@ -53,14 +53,7 @@ void PointerSelect(int firstRow, int column, int lastRow, int fg, int bg, int& r
       PutCharAt(row, column, 16);
       continue;
     }
-    if (IsEnter(key)) {
-      result = row;
-      return;
-    }
-    int code = CommandCode(key);
-    if (code != 0) {
-      result = code;
-      return;
-    }
+    if (IsEnter(key)) return {kResultNone, row};
+    if (PointerResult command = CommandCode(key); command != kResultNone) return {command, 0};
   }
 }

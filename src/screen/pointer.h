@@ -2,8 +2,9 @@
 #pragma once
 #include "platform/keys.h"
 
-// Results of PointerSelect besides a row (rows are below 100).
+// The command keys of PointerSelect, by the codes the screens have always used.
 enum PointerResult {
+  kResultNone = 0,  // no command key: ENTER on a row, or a key PointerSelect ignores
   kResultPgDn = 100,
   kResultPgUp = 200,
   kResultRight = 300,
@@ -27,13 +28,20 @@ enum PointerResult {
   kResultHide = 10000,  // h or H
 };
 
-// Shows the pointer (►) at `column` on `firstRow`, moves it with Up and Down
-// (wrapping at both ends) and sets `result` to the pointer's row on ENTER or
-// to the code of a command key. Every other key is ignored.
-void PointerSelect(int firstRow, int column, int lastRow, int fg, int bg, int& result);
+// What the user chose at the pointer: a row with ENTER, or a command key; never both.
+struct PointerChoice {
+  PointerResult command = kResultNone;  // kResultNone when ENTER chose `row`
+  int row = 0;                          // the pointer's row on ENTER, 0 with a command key
+  bool IsRow() const { return command == kResultNone; }
+};
 
-// The command code of a key, or 0 when PointerSelect ignores it.
-int CommandCode(Key key);
+// Shows the pointer (►) at `column` on `firstRow`, moves it with Up and Down
+// (wrapping at both ends) and returns the pointer's row on ENTER or the
+// command key. Every other key is ignored. Leaves the colours at fg on bg.
+PointerChoice PointerSelect(int firstRow, int column, int lastRow, int fg, int bg);
+
+// The command of a key, or kResultNone when PointerSelect ignores it.
+PointerResult CommandCode(Key key);
 
 // Keyboard and time, through the console.
 Key ReadKey();

@@ -47,7 +47,7 @@ void SignIn() {
 
 void ShowReminders() {
   PersonalSettings settings = LoadSettings();
-  DrawBox(4, 10, 17, 68, 0, 2, Color(kMainFg), Color(kMainBg), 1);
+  DrawBox({4, 10, 17, 68}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(4, 13, " Don't Forget... ");
   for (int k = 1; k <= 10; ++k) {
     const Reminder& r = settings.reminders[k - 1];

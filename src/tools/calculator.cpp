@@ -23,7 +23,8 @@ char NextOperator(char op) {
 }
 
 void DrawCalculator(int y, int x) {
-  DrawBox(y - 1, x - 2, y + 3, x + 15, 0, 2, Color(kPositiveFg), Color(kMainBarBg), 1);
+  DrawBox({y - 1, x - 2, y + 3, x + 15}, {.line = BoxLine::kDouble, .shadow = true},
+          {Color(kPositiveFg), Color(kMainBarBg)});
   WriteAt(y - 1, x + 1, "  RevuRure  ");
 }
 

@@ -35,17 +35,17 @@ void Samples(int column, int fg, int bg) {
 
 void DrawColorScreen() {
   DrawFrame(kBarColors, Color(kMainBarFg), Color(kMainBarBg));
-  DrawBox(2, 31, 23, 59, 0, 2, Color(kMainFg), Color(kMainBg), 0);
+  DrawBox({2, 31, 23, 59}, {.line = BoxLine::kDouble}, {Color(kMainFg), Color(kMainBg)});
   Samples(34, Color(kMainFg), Color(kMainBg));
   SetColors(Color(kAltBarFg), Color(kAltBarBg));
   WriteAt(1, 60, " Alt. Function Bar   ");
-  DrawBox(2, 60, 23, 80, 0, 1, Color(kPopUpFg), Color(kPopUpBg), 0);
+  DrawBox({2, 60, 23, 80}, {.line = BoxLine::kSingle}, {Color(kPopUpFg), Color(kPopUpBg)});
   Samples(63, Color(kPopUpFg), Color(kPopUpBg));
-  DrawBox(12, 45, 14, 70, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
+  DrawBox({12, 45, 14, 70}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(13, 47, "Information Box");
-  DrawBox(17, 45, 19, 70, 0, 2, Color(kWarnFg), Color(kWarnBg), 1);
+  DrawBox({17, 45, 19, 70}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(18, 47, "Warning Box");
-  DrawBox(2, 1, 23, 30, 0, 2, 7, 0, 0);
+  DrawBox({2, 1, 23, 30}, {.line = BoxLine::kDouble}, {7, 0});
   WriteAt(3, 4, "       ITEM           VAL");
   for (int slot = 0; slot < 16; ++slot) {
     std::string value = " ";
@@ -66,18 +66,18 @@ int NextColorValue(int slot, int value) {
 void ColorConfiguration(PersonalSettings& settings) {
   while (true) {
     DrawColorScreen();
-    int result = 0;
-    PointerSelect(4, 3, 22, 15, 0, result);
-    if (result >= 4 && result <= 19) {
-      int slot = result - 4;
+    const PointerChoice choice = PointerSelect(4, 3, 22, 15, 0);
+    const int row = choice.row;  // 0 with a command key
+    if (row >= 4 && row <= 19) {
+      int slot = row - 4;
       pw.colorScheme[slot] = static_cast<int16_t>(NextColorValue(slot, pw.colorScheme[slot]));
-    } else if (result == 21) {
+    } else if (row == 21) {
       settings.colors = pw.colorScheme;
       SaveSettings(settings);
       return;
-    } else if (result == 22) {
+    } else if (row == 22) {
       SetDefaultColors();
-    } else if (result == kResultEsc) {
+    } else if (choice.command == kResultEsc) {
       return;
     }
   }

@@ -33,16 +33,15 @@ void Print(const std::string& fileName, int port) {
 
 // Asks for the port; 0 when the user leaves without one.
 int ChoosePort() {
-  DrawBox(11, 5, 15, 22, 0, 2, Color(kInfoFg), Color(kInfoBg), 0);
+  DrawBox({11, 5, 15, 22}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(12, 9, "LPT1");
   WriteAt(13, 9, "LPT2");
   WriteAt(14, 9, "LPT3");
   while (true) {
-    int result = 0;
-    PointerSelect(12, 7, 14, Color(kNegativeFg), Color(kInfoBg), result);
+    const PointerChoice choice = PointerSelect(12, 7, 14, Color(kNegativeFg), Color(kInfoBg));
     MainColors();
-    if (result == kResultEsc) return 0;
-    if (result >= 12 && result <= 14) return result - 11;
+    if (choice.command == kResultEsc) return 0;
+    if (choice.IsRow()) return choice.row - 11;
   }
 }
 

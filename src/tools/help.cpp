@@ -36,8 +36,8 @@ void DrawHelpPage() {
       {21, "         PLEASE READ THE MANUAL FOR ADDITIONAL INFORMATION!"},
   };
   DrawFrame(kBarHelp, Color(kMainBarFg), Color(kMainBarBg));
-  DrawBox(2, 1, 23, 80, 176, 0, Color(kAltBarFg), Color(kAltBarBg), 0);
-  DrawBox(3, 4, 22, 77, 0, 2, Color(kMainFg), Color(kMainBg), 0);
+  DrawBox({2, 1, 23, 80}, {.line = BoxLine::kNone, .fill = 176}, {Color(kAltBarFg), Color(kAltBarBg)});
+  DrawBox({3, 4, 22, 77}, {.line = BoxLine::kDouble}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 6, " Navigation ");
   SetColors(Color(kHighlight2), Color(kMainBg));
   for (const auto& line : kLines) WriteAt(line.row, 6, line.text);

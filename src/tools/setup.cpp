@@ -30,14 +30,14 @@ void EditText(int mode, std::string& field, int row, int column, int width) {
 }
 
 void Notes(int top, int bottom, const char* const* lines) {
-  DrawBox(top, 8, bottom, 68, 0, 2, 15, 0, 1);
+  DrawBox({top, 8, bottom, 68}, {.line = BoxLine::kDouble, .shadow = true}, {15, 0});
   for (int row = top + 1; row < bottom; ++row) WriteAt(row, 12, lines[row - top - 1]);
 }
 
 void DrawSetup(const PersonalSettings& s) {
   SetColors(7, 0);
   ClearScreen();
-  DrawBox(2, 6, 21, 72, 0, 2, 7, 0, 1);
+  DrawBox({2, 6, 21, 72}, {.line = BoxLine::kDouble, .shadow = true}, {7, 0});
   WriteAt(3, 10, "Current User name: " + Fit(s.userName, 28));
   WriteAt(5, 10, s.passcodeCheck == 0 ? "Current passcode :  0" : "Current passcode :  ****");
   WriteAt(6, 10, "Currency Character = " + std::string(1, s.currencyChar));
@@ -106,13 +106,13 @@ void SetupScreen() {
   PersonalSettings s = LoadSettings();
   while (true) {
     DrawSetup(s);
-    int result = 0;
-    PointerSelect(3, 8, 20, 15, 0, result);
-    if (result == 3) {
+    const PointerChoice choice = PointerSelect(3, 8, 20, 15, 0);
+    const int row = choice.row;  // 0 with a command key
+    if (row == 3) {
       EditText(0, s.userName, 3, 29, 28);
       pw.userName = s.userName;
       SaveSettings(s);
-    } else if (result == 5) {
+    } else if (row == 5) {
       Notes(6, 11, kPasscodeNotes);
       SetColors(0, 0);  // the digits typed are not seen
       int lastKey = 0;
@@ -120,31 +120,31 @@ void SetupScreen() {
       int64_t passcode = RoundWhole(ReadNumber(passcodeText));  // four characters: always in range
       s.passcodeCheck = passcode == 0 ? 0 : PasscodeDigest(passcode);
       SaveSettings(s);
-    } else if (result == 6) {
+    } else if (row == 6) {
       std::string currency(1, s.currencyChar);
       EditText(0, currency, 6, 31, 1);
       s.currencyChar = currency[0];
       pw.currencyChar = s.currencyChar;
       SaveSettings(s);
-    } else if (result == 7) {
+    } else if (row == 7) {
       ColorConfiguration(s);
       s = LoadSettings();
-    } else if (result == 9) {
+    } else if (row == 9) {
       Notes(17, 23, kScratchNotes);
       WriteAt(9, 30, std::string(30, ' '));
       pw.scratchPath = ReadPlainLine(9, 30, 42);  // as far as the box's right border
       s.scratchPath = Fit(pw.scratchPath, 30);
       SaveSettings(s);
-    } else if (result == 10) {
+    } else if (row == 10) {
       s.reminderMode = static_cast<int16_t>(NextReminderMode(s.reminderMode));
       SaveSettings(s);
-    } else if (result >= 11 && result <= 20) {
-      Reminder& r = s.reminders[result - 11];
+    } else if (row >= 11 && row <= 20) {
+      Reminder& r = s.reminders[row - 11];
       Notes(3, 8, kReminderNotes);
-      EditText(1, r.date, result, 20, 10);
-      EditText(0, r.text, result, 31, 40);
+      EditText(1, r.date, row, 20, 10);
+      EditText(0, r.text, row, 31, 40);
       SaveSettings(s);
-    } else if (result == kResultEsc) {
+    } else if (choice.command == kResultEsc) {
       return;
     }
   }

@@ -5,16 +5,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "companion/arguments.h"
 #include "companion/export.h"
 #include "companion/import.h"
+#include "companion/text.h"
 #include "reports/report.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/ordering.h"
 #include "store/settings.h"
 #include "support/report_fixture.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +114,9 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
   } cases[] = {
       {{}, kToolUsageError, "Usage: purseworth-tool COMMAND"},
       {{"sort"}, kToolUsageError, "unknown command \"sort\""},
+      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, check, import;"},
       {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
+      {{"report", "--year", "2026", "--from", "1", "--to", "4"}, kToolUsageError, "report: --kind is required"},
       {{"export", "--year", "26", "--format", "csv"}, kToolUsageError, "--year must be four digits"},
       {{"export", "--year", "2026", "--format", "qif"}, kToolUsageError, "--format must be"},
       {{"export", "--year", "2026", "--format", "csv", "--colour"}, kToolUsageError, "unknown option --colour"},
@@ -124,6 +129,9 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
        kToolUsageError, "names fo twice"},
       {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
         "3"},
+       kToolUsageError, "give either --code-column or --code"},
+      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
+        "3", "--code-column", "4", "--code", "FO"},
        kToolUsageError, "give either --code-column or --code"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "QQ"},
        kToolDataError, "code \"QQ\" is not a category of 2026CATS.DAT"},
@@ -138,12 +146,57 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
   EXPECT_FALSE(fs::exists("2025PWL.DAT")) << "a year that is not there is not made";
-  for (const char* command : {"export", "report", "check", "import"}) {
-    EXPECT_EQ(Tool({command, "--year", "2026", "--help"}), kToolOk);
-    EXPECT_EQ(out.rfind(std::string("Usage: purseworth-tool ") + command, 0), 0u) << out;
+  for (const ToolCommand& command : ToolCommands()) {
+    ASSERT_EQ(Tool({"help", command.name}), kToolOk) << err;
+    const std::string help = out;
+    EXPECT_EQ(help.rfind("Usage: purseworth-tool " + command.name + " ", 0), 0u) << help;
+    EXPECT_EQ(Tool({command.name, "--year", "2026", "--help"}), kToolOk);
+    EXPECT_EQ(out, help);
+    for (size_t from = 0, end; from < help.size(); from = end + 1) {
+      end = help.find('\n', from);
+      EXPECT_LE(Utf8Length(std::string_view(help).substr(from, end - from)), 79u) << help.substr(from, end - from);
+    }
   }
   EXPECT_EQ(Tool({"--help"}), kToolOk);
   EXPECT_NE(out.find("import   add the rows"), std::string::npos);
+  EXPECT_NE(out.find("  --version   show the version\n"), std::string::npos) << out;
+  EXPECT_EQ(Tool({"--version"}), kToolOk);
+  EXPECT_EQ(out, "purseworth-tool " PW_VERSION "\n");
+}
+
+namespace {
+
+// The options a part of the manual page lists, "--year YYYY" for the tag
+// line ".BI \-\-year " YYYY"" that follows a .TP; the part runs from its
+// heading to the next.
+std::set<std::string> PageOptions(const std::string& page, const std::string& heading) {
+  std::set<std::string> options;
+  size_t at = page.find("\n" + heading + "\n");
+  if (at == std::string::npos) return options;
+  const size_t end = std::min(page.find("\n.S", at + 1), page.size());
+  for (at = page.find("\n.TP\n", at); at < end; at = page.find("\n.TP\n", at + 1)) {
+    std::string tag = page.substr(at + 5, page.find('\n', at + 5) - at - 5);
+    if (tag.rfind(".B \\-\\-", 0) != 0 && tag.rfind(".BI \\-\\-", 0) != 0) continue;
+    std::string option;  // the tag without its macro, backslashes and quotes
+    for (char c : tag.substr(tag.find(' ') + 1))
+      if (c != '\\' && c != '"' && !(c == ' ' && option.back() == ' ')) option += c;
+    options.insert(option);
+  }
+  return options;
+}
+
+}  // namespace
+
+TEST(ToolManualPage, ListsEveryDeclaredOption) {
+  const std::string page = ReadFileBytes(PW_MAN_DIR "/purseworth-tool.1");
+  auto declared = [](const std::vector<OptionSpec>& specs) {
+    std::set<std::string> options;
+    for (const OptionSpec& spec : specs) options.insert(spec.Shown());
+    return options;
+  };
+  EXPECT_EQ(PageOptions(page, ".SH OPTIONS"), declared(ToolOptions()));
+  for (const ToolCommand& command : ToolCommands())
+    EXPECT_EQ(PageOptions(page, ".SS " + command.name), declared(command.options)) << command.name;
 }
 
 TEST_F(ToolTest, AnHledgerJournal) {

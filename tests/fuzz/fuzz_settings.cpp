@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static HeadlessConsole* console = new HeadlessConsole;
   (void)console;
   ApplySettings(s);
-  for (int slot = 0; slot < 16; slot += 2) DrawBox(2, 1, 23, 60, 0, 2, pw.colorScheme[slot], pw.colorScheme[slot + 1], 1);
+  for (int slot = 0; slot < 16; slot += 2)
+    DrawBox({2, 1, 23, 60}, {.line = BoxLine::kDouble, .shadow = true}, {pw.colorScheme[slot], pw.colorScheme[slot + 1]});
   DrawFrame(kBarMain, Color(kMainBarFg), Color(kMainBarBg));
   ReminderModeText(s.reminderMode);
   return 0;

@@ -8,7 +8,7 @@
 using FrameTest = ScreenTest;
 
 TEST_F(FrameTest, BoxStylesShadowAndColours) {
-  DrawBox(2, 1, 5, 60, 0, 2, 15, 1, 0);
+  DrawBox({2, 1, 5, 60}, {.line = BoxLine::kDouble}, {15, 1});
   EXPECT_EQ(Cols(2, 1, 3), Cp437("╔══"));
   EXPECT_EQ(Cols(3, 1, 2), std::string("\xba\0", 2));
   EXPECT_EQ(Cols(3, 60, 60), Cp437("║"));
@@ -17,7 +17,7 @@ TEST_F(FrameTest, BoxStylesShadowAndColours) {
   EXPECT_EQ(console->Bg(3, 30), 1);
   EXPECT_EQ(CurrentForeground(), 15);
 
-  DrawBox(10, 10, 12, 20, 0, 1, 14, 4, 1);
+  DrawBox({10, 10, 12, 20}, {.line = BoxLine::kSingle, .shadow = true}, {14, 4});
   EXPECT_EQ(Cols(10, 10, 11), Cp437("┌─"));
   EXPECT_EQ(Cols(12, 20, 21), Cp437("┘░"));
   EXPECT_EQ(Cols(13, 10, 21), Cp437(" ░░░░░░░░░░░"));  // one row below, one column right
@@ -29,21 +29,21 @@ TEST_F(FrameTest, BoxStylesShadowAndColours) {
 
 TEST_F(FrameTest, BoxEdgeCases) {
   // top and bottom on one row: only the bottom line
-  DrawBox(5, 1, 5, 10, 0, 2, 7, 0, 0);
+  DrawBox({5, 1, 5, 10}, {.line = BoxLine::kDouble}, {7, 0});
   EXPECT_EQ(Cols(5, 1, 10), Cp437("╚════════╝"));
-  // style 0 with fill 0 clears
-  DrawBox(5, 1, 5, 10, 0, 0, 7, 0, 0);
+  // no border and fill 0: it clears
+  DrawBox({5, 1, 5, 10}, {.line = BoxLine::kNone}, {7, 0});
   EXPECT_EQ(Cols(5, 1, 10), std::string(10, '\0'));
   // a shadow is drawn only while it stays on the screen
-  DrawBox(20, 1, 24, 10, 0, 1, 7, 0, 1);
+  DrawBox({20, 1, 24, 10}, {.line = BoxLine::kSingle, .shadow = true}, {7, 0});
   EXPECT_EQ(Cols(25, 2, 11), Cp437("░░░░░░░░░░"));
   ClearScreen();
-  DrawBox(20, 1, 25, 10, 0, 1, 7, 0, 1);
+  DrawBox({20, 1, 25, 10}, {.line = BoxLine::kSingle, .shadow = true}, {7, 0});
   EXPECT_EQ(Cols(21, 11, 11), " ");
-  DrawBox(2, 61, 23, 80, 0, 2, 7, 0, 1);
+  DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {7, 0});
   EXPECT_EQ(Cols(24, 62, 80), std::string(19, ' '));
-  // style 0 with fill 176 shades; 58 fill characters between the borders of a box 1 to 60
-  DrawBox(2, 1, 4, 60, 176, 0, 0, 7, 0);
+  // no border and fill 176: it shades; 58 fill characters between the borders of a box 1 to 60
+  DrawBox({2, 1, 4, 60}, {.line = BoxLine::kNone, .fill = 176}, {0, 7});
   EXPECT_EQ(Cols(3, 1, 60), std::string(60, '\xb0'));
 }
 

@@ -1,0 +1,68 @@
+#include "companion/arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<OptionSpec> kSpecs = {
+    {"--year", "YYYY", Need::kRequired, "the year"},
+    {"--code-column", "N", Need::kOneOf, "the column of the codes"},
+    {"--code", "XX", Need::kOneOf, "one code for every row"},
+    {"--dry-run", "", Need::kOptional, "change nothing"},
+    {"--note", "TEXT", Need::kOptional,
+     "the note at the top, written as the program writes it: \xC2\xA3 for pounds, \xC2\xA5 for yen and "
+     "\xE2\x82\xA7 for pesetas, each one character wide"},
+};
+
+}  // namespace
+
+TEST(Arguments, TheDeclarationsDecideWhatIsRead) {
+  struct {
+    std::vector<std::string> args;
+    const char* error;  // "" when the line is read
+  } cases[] = {
+      {{"--year", "2026", "--code", "FO"}, ""},
+      {{"--year=2026", "--code-column=4", "--dry-run", "--note", "--dry-run"}, ""},
+      {{"--code", "FO"}, "--year is required"},
+      {{"--year", "2026"}, "give either --code-column or --code"},
+      {{"--year", "2026", "--code", "FO", "--code-column", "4"}, "give either --code-column or --code"},
+      {{"--year", "2026", "--code"}, "--code needs a value"},
+      {{"--year", "2026", "--code", "FO", "--dry-run=yes"}, "--dry-run takes no value"},
+      {{"--year", "2026", "--code", "FO", "--year", "2025"}, "--year is given twice"},
+      {{"--year", "2026", "--code", "FO", "--colour"}, "unknown option --colour"},
+      {{"--year", "2026", "--code", "FO", "2027"}, "unexpected argument 2027"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    try {
+      ParseOptions(c.args, kSpecs);
+    } catch (const UsageError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.args[0] << " " << c.args[1];
+  }
+  Options options = ParseOptions({"--year", "2026", "--code-column=4", "--note", "--dry-run"}, kSpecs);
+  EXPECT_EQ(options.Year(), "2026");
+  EXPECT_EQ(options.Number("--code-column", 1, 9), 4);
+  EXPECT_EQ(options.Get("--note"), "--dry-run") << "a value is taken whole";
+  EXPECT_FALSE(options.Has("--dry-run"));
+  EXPECT_EQ(options.Get("--code", "none"), "none");
+  EXPECT_THROW(options.Get("--output"), std::logic_error) << "an option read is an option declared";
+}
+
+TEST(Arguments, TheHelpIsMadeFromTheDeclarations) {
+  EXPECT_EQ(SynopsisOf(kSpecs), (std::vector<std::string>{"--year YYYY", "(--code-column N | --code XX)", "[OPTIONS]"}));
+  const std::vector<OptionSpec> one(kSpecs.begin(), kSpecs.begin() + 4);
+  EXPECT_EQ(SynopsisOf(one), (std::vector<std::string>{"--year YYYY", "(--code-column N | --code XX)", "[--dry-run]"}));
+  // one column for the texts; a long one wrapped at 79 characters, not bytes
+  EXPECT_EQ(OptionTable(kSpecs),
+            "  --year YYYY       the year\n"
+            "  --code-column N   the column of the codes\n"
+            "  --code XX         one code for every row\n"
+            "  --dry-run         change nothing\n"
+            "  --note TEXT       the note at the top, written as the program writes it: \xC2\xA3\n"
+            "                    for pounds, \xC2\xA5 for yen and \xE2\x82\xA7 for pesetas, each one character\n"
+            "                    wide\n");
+  EXPECT_EQ(Wrap("Usage: tool import ", {"--year YYYY", "(--code-column N | --code XX)", std::string(50, 'x')}, 4),
+            "Usage: tool import --year YYYY (--code-column N | --code XX)\n    " + std::string(50, 'x') + "\n");
+}
