@@ -85,7 +85,7 @@ void MacroMenu() {
         StartEditor("", true);
         return;
       case 10:
-        CopyShippedFile(kTemplateName);  // a new macro starts from the installed template
+        CopyShippedFile(kTemplateName);  // the folder's own template, else a copy of the installed one
         StartEditor(kTemplateName, false);
         return;
     }
