@@ -11,22 +11,25 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: purseworth [EDITOR-COMMAND]\n"
-    "\n"
-    "Purseworth, a personal cash-flow ledger, full-screen in an 80 x 25 colour\n"
-    "terminal. It works in the current folder: the year files and the settings\n"
-    "are kept there (made at the first start), and the macro files read from there.\n"
-    "\n"
-    "EDITOR-COMMAND, the whole text after the program's name, is the command that\n"
-    "opens macro files and viewed files; without one the editor is $VISUAL, else\n"
-    "$EDITOR, else editor, else vi.\n"
-    "\n"
-    "  --help     show this and end\n"
-    "  --version  show the version and end\n"
-    "\n"
-    "The manual: man purseworth; in the program F1, then M shows pwl.man, the\n"
-    "current folder's own or the one installed with the program";
+// What --help prints; `shippedFolder` holds the installed manual, when there is one.
+std::string Usage(const std::string& shippedFolder) {
+  return "Usage: purseworth [EDITOR-COMMAND]\n"
+         "\n"
+         "Purseworth, a personal cash-flow ledger, full-screen in an 80 x 25 colour\n"
+         "terminal. It works in the current folder: the year files and the settings\n"
+         "are kept there (made at the first start), and the macro files read from there.\n"
+         "\n"
+         "EDITOR-COMMAND, the whole text after the program's name, is the command that\n"
+         "opens macro files and viewed files; without one the editor is $VISUAL, else\n"
+         "$EDITOR, else editor, else vi.\n"
+         "\n"
+         "  --help     show this and end\n"
+         "  --version  show the version and end\n"
+         "\n"
+         "The manual: man purseworth; in the program F1, then M shows pwl.man, the\n"
+         "current folder's own or the one installed with the program" +
+         (shippedFolder.empty() ? std::string() : " in\n" + shippedFolder) + ".\n";
+}
 
 // Prints `text` for --help or --version; the exit status.
 int PrintAndEnd(const std::string& text) {
@@ -37,10 +40,9 @@ int PrintAndEnd(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Only these two alone are options; any other command line is the editor command.
   pw.shippedFolder = ShippedFilesFolder();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return PrintAndEnd(kUsage + (pw.shippedFolder.empty() ? std::string() : " in " + pw.shippedFolder) + ".\n");
+  // Only these two, alone, are options; any other command line is the editor command.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(Usage(pw.shippedFolder));
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd("purseworth " PW_VERSION "\n");
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
