@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ledger/edit_entry.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -20,8 +21,6 @@ constexpr size_t kNoteAt = 18, kNoteSize = 40;
 // ESC is looked for, and a key waiting dropped, once in this many records:
 // a fraction of a millisecond apart, and cheap beside the records themselves.
 constexpr int64_t kPollEvery = 64;
-
-uint8_t Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : static_cast<uint8_t>(c); }
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words2 = uint64_t __attribute__((vector_size(16)));
@@ -69,7 +68,7 @@ SearchPattern Prepare(std::string_view text) {
 bool MatchesAt(const std::string& text, std::string_view note, size_t p) {
   if (p >= 2 && note[p - 1] != ' ' && note[p - 2] != ' ') return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (Upper(note[p + i]) != static_cast<uint8_t>(text[i])) return false;
+    if (AsciiUpper(note[p + i]) != text[i]) return false;
   return true;
 }
 

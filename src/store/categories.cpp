@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/ascii.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -35,10 +36,6 @@ std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t 
   return records;
 }
 
-namespace {
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-}  // namespace
-
 void SortCategories() {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.
@@ -56,7 +53,7 @@ void SortCategories() {
   std::iota(order.begin(), order.end(), 0);
   auto key = [&](int64_t i) {
     const uint8_t* r = records.data() + i * kCategorySize;
-    return std::pair<uint8_t, uint8_t>(Upper(r[0]), Upper(r[1]));
+    return std::pair<uint8_t, uint8_t>(AsciiUpper(r[0]), AsciiUpper(r[1]));
   };
   std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) { return key(a) < key(b); });
   bool moved = false;

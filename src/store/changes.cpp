@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "store/fileio.h"
 #include "store/textfile.h"
@@ -76,13 +77,11 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
 // Writes the categories in ascending order of their upper-cased codes, equal
 // codes in the order they have: what the exchange passes of SortCategories give.
 void WriteCategoriesInOrder(const std::string& fileName, std::vector<CategoryRecord> records) {
   auto key = [](const CategoryRecord& r) {
-    return std::pair<uint8_t, uint8_t>(Upper(static_cast<uint8_t>(r.code[0])), Upper(static_cast<uint8_t>(r.code[1])));
+    return std::pair<uint8_t, uint8_t>(AsciiUpper(static_cast<uint8_t>(r.code[0])), AsciiUpper(static_cast<uint8_t>(r.code[1])));
   };
   std::stable_sort(records.begin(), records.end(),
                    [&](const CategoryRecord& a, const CategoryRecord& b) { return key(a) < key(b); });

@@ -26,13 +26,6 @@ std::string TrimLeft(std::string_view text) {
   return b == std::string_view::npos ? "" : std::string(text.substr(b));
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out) {
   std::memcpy(out, Fit(entry.date, 8).data(), 8);
   std::memcpy(out + 8, Fit(entry.code, 2).data(), 2);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "store/money.h"
 
 constexpr size_t kEntrySize = 58;
@@ -23,7 +24,6 @@ std::string Fit(std::string_view text, size_t width);
 // Text with blanks removed at both ends.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
-std::string UpperCase(std::string_view text);
 
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out);
 LedgerEntry DecodeEntry(const uint8_t* in);
