@@ -45,7 +45,7 @@ void RunReport(const ReportCommand& command, int outFd) {
         ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
     for (const std::string& code : command.codes) {
       auto found = std::find_if(categories.begin(), categories.end(),
-                                [&](const CategoryRecord& c) { return c.code == Fit(UpperCase(code), 2); });
+                                [&](const CategoryRecord& c) { return c.code == Fit(UpperCase(code), kCodeSize); });
       if (code.size() > 2 || found == categories.end())
         throw DataError("code \"" + code + "\" is not a category of " + pw.categoryFileName);
       picked.push_back(*found);

@@ -48,21 +48,22 @@ void AppendItemLine(std::string& lines, const uint8_t* record) {
   const size_t start = lines.size();
   lines.resize(start + kLength);
   char* line = lines.data() + start;
+  const EntryView entry(record);
   line[0] = ' ';
-  std::memcpy(line + 1, record, 8);
+  std::memcpy(line + 1, entry.date().data(), kDateSize);
   line[9] = line[10] = ' ';
   line[11] = pw.currencyChar;
-  Money amount = AmountOfRecord(record);
+  Money amount = entry.amount();
   if (!AmountField(amount, line + 12)) {
     lines.resize(start + 12);
     lines += FormatAmount(amount);
     lines += "  ";
-    lines.append(reinterpret_cast<const char*>(record) + 18, 40);
+    lines += entry.note();
     lines += "\r\n";
     return;
   }
   line[26] = line[27] = ' ';
-  std::memcpy(line + 28, record + 18, 40);
+  std::memcpy(line + 28, entry.note().data(), kNoteSize);
   line[68] = '\r';
   line[69] = '\n';
 }
@@ -89,7 +90,7 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
     int64_t barLength = 0;
     if (largestShare != 0)  // else the division overflows and is skipped
       barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
-    std::string line = Fit(staged.categories[i].name, 16) + Currency() + FormatAmount(sub);
+    std::string line = Fit(staged.categories[i].name, kNameSize) + Currency() + FormatAmount(sub);
     line += FormatPlaces(" (###.## %)", share * 100);
     line += ' ';
     line.append(static_cast<size_t>(barLength), static_cast<char>(bar));
@@ -107,7 +108,7 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
     const int64_t first = section.groupFirst[g], count = section.groupCount[g];
     if (count == 0) continue;
     out.WriteLine("");
-    out.WriteLine(" Category: " + Fit(staged.categories[i].name, 16));
+    out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
     out.WriteLine("");
     for (int copy = 0; copy < staged.standings[g]; ++copy) {
       for (int64_t n = first; n < first + count; ++n) {
