@@ -115,7 +115,7 @@ void ListEntries(const std::string& scratch, int64_t first, int64_t& last) {
 
 void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Money> total) {
   SetColors(Color(kHighlight2), Color(kMainBg));
-  WriteAt(24, 2, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for category -> " + Fit(name, 16) +
+  WriteAt(24, 2, PlainNumber(count) + " " + pw.openYear + " records for category -> " + Fit(name, 16) +
                      " (Totaling " + pw.currencyChar);
   WriteTotalField(total);
   SetForeground(Color(kHighlight2));
@@ -135,7 +135,7 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away
       DrawBox(11, 6, 13, 68, 0, 2, Color(kInfoFg), Color(kInfoBg), 1);
-      WriteAt(12, 8, "There are no " + pw.entryFileName.substr(0, 4) + " records for category -> " + name);
+      WriteAt(12, 8, "There are no " + pw.openYear + " records for category -> " + name);
       WriteAt(13, 30, " (any key...) ");
       ReadKey();
       return {};

@@ -144,7 +144,7 @@ bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
 
 ImportResult ImportCsv(const ImportSettings& settings) {
   ImportResult result;
-  const std::string year = pw.entryFileName.substr(0, 4);
+  const std::string& year = pw.openYear;
   const int yearNumber = std::stoi(year);
   std::vector<bool> codes(kPairKeys, false);
   for (const CategoryRecord& c : YearCategories()) codes[CodeKeyOf(c.code)] = true;

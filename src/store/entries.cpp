@@ -44,6 +44,7 @@ LedgerEntry DecodeEntry(const uint8_t* in) {
 }
 
 void MakeYearFileNames(const std::string& yearText) {
+  pw.openYear = yearText;
   pw.entryFileName = yearText + "PWL.DAT";
   pw.categoryFileName = yearText + "CATS.DAT";
 }

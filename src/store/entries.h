@@ -29,7 +29,8 @@ LedgerEntry DecodeEntry(const uint8_t* in);
 // The amount of a record (EntryView's, for code that holds only the bytes).
 inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).amount(); }
 
-// Sets entryFileName and categoryFileName from a four-character year text.
+// Opens the year of a four-character year text: sets openYear and with it
+// entryFileName and categoryFileName.
 void MakeYearFileNames(const std::string& yearText);
 
 // The record count of a file of entries (the entry file or a scratch file of entries).

@@ -129,7 +129,7 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note, bool screen) {
   const uint8_t bar = screen ? kScreenBar : '|';
-  const std::string year = pw.entryFileName.substr(2, 2);
+  const std::string year = pw.openYear.substr(2, 2);
   out.WriteLine("Cashflow Record for " + Fit(pw.userName, 28) + "           Printed: " + TheConsole().SystemDate());
   out.WriteLine(kRule);
   out.WriteLine("For the period " + request.firstMonth + "/" + year + " through " + request.lastMonth + "/" + year +

@@ -82,6 +82,7 @@ TEST_F(RecordsTest, MappedRecordsPadADamagedLastRecord) {
 
 TEST_F(RecordsTest, YearFileNames) {
   MakeYearFileNames("1999");
+  EXPECT_EQ(pw.openYear, "1999");
   EXPECT_EQ(pw.entryFileName, "1999PWL.DAT");
   EXPECT_EQ(pw.categoryFileName, "1999CATS.DAT");
 }
