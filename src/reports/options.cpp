@@ -1,7 +1,6 @@
 #include "reports/options.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "categories/browser.h"
@@ -50,19 +49,19 @@ void ListSelected(const std::vector<CategoryRecord>& picked) {
     WriteAt(static_cast<int>(5 + i - from), 39, picked[i].code + " " + picked[i].name);
 }
 
-// Picks categories into the selection file; false when the user leaves with ESC.
-bool SelectCategories(const std::string& selectionFile) {
+// Picks categories into `picked` and, one record each, the selection file;
+// false when the user leaves with ESC.
+bool SelectCategories(const std::string& selectionFile, std::vector<CategoryRecord>& picked) {
   StartSelectionFile(selectionFile);
   DrawBox(2, 37, 23, 59, 0, 1, Color(kMainFg), Color(kMainBg), 0);
   WriteAt(3, 39, "    Selected ");
-  std::vector<CategoryRecord> picked;
   while (true) {
     CategoryRecord pick;
     bool got = PickCategory(pick.code, pick.name);
     DrawCategoryPanel();
     if (got) {
-      pick.code = Fit(pick.code, 2);
-      pick.name = Fit(pick.name, 16);
+      pick.code = Fit(pick.code, kCodeSize);
+      pick.name = Fit(pick.name, kNameSize);
       // a category picked twice would count its entries twice
       bool again = std::any_of(picked.begin(), picked.end(), [&](auto& p) { return p.code == pick.code; });
       if (again) {
@@ -81,14 +80,8 @@ bool SelectCategories(const std::string& selectionFile) {
   }
 }
 
-std::string TwoDigits(double month) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", static_cast<int>(month));
-  return text;
-}
-
 // Asks both months until they make a span of the year.
-void AskMonths(std::string& firstMonth, std::string& lastMonth) {
+void AskMonths(int& firstMonth, int& lastMonth) {
   while (true) {
     QuestionBox(8, 10);
     WriteAt(9, 4, "Begin with month number    ");
@@ -100,11 +93,11 @@ void AskMonths(std::string& firstMonth, std::string& lastMonth) {
       Beep();
       continue;
     }
-    firstMonth = TwoDigits(first);
-    WriteAt(9, 28, firstMonth);
+    firstMonth = static_cast<int>(first);
+    WriteAt(9, 28, MonthDigits(firstMonth));
     QuestionBox(11, 13);
-    if (firstMonth == "12") {
-      lastMonth = "12";
+    if (firstMonth == 12) {
+      lastMonth = 12;
       WriteAt(12, 4, "...through month number 12");
       return;
     }
@@ -116,14 +109,14 @@ void AskMonths(std::string& firstMonth, std::string& lastMonth) {
       Beep();
       continue;
     }
-    lastMonth = TwoDigits(last);
-    WriteAt(12, 28, lastMonth);
+    lastMonth = static_cast<int>(last);
+    WriteAt(12, 28, MonthDigits(lastMonth));
     return;
   }
 }
 
 // The destination menu; false when the user leaves with ESC or Left.
-bool AskDestination(std::string& destination) {
+bool AskDestination(ReportDestination& destination) {
   while (true) {
     QuestionBox(17, 23);
     WriteAt(17, 6, " Send to... ");
@@ -136,11 +129,11 @@ bool AskDestination(std::string& destination) {
     PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg), result);
     if (result == kResultEsc) return false;
     if (result >= 18 && result <= 20) {
-      destination = "LPT" + std::to_string(result - 17);
+      destination = {ReportDestination::kPrinter, result - 17, ""};
       return true;
     }
     if (result == 21) {
-      destination = ScreenReportFile();
+      destination = {ReportDestination::kScreen, 0, ScreenReportFile()};
       return true;
     }
     if (result != 22) continue;
@@ -150,8 +143,13 @@ bool AskDestination(std::string& destination) {
       std::string name;
       int lastKey = 0;
       EditField(0, name, 24, 3, 60, lastKey);
-      destination = Trim(name);
-      if (!destination.empty()) return true;
+      name = Trim(name);
+      if (!name.empty()) {
+        // the screen report file's own name shows the report, as it always has
+        destination = name == ScreenReportFile() ? ReportDestination{ReportDestination::kScreen, 0, name}
+                                                 : DestinationNamed(name);
+        return true;
+      }
       if (lastKey == 27) break;
       Beep();
     }
@@ -231,13 +229,10 @@ void ReportOptions() {
   if (scope == 'A') {
     QuestionBox(5, 7);
     WriteAt(6, 3, "* All Categories are Selected *");
-    request.categorySource = pw.categoryFileName;
-  } else {
-    if (!SelectCategories(selectionFile)) {
-      RemoveFile(selectionFile);
-      return;
-    }
-    request.categorySource = selectionFile;
+    request.categories = ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+  } else if (!SelectCategories(selectionFile, request.categories)) {
+    RemoveFile(selectionFile);
+    return;
   }
   const bool selection = scope == 'S';
   AskMonths(request.firstMonth, request.lastMonth);
@@ -248,7 +243,7 @@ void ReportOptions() {
     if (selection) RemoveFile(selectionFile);
     return;
   }
-  request.kind = std::string(1, kind);
+  request.kind = kind == 'F' ? ReportKind::kFull : ReportKind::kSummary;
   try {
     BuildReport(request);
   } catch (...) {

@@ -42,29 +42,28 @@ void BuildReport(const ReportRequest& request) {
   InfoBox(11, 13);
   WriteAt(12, 10, "Building report... please wait...");
   TheConsole().Flush();
-  ReportEntries staged = StageReportEntries(request.categorySource, pw.entryFileName, request.firstMonth,
-                                            request.lastMonth, IncomeFile(), ExpenseFile());
+  ReportEntries staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
   InfoBox(15, 17);
   WriteAt(16, 10, "Printing report... hold on...");
   TheConsole().Flush();
 
-  const bool screen = request.destination == ScreenReportFile();
+  const bool screen = request.destination.kind == ReportDestination::kScreen;
   try {
-    ReportOutput out(request.destination, screen);
-    WriteReport(out, request, staged, note, screen);
+    ReportOutput out(request.destination);
+    WriteReport(out, request, staged, note);
   } catch (const FileError& e) {
     // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
-    const std::string message = e.Description() + ": " + request.destination;
+    const std::string message = e.Description() + ": " + DestinationName(request.destination);
     DrawBox(11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80), 0, 2, Color(kInfoFg),
             Color(kInfoBg), 1);
     Beep();
     WriteAt(12, 20, message);
     Pause(2);
-    if (screen) RemoveFile(request.destination);
+    if (screen) RemoveFile(request.destination.fileName);
     return;
   }
   if (screen) {
-    BrowseFile(request.destination, 22);
-    RemoveFile(request.destination);
+    BrowseFile(request.destination.fileName, 22);
+    RemoveFile(request.destination.fileName);
   }
 }

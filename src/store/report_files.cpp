@@ -70,11 +70,10 @@ bool SameFile(const struct stat& a, const std::string& other) {
 
 }  // namespace
 
-ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
-                                 const std::string& firstMonth, const std::string& lastMonth,
+ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile,
                                  const std::string& incomeFile, const std::string& expenseFile, bool withRecords) {
   ReportEntries staged;
-  staged.categories = ReadCategories(categorySource, 1, CountCategories(categorySource));
+  staged.categories = request.categories;
   std::vector<int> groupOfCode(kPairKeys, -1);
   for (const CategoryRecord& c : staged.categories) {
     int& g = groupOfCode[CodeKeyOf(c.code)];
@@ -92,7 +91,7 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
 
   // Whether a date's first two characters read as a month of the span, by
   // those two characters (0 not known yet, 1 in, 2 out).
-  const double low = ReadNumber(firstMonth), high = ReadNumber(lastMonth);
+  const double low = request.firstMonth, high = request.lastMonth;
   std::vector<uint8_t> monthIn(kPairKeys, 0);
   // The section of an entry (0 none, 1 income, 2 expense) and its group.
   auto place = [&](const EntryView& e, int& g) -> int {
@@ -172,14 +171,14 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
   if (close(fd) != 0) ThrowErrno(fileName);
 }
 
-ReportOutput::ReportOutput(std::string destination, bool screenFile)
-    : destination_(std::move(destination)), screenFile_(screenFile) {}
+ReportOutput::ReportOutput(const ReportDestination& destination)
+    : destination_(destination), name_(DestinationName(destination)) {}
 
-ReportOutput::ReportOutput(int fd, std::string name) : destination_(std::move(name)), screenFile_(false) {
+ReportOutput::ReportOutput(int fd, std::string name) : name_(std::move(name)) {
   opened_ = true;
   buffer_.reserve(kOutputBlock + 256);
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (fd_ < 0) ThrowErrno(destination_);
+  if (fd_ < 0) ThrowErrno(name_);
 }
 
 ReportOutput::~ReportOutput() {
@@ -189,12 +188,12 @@ ReportOutput::~ReportOutput() {
 void ReportOutput::Open() {
   opened_ = true;
   buffer_.reserve(kOutputBlock + 256);
-  const std::string& d = destination_;
-  if (d.size() == 4 && d.compare(0, 3, "LPT") == 0 && d[3] >= '1' && d[3] <= '3') {
-    printer_ = TheConsole().OpenPrinter(d[3] - '0');
+  if (destination_.kind == ReportDestination::kPrinter) {
+    printer_ = TheConsole().OpenPrinter(destination_.port);
     return;
   }
-  if (screenFile_) {
+  const std::string& d = destination_.fileName;
+  if (destination_.kind == ReportDestination::kScreen) {
     fd_ = CreateScratchFile(d);
     return;
   }
@@ -212,7 +211,7 @@ void ReportOutput::Send() {
   if (printer_) {
     printer_->Write(buffer_);
   } else {
-    WriteAll(fd_, buffer_.data(), buffer_.size(), destination_);
+    WriteAll(fd_, buffer_.data(), buffer_.size(), name_);
   }
   buffer_.clear();
 }
@@ -236,7 +235,7 @@ void ReportOutput::WriteLines(std::string_view lines) {
       at = end;
     }
   } else if (lines.size() >= kOutputBlock) {
-    WriteAll(fd_, lines.data(), lines.size(), destination_);
+    WriteAll(fd_, lines.data(), lines.size(), name_);
   } else {
     buffer_.append(lines);
   }
@@ -252,6 +251,6 @@ void ReportOutput::Close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) ThrowErrno(destination_);
+    if (close(fd) != 0) ThrowErrno(name_);
   }
 }

@@ -127,13 +127,14 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
 }  // namespace
 
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
-                 const std::string& note, bool screen) {
+                 const std::string& note) {
+  const bool screen = request.destination.kind == ReportDestination::kScreen;
   const uint8_t bar = screen ? kScreenBar : '|';
   const std::string year = pw.openYear.substr(2, 2);
   out.WriteLine("Cashflow Record for " + Fit(pw.userName, 28) + "           Printed: " + TheConsole().SystemDate());
   out.WriteLine(kRule);
-  out.WriteLine("For the period " + request.firstMonth + "/" + year + " through " + request.lastMonth + "/" + year +
-                ", inclusive.");
+  out.WriteLine("For the period " + MonthDigits(request.firstMonth) + "/" + year + " through " +
+                MonthDigits(request.lastMonth) + "/" + year + ", inclusive.");
   out.WriteLine(kRule);
   out.WriteLine("");
   if (!Trim(note).empty()) {
@@ -158,7 +159,7 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
   const Money income = staged.income.total, expense = staged.expense.total;
   if (income > expense) out.WriteLine(" a SURPLUS of    " + Currency() + FormatAmount(income - expense));
   if (income < expense) out.WriteLine(" a DEFICIT of    " + Currency() + FormatAmount(expense - income));
-  if (request.kind == "F") {
+  if (request.kind == ReportKind::kFull) {
     for (const ReportSection* section : {&staged.expense, &staged.income}) {
       out.WriteLine("");
       out.WriteLine(kRule);
