@@ -11,6 +11,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/scratch_file.h"
 #include "tools/calculator.h"
 #include "tools/help.h"
 
@@ -125,7 +126,8 @@ void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Mo
 }  // namespace
 
 CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& code) {
-  const std::string scratch = InScratchPath("tempcont.$$$");
+  const ScratchFile list(InScratchPath("tempcont.$$$"));  // gone however the list is left
+  const std::string& scratch = list.name();
   while (true) {  // every start again rebuilds count, scratch file, total and first page
     DrawFrame(kBarCategoryEntries, Color(kAltBarFg), Color(kAltBarBg));
     SetColors(Color(kMainFg), Color(kMainBg));

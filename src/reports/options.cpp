@@ -1,6 +1,7 @@
 #include "reports/options.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "categories/browser.h"
@@ -12,10 +13,10 @@
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
-#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/money.h"
 #include "store/report_files.h"
+#include "store/scratch_file.h"
 
 namespace {
 
@@ -157,13 +158,6 @@ bool AskDestination(ReportDestination& destination) {
   }
 }
 
-// Whatever becomes of the report, its scratch files go afterwards.
-void RemoveScratchFiles(bool selection) {
-  if (selection) RemoveFile(InScratchPath("tempcats.$$$"));
-  RemoveFile(IncomeFile());
-  RemoveFile(ExpenseFile());
-}
-
 }  // namespace
 
 bool PickCategory(std::string& code, std::string& name) {
@@ -223,36 +217,28 @@ void ReportOptions() {
   QuestionBox(2, 4);
   WriteAt(3, 3, "(A)ll categories, or (S)elect ?");
   ReportRequest request;
-  const std::string selectionFile = InScratchPath("tempcats.$$$");
   const char scope = Answer("AS");
   if (scope == 0) return;
+  // the report's scratch files go however the dialog is left
+  std::optional<ScratchFile> selection;
   if (scope == 'A') {
     QuestionBox(5, 7);
     WriteAt(6, 3, "* All Categories are Selected *");
     request.categories = ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
-  } else if (!SelectCategories(selectionFile, request.categories)) {
-    RemoveFile(selectionFile);
-    return;
+  } else {
+    selection.emplace(InScratchPath("tempcats.$$$"));
+    if (!SelectCategories(selection->name(), request.categories)) return;
   }
-  const bool selection = scope == 'S';
   AskMonths(request.firstMonth, request.lastMonth);
   QuestionBox(14, 16);
   WriteAt(15, 4, "(S)ummary or (F)ull report ?");
   const char kind = Answer("SF");
-  if (kind == 0 || !AskDestination(request.destination)) {
-    if (selection) RemoveFile(selectionFile);
-    return;
-  }
+  if (kind == 0 || !AskDestination(request.destination)) return;
   request.kind = kind == 'F' ? ReportKind::kFull : ReportKind::kSummary;
-  try {
-    BuildReport(request);
-  } catch (...) {
-    try {
-      RemoveScratchFiles(selection);
-    } catch (...) {
-      // the first error is the one to report
-    }
-    throw;
-  }
-  RemoveScratchFiles(selection);
+  const ScratchFile income(IncomeFile()), expense(ExpenseFile());
+  BuildReport(request);
+  // completed or abandoned, the report is over
+  if (selection) selection->Remove();
+  income.Remove();
+  expense.Remove();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -9,10 +10,10 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
-#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
 #include "store/report_text.h"
+#include "store/scratch_file.h"
 #include "tools/file_browser.h"
 
 namespace {
@@ -47,7 +48,9 @@ void BuildReport(const ReportRequest& request) {
   WriteAt(16, 10, "Printing report... hold on...");
   TheConsole().Flush();
 
-  const bool screen = request.destination.kind == ReportDestination::kScreen;
+  // the screen report file goes however the report ends
+  std::optional<ScratchFile> screenFile;
+  if (request.destination.kind == ReportDestination::kScreen) screenFile.emplace(request.destination.fileName);
   try {
     ReportOutput out(request.destination);
     WriteReport(out, request, staged, note);
@@ -59,11 +62,11 @@ void BuildReport(const ReportRequest& request) {
     Beep();
     WriteAt(12, 20, message);
     Pause(2);
-    if (screen) RemoveFile(request.destination.fileName);
+    if (screenFile) screenFile->Remove();
     return;
   }
-  if (screen) {
-    BrowseFile(request.destination.fileName, 22);
-    RemoveFile(request.destination.fileName);
+  if (screenFile) {
+    BrowseFile(screenFile->name(), 22);
+    screenFile->Remove();
   }
 }
