@@ -12,6 +12,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/scratch_file.h"
 #include "tools/calculator.h"
 #include "tools/help.h"
 
@@ -105,7 +106,7 @@ void ListEntries(const std::string& scratch, Pager& pager) {
 
 void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Money> total) {
   SetColors(Color(kHighlight2), Color(kMainBg));
-  WriteAt(24, 2, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for category -> " + Fit(name, 16) +
+  WriteAt(24, 2, PlainNumber(count) + " " + pw.openYear + " records for category -> " + Fit(name, 16) +
                      " (Totaling " + pw.currencyChar);
   WriteTotalField(total);
   SetForeground(Color(kHighlight2));
@@ -115,7 +116,8 @@ void ShowCategoryStatus(int64_t count, const std::string& name, std::optional<Mo
 }  // namespace
 
 CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& code) {
-  const std::string scratch = InScratchPath("tempcont.$$$");
+  const ScratchFile list(InScratchPath("tempcont.$$$"));  // gone however the list is left
+  const std::string& scratch = list.name();
   while (true) {  // every start again rebuilds count, scratch file, total and first page
     DrawFrame(kBarCategoryEntries, Color(kAltBarFg), Color(kAltBarBg));
     SetColors(Color(kMainFg), Color(kMainBg));
@@ -125,7 +127,7 @@ CategoryEntriesExit CategoryEntries(const std::string& name, const std::string& 
     if (count == 0) {
       RemoveFile(scratch);  // the one of the previous start, when an edit took the last entry away
       DrawBox({11, 6, 13, 68}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
-      WriteAt(12, 8, "There are no " + pw.entryFileName.substr(0, 4) + " records for category -> " + name);
+      WriteAt(12, 8, "There are no " + pw.openYear + " records for category -> " + name);
       WriteAt(13, 30, " (any key...) ");
       ReadKey();
       return {};

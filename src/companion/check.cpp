@@ -11,6 +11,7 @@
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/ordering.h"
+#include "store/record.h"
 #include "store/settings.h"
 
 namespace {
@@ -63,9 +64,9 @@ class Findings {
   int64_t faults_ = 0;
 };
 
-std::string Shown(const uint8_t* bytes, size_t size) {
+std::string Shown(std::string_view field) {
   std::string shown = "\"";
-  shown += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  shown += Cp437ToUtf8(field);
   return shown + "\"";
 }
 
@@ -74,18 +75,18 @@ int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>&
   std::vector<uint8_t> records;
   if (!findings.ReadAll(kEntrySize, "entries", records)) return 0;
   const auto count = static_cast<int64_t>(records.size() / kEntrySize);
-  std::vector<bool> known(1 << 16, false);
-  for (const CategoryRecord& c : categories)
-    known[static_cast<size_t>(static_cast<uint8_t>(c.code[0]) << 8 | static_cast<uint8_t>(c.code[1]))] = true;
+  std::vector<bool> known(kPairKeys, false);
+  for (const CategoryRecord& c : categories) known[CodeKeyOf(c.code)] = true;
   const int yearNumber = std::stoi(year);
   uint64_t previousKey = 0;
   for (int64_t k = 0; k < count; ++k) {
     const uint8_t* r = records.data() + k * static_cast<int64_t>(kEntrySize);
+    const EntryView entry(r);
     const std::string name = "record " + std::to_string(k + 1);
-    if (!IsDateOfYear(r, yearNumber))
-      findings.Fault("dates", name + ": date " + Shown(r, 8) + " is not a date of " + year);
-    if (!known[static_cast<size_t>(r[8] << 8 | r[9])])
-      findings.Fault("codes", name + ": code " + Shown(r + 8, 2) + " has no category");
+    if (!IsDateOfYear(entry.date(), yearNumber))
+      findings.Fault("dates", name + ": date " + Shown(entry.date()) + " is not a date of " + year);
+    if (!known[entry.codeKey()])
+      findings.Fault("codes", name + ": code " + Shown(entry.code()) + " has no category");
     const uint64_t key = OrderKeyOfRecord(r);
     if (k > 0 && key > previousKey)
       findings.Fault("out of order",
@@ -101,11 +102,13 @@ int64_t CheckCategories(std::vector<CategoryRecord>& categories, std::string& re
   if (!findings.ReadAll(kCategorySize, "categories", records)) return 0;
   const auto count = static_cast<int64_t>(records.size() / kCategorySize);
   for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = records.data() + k * static_cast<int64_t>(kCategorySize);
-    categories.push_back(DecodeCategory(r));
-    if (k > 0 && UpperCase(categories[static_cast<size_t>(k - 1)].code) > UpperCase(categories.back().code))
-      findings.Fault("out of order", "record " + std::to_string(k + 1) + ": code " + Shown(r, 2) +
-                                         " stands after " + Shown(r - kCategorySize, 2) + ": out of code order");
+    categories.push_back(DecodeCategory(records.data() + k * static_cast<int64_t>(kCategorySize)));
+    if (k == 0) continue;
+    const std::string& before = categories[static_cast<size_t>(k - 1)].code;
+    const std::string& code = categories.back().code;
+    if (CategoryOrderKey(before) > CategoryOrderKey(code))
+      findings.Fault("out of order", "record " + std::to_string(k + 1) + ": code " + Shown(code) + " stands after " +
+                                         Shown(before) + ": out of code order");
   }
   return findings.faults();
 }

@@ -6,10 +6,12 @@
 #include "companion/arguments.h"
 #include "companion/text.h"
 #include "companion/year.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "store/bulk_insert.h"
 #include "store/csv_file.h"
 #include "store/globals.h"
+#include "store/record.h"
 
 namespace {
 
@@ -142,15 +144,13 @@ bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
 
 ImportResult ImportCsv(const ImportSettings& settings) {
   ImportResult result;
-  const std::string year = pw.entryFileName.substr(0, 4);
+  const std::string& year = pw.openYear;
   const int yearNumber = std::stoi(year);
-  std::vector<bool> codes(1 << 16, false);
-  for (const CategoryRecord& c : YearCategories())
-    codes[static_cast<size_t>(static_cast<uint8_t>(c.code[0]) << 8 | static_cast<uint8_t>(c.code[1]))] = true;
+  std::vector<bool> codes(kPairKeys, false);
+  for (const CategoryRecord& c : YearCategories()) codes[CodeKeyOf(c.code)] = true;
   auto knownCode = [&](const std::string& code, std::string& stored) {
-    stored = Fit(UpperCase(code), 2);
-    return code.size() <= 2 &&
-           codes[static_cast<size_t>(static_cast<uint8_t>(stored[0]) << 8 | static_cast<uint8_t>(stored[1]))];
+    stored = Fit(UpperCase(code), kCodeSize);
+    return code.size() <= kCodeSize && codes[CodeKeyOf(stored)];
   };
   const std::vector<std::string> pieces = Pieces(settings.dateFormat);
   std::string fixedCode;
@@ -187,7 +187,7 @@ ImportResult ImportCsv(const ImportSettings& settings) {
     const char date[8] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
                           static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '-',
                           year[2],                             year[3]};
-    if (!IsDateOfYear(reinterpret_cast<const uint8_t*>(date), yearNumber)) {
+    if (!IsDateOfYear(std::string_view(date, sizeof date), yearNumber)) {
       refuse("date " + Quoted(dateText) + " is not a date");
       continue;
     }
@@ -206,7 +206,7 @@ ImportResult ImportCsv(const ImportSettings& settings) {
     std::string note = field(settings.noteColumn);
     for (char& c : note)
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';  // a line end or tab inside the quotes
-    entry.note = Fit(Trimmed(Cp437(note)), 40);
+    entry.note = Fit(Trimmed(Cp437(note)), kNoteSize);
     total += entry.amount;
     result.entries.push_back(entry);
   }

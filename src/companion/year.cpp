@@ -32,7 +32,7 @@ std::vector<CategoryRecord> YearCategories() {
   return ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
 }
 
-bool IsDateOfYear(const uint8_t* date, int year) {
+bool IsDateOfYear(std::string_view date, int year) {
   auto digit = [&](int i) { return date[i] >= '0' && date[i] <= '9'; };
   for (int i : {0, 1, 3, 4, 6, 7})
     if (!digit(i)) return false;

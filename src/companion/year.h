@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/categories.h"
+#include "store/record.h"
 #include "store/settings.h"
 
 // Names the year's files as the program does (entryFileName and
@@ -27,9 +29,11 @@ void RefuseDataFile(const std::string& output);
 // the tool leaves missing).
 std::vector<CategoryRecord> YearCategories();
 
-// Whether an entry's date (its first 8 bytes) is MM-DD-YY, a real date of
-// `year` whose last two digits are the YY.
-bool IsDateOfYear(const uint8_t* date, int year);
+// Whether an entry's date is MM-DD-YY, a real date of `year` whose last two
+// digits are the YY.
+bool IsDateOfYear(std::string_view date, int year);
+// The same for the date at the start of an entry record.
+inline bool IsDateOfYear(const uint8_t* record, int year) { return IsDateOfYear(EntryView(record).date(), year); }
 
 // "2026PWL.DAT record 17", as the tool's messages name a record.
 std::string RecordName(const std::string& fileName, int64_t record);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ledger/edit_entry.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -13,15 +14,13 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/record.h"
 
 namespace {
 
-constexpr size_t kNoteAt = 18, kNoteSize = 40;
 // ESC is looked for, and a key waiting dropped, once in this many records:
 // a fraction of a millisecond apart, and cheap beside the records themselves.
 constexpr int64_t kPollEvery = 64;
-
-uint8_t Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : static_cast<uint8_t>(c); }
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words2 = uint64_t __attribute__((vector_size(16)));
@@ -69,7 +68,7 @@ SearchPattern Prepare(std::string_view text) {
 bool MatchesAt(const std::string& text, std::string_view note, size_t p) {
   if (p >= 2 && note[p - 1] != ' ' && note[p - 2] != ' ') return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (Upper(note[p + i]) != static_cast<uint8_t>(text[i])) return false;
+    if (AsciiUpper(note[p + i]) != text[i]) return false;
   return true;
 }
 
@@ -82,7 +81,7 @@ bool Matches(const SearchPattern& pattern, std::string_view note) {
   return false;
 }
 
-Bytes16 Load16(const uint8_t* p) {
+Bytes16 Load16(const char* p) {
   Bytes16 v;
   std::memcpy(&v, p, 16);
   return v;
@@ -91,15 +90,15 @@ Bytes16 Load16(const uint8_t* p) {
 // Sixteen places of a stored note from `from`: a byte of ones for each
 // place where the text's first and last characters could stand (letter case
 // folded by setting bit 5, which lets a few other characters through).
-inline Words2 PlacesFrom(const SearchPattern& pattern, const uint8_t* stored, size_t from) {
+inline Words2 PlacesFrom(const SearchPattern& pattern, const char* stored, size_t from) {
   const Bytes16 fold = Splat(0x20);
   return reinterpret_cast<Words2>(((Load16(stored + from) | fold) == pattern.first) &
                                   ((Load16(stored + from + pattern.text.size() - 1) | fold) == pattern.last));
 }
 
 // The places the quick look found, each looked at by the rule.
-[[gnu::noinline]] bool FoundPlacesMatch(const SearchPattern& pattern, const uint8_t* stored) {
-  const std::string_view note(reinterpret_cast<const char*>(stored), kNoteSize);
+[[gnu::noinline]] bool FoundPlacesMatch(const SearchPattern& pattern, const char* stored) {
+  const std::string_view note(stored, kNoteSize);
   // (without the middle sixteen, the first are looked at twice, to no harm)
   for (size_t from : {size_t{0}, pattern.middle ? size_t{16} : size_t{0}, pattern.lastFrom}) {
     const Words2 found = PlacesFrom(pattern, stored, from);
@@ -117,8 +116,8 @@ inline Words2 PlacesFrom(const SearchPattern& pattern, const uint8_t* stored, si
 // The rule for a stored note of 40 characters, sixteen places at a time:
 // the places where the text could stand are found without a branch, and
 // only they are looked at.
-inline bool StoredNoteMatches(const SearchPattern& pattern, const uint8_t* stored) {
-  if (!pattern.quick) return Matches(pattern, std::string_view(reinterpret_cast<const char*>(stored), kNoteSize));
+inline bool StoredNoteMatches(const SearchPattern& pattern, const char* stored) {
+  if (!pattern.quick) return Matches(pattern, std::string_view(stored, kNoteSize));
   Words2 any = PlacesFrom(pattern, stored, 0) | PlacesFrom(pattern, stored, pattern.lastFrom);
   if (pattern.middle) any |= PlacesFrom(pattern, stored, 16);
   if ((any[0] | any[1]) == 0) return false;  // the usual case
@@ -163,7 +162,7 @@ void ShowMatch(const LedgerEntry& entry) {
 bool NoteMatches(std::string_view note, std::string_view searchText) {
   const SearchPattern pattern = Prepare(searchText);
   if (note.size() != kNoteSize) return Matches(pattern, note);
-  return StoredNoteMatches(pattern, reinterpret_cast<const uint8_t*>(note.data()));
+  return StoredNoteMatches(pattern, note.data());
 }
 
 void SearchNotes(const std::string& fileName) {
@@ -203,7 +202,7 @@ void SearchNotes(const std::string& fileName) {
         TheConsole().Tick();
       }
     }
-    if (!StoredNoteMatches(pattern, record + kNoteAt)) continue;
+    if (!StoredNoteMatches(pattern, EntryView(record).note().data())) continue;
     ShowScanStatus(k, count);
     statusStale = false;
     ShowMatch(DecodeEntry(record));

@@ -11,6 +11,7 @@
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/macro_file.h"
+#include "store/scratch_file.h"
 #include "store/shipped.h"
 #include "store/textfile.h"
 #include "tools/editor.h"
@@ -101,9 +102,10 @@ void PlayMacro(const std::string& fileName) {
   WriteAt(22, 7, "       Continue? (Y/n)");
   if (UpperChar(ReadKey()) == 'N') return;
   try {
-    const int64_t count = CopyContentLines(fileName, kMacroScratchName);
+    const ScratchFile scratch(kMacroScratchName);  // gone however the play ends
+    const int64_t count = CopyContentLines(fileName, scratch.name());
     {
-      RecordReader lines(kMacroScratchName, kMacroLineWidth);
+      RecordReader lines(scratch.name(), kMacroLineWidth);
       uint8_t group[3][kMacroLineWidth];
       // only complete groups are posted; one or two lines left over are not
       for (int64_t p = 1; p + 2 <= count; p += 3) {
@@ -114,7 +116,7 @@ void PlayMacro(const std::string& fileName) {
         InsertInOrder(entry);
       }
     }
-    RemoveFile(kMacroScratchName);
+    scratch.Remove();
   } catch (const FileError& e) {
     WriteLine(e.Description());
     WriteLine("can't find macro file " + fileName);

@@ -76,7 +76,10 @@ bool HeadlessConsole::KeyPressed() {
 Key HeadlessConsole::ReadKey() {
   Flush();
   while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
-  if (script_.empty()) throw ScriptExhausted();
+  if (script_.empty()) {
+    if (onScriptEnd) onScriptEnd();
+    throw ScriptExhausted();
+  }
   Key k = script_.front().key;
   script_.pop_front();
   return k;

@@ -29,6 +29,9 @@ class HeadlessConsole : public Console {
   // scripted key were pressed only after that much long work.
   void AddPollGap(int polls);
   size_t KeysLeft() const;
+  // Called when the program waits for a key and the script is used up, just
+  // before ScriptExhausted is thrown: a test's look at that moment.
+  std::function<void()> onScriptEnd;
 
   std::string date = "01-01-2000";
 

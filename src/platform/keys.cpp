@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool LetterKey(char final, int modifier, Key& key) {
 uint8_t AltScan(char c) {
   static const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static const uint8_t kFirst[] = {16, 30, 44};
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  c = AsciiLower(c);
   for (int r = 0; r < 3; ++r)
     for (const char* p = kRows[r]; *p; ++p)
       if (*p == c) return static_cast<uint8_t>(kFirst[r] + (p - kRows[r]));

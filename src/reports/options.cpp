@@ -1,7 +1,7 @@
 #include "reports/options.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "categories/browser.h"
@@ -14,10 +14,10 @@
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
-#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/money.h"
 #include "store/report_files.h"
+#include "store/scratch_file.h"
 
 namespace {
 
@@ -53,19 +53,19 @@ void ListSelected(const std::vector<CategoryRecord>& picked) {
     WriteAt(static_cast<int>(5 + i - from), 39, picked[i].code + " " + picked[i].name);
 }
 
-// Picks categories into the selection file; false when the user leaves with ESC.
-bool SelectCategories(const std::string& selectionFile) {
+// Picks categories into `picked` and, one record each, the selection file;
+// false when the user leaves with ESC.
+bool SelectCategories(const std::string& selectionFile, std::vector<CategoryRecord>& picked) {
   StartSelectionFile(selectionFile);
   DrawBox({2, 37, 23, 59}, {.line = BoxLine::kSingle}, {Color(kMainFg), Color(kMainBg)});
   WriteAt(3, 39, "    Selected ");
-  std::vector<CategoryRecord> picked;
   while (true) {
     CategoryRecord pick;
     bool got = PickCategory(pick.code, pick.name);
     DrawCategoryPanel();
     if (got) {
-      pick.code = Fit(pick.code, 2);
-      pick.name = Fit(pick.name, 16);
+      pick.code = Fit(pick.code, kCodeSize);
+      pick.name = Fit(pick.name, kNameSize);
       // a category picked twice would count its entries twice
       bool again = std::any_of(picked.begin(), picked.end(), [&](auto& p) { return p.code == pick.code; });
       if (again) {
@@ -84,14 +84,8 @@ bool SelectCategories(const std::string& selectionFile) {
   }
 }
 
-std::string TwoDigits(double month) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", static_cast<int>(month));
-  return text;
-}
-
 // Asks both months until they make a span of the year.
-void AskMonths(std::string& firstMonth, std::string& lastMonth) {
+void AskMonths(int& firstMonth, int& lastMonth) {
   while (true) {
     QuestionBox(8, 10);
     WriteAt(9, 4, "Begin with month number    ");
@@ -103,11 +97,11 @@ void AskMonths(std::string& firstMonth, std::string& lastMonth) {
       Beep();
       continue;
     }
-    firstMonth = TwoDigits(first);
-    WriteAt(9, 28, firstMonth);
+    firstMonth = static_cast<int>(first);
+    WriteAt(9, 28, MonthDigits(firstMonth));
     QuestionBox(11, 13);
-    if (firstMonth == "12") {
-      lastMonth = "12";
+    if (firstMonth == 12) {
+      lastMonth = 12;
       WriteAt(12, 4, "...through month number 12");
       return;
     }
@@ -119,14 +113,14 @@ void AskMonths(std::string& firstMonth, std::string& lastMonth) {
       Beep();
       continue;
     }
-    lastMonth = TwoDigits(last);
-    WriteAt(12, 28, lastMonth);
+    lastMonth = static_cast<int>(last);
+    WriteAt(12, 28, MonthDigits(lastMonth));
     return;
   }
 }
 
 // The destination menu; false when the user leaves with ESC or Left.
-bool AskDestination(std::string& destination) {
+bool AskDestination(ReportDestination& destination) {
   while (true) {
     QuestionBox(17, 23);
     WriteAt(17, 6, " Send to... ");
@@ -138,11 +132,11 @@ bool AskDestination(std::string& destination) {
     const PointerChoice choice = PointerSelect(18, 5, 22, Color(kMainFg), Color(kMainBg));
     if (choice.command == kResultEsc) return false;
     if (choice.row >= 18 && choice.row <= 20) {
-      destination = "LPT" + std::to_string(choice.row - 17);
+      destination = {ReportDestination::kPrinter, choice.row - 17, ""};
       return true;
     }
     if (choice.row == 21) {
-      destination = ScreenReportFile();
+      destination = {ReportDestination::kScreen, 0, ScreenReportFile()};
       return true;
     }
     if (choice.row != 22) continue;
@@ -152,20 +146,18 @@ bool AskDestination(std::string& destination) {
       std::string name;
       int lastKey = 0;
       EditField(0, name, 24, 3, 60, lastKey);
-      destination = Trim(name);
-      if (!destination.empty()) return true;
+      name = Trim(name);
+      if (!name.empty()) {
+        // the screen report file's own name shows the report, as it always has
+        destination = name == ScreenReportFile() ? ReportDestination{ReportDestination::kScreen, 0, name}
+                                                 : DestinationNamed(name);
+        return true;
+      }
       if (lastKey == 27) break;
       Beep();
     }
     DrawFrame(kBarReportOptions, Color(kMainBarFg), Color(kMainBarBg));
   }
-}
-
-// Whatever becomes of the report, its scratch files go afterwards.
-void RemoveScratchFiles(bool selection) {
-  if (selection) RemoveFile(InScratchPath("tempcats.$$$"));
-  RemoveFile(IncomeFile());
-  RemoveFile(ExpenseFile());
 }
 
 }  // namespace
@@ -215,39 +207,28 @@ void ReportOptions() {
   QuestionBox(2, 4);
   WriteAt(3, 3, "(A)ll categories, or (S)elect ?");
   ReportRequest request;
-  const std::string selectionFile = InScratchPath("tempcats.$$$");
   const char scope = Answer("AS");
   if (scope == 0) return;
+  // the report's scratch files go however the dialog is left
+  std::optional<ScratchFile> selection;
   if (scope == 'A') {
     QuestionBox(5, 7);
     WriteAt(6, 3, "* All Categories are Selected *");
-    request.categorySource = pw.categoryFileName;
+    request.categories = ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
   } else {
-    if (!SelectCategories(selectionFile)) {
-      RemoveFile(selectionFile);
-      return;
-    }
-    request.categorySource = selectionFile;
+    selection.emplace(InScratchPath("tempcats.$$$"));
+    if (!SelectCategories(selection->name(), request.categories)) return;
   }
-  const bool selection = scope == 'S';
   AskMonths(request.firstMonth, request.lastMonth);
   QuestionBox(14, 16);
   WriteAt(15, 4, "(S)ummary or (F)ull report ?");
   const char kind = Answer("SF");
-  if (kind == 0 || !AskDestination(request.destination)) {
-    if (selection) RemoveFile(selectionFile);
-    return;
-  }
-  request.kind = std::string(1, kind);
-  try {
-    BuildReport(request);
-  } catch (...) {
-    try {
-      RemoveScratchFiles(selection);
-    } catch (...) {
-      // the first error is the one to report
-    }
-    throw;
-  }
-  RemoveScratchFiles(selection);
+  if (kind == 0 || !AskDestination(request.destination)) return;
+  request.kind = kind == 'F' ? ReportKind::kFull : ReportKind::kSummary;
+  const ScratchFile income(IncomeFile()), expense(ExpenseFile());
+  BuildReport(request);
+  // completed or abandoned, the report is over
+  if (selection) selection->Remove();
+  income.Remove();
+  expense.Remove();
 }

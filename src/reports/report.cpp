@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -9,10 +10,10 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
-#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
 #include "store/report_text.h"
+#include "store/scratch_file.h"
 #include "tools/file_browser.h"
 
 namespace {
@@ -44,29 +45,30 @@ void BuildReport(const ReportRequest& request) {
   InfoBox(11, 13);
   WriteAt(12, 10, "Building report... please wait...");
   TheConsole().Flush();
-  ReportEntries staged = StageReportEntries(request.categorySource, pw.entryFileName, request.firstMonth,
-                                            request.lastMonth, IncomeFile(), ExpenseFile());
+  ReportEntries staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
   InfoBox(15, 17);
   WriteAt(16, 10, "Printing report... hold on...");
   TheConsole().Flush();
 
-  const bool screen = request.destination == ScreenReportFile();
+  // the screen report file goes however the report ends
+  std::optional<ScratchFile> screenFile;
+  if (request.destination.kind == ReportDestination::kScreen) screenFile.emplace(request.destination.fileName);
   try {
-    ReportOutput out(request.destination, screen);
-    WriteReport(out, request, staged, note, screen);
+    ReportOutput out(request.destination);
+    WriteReport(out, request, staged, note);
   } catch (const FileError& e) {
     // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
-    const std::string message = e.Description() + ": " + request.destination;
+    const std::string message = e.Description() + ": " + DestinationName(request.destination);
     DrawBox({11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80)},
             {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
     Beep();
     WriteAt(12, 20, message);
     Pause(2);
-    if (screen) RemoveFile(request.destination);
+    if (screenFile) screenFile->Remove();
     return;
   }
-  if (screen) {
-    BrowseFile(request.destination, 22);
-    RemoveFile(request.destination);
+  if (screenFile) {
+    BrowseFile(screenFile->name(), 22);
+    screenFile->Remove();
   }
 }

@@ -87,7 +87,7 @@ void EditField(int mode, std::string& text, int row, int column, int width, int&
 }
 
 void PromptDate(int row, int column, std::string& date) {
-  const std::string year = pw.entryFileName.substr(2, 2);
+  const std::string year = pw.openYear.substr(2, 2);
   auto today = [&] { return TheConsole().SystemDate().substr(0, 6) + year; };
   auto typed = [](Key k) { return static_cast<char>(k.Extended() ? 0 : k.ch); };
   std::string current = today();

@@ -62,7 +62,7 @@ std::optional<Money> TotalOf(const std::string& fileName) {
 void ShowStatusLine(int64_t count, std::optional<Money> total) {
   SetColors(Color(kMainFg), Color(kMainBg));
   WriteAt(24, 1, std::string(80, ' '));
-  WriteAt(24, 8, PlainNumber(count) + " " + pw.entryFileName.substr(0, 4) + " records for all categories ");
+  WriteAt(24, 8, PlainNumber(count) + " " + pw.openYear + " records for all categories ");
   SetForeground(Color(kHighlight2));
   Write(std::string(" (Totaling ") + pw.currencyChar);
   WriteTotalField(total);

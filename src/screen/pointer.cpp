@@ -1,5 +1,6 @@
 #include "screen/pointer.h"
 
+#include "platform/ascii.h"
 #include "platform/console.h"
 
 Key ReadKey() { return TheConsole().ReadKey(); }
@@ -9,8 +10,7 @@ void Pause(int seconds) { TheConsole().Pause(seconds); }
 
 char UpperChar(Key k) {
   if (k.Extended()) return 0;
-  char c = static_cast<char>(k.ch);
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return AsciiUpper(static_cast<char>(k.ch));
 }
 
 bool IsLetter(Key k, char upper) { return !k.Extended() && UpperChar(k) == upper; }

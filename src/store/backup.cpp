@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "store/fileio.h"
 
@@ -16,13 +17,9 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EndsWithNoCase(const std::string& name, const std::string& ending) {
   if (name.size() <= ending.size()) return false;  // ".dat" alone names no file of the kind
-  for (size_t i = 0; i < ending.size(); ++i)
-    if (Lower(name[name.size() - ending.size() + i]) != Lower(ending[i])) return false;
-  return true;
+  return EqualIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
 // Closes the descriptor however the copy ends.
@@ -36,7 +33,7 @@ struct Descriptor {
 }  // namespace
 
 std::string DriveFolder(char letter, const std::string& mountRoot) {
-  return mountRoot + "/" + std::string(1, Lower(letter));
+  return mountRoot + "/" + std::string(1, AsciiLower(letter));
 }
 
 bool IsFolder(const std::string& folder) {

@@ -21,17 +21,11 @@ struct Plan {
   std::vector<int64_t> gap;     // per new entry: the number of old records before it
 };
 
-Plan MakePlan(const MappedFile& file, int64_t n, const std::vector<uint8_t>& fresh, size_t count) {
+Plan MakePlan(const MappedRecords& records, const std::vector<uint8_t>& fresh, size_t count) {
+  const int64_t n = records.count();
   std::vector<uint64_t> low(static_cast<size_t>(n));  // running minimum of the old keys
-  const int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
-  uint8_t record[kEntrySize];
   for (int64_t i = 0; i < n; ++i) {
-    const uint8_t* r = file.data() + i * static_cast<int64_t>(kEntrySize);
-    if (i >= whole) {
-      file.CopyRecord(i, kEntrySize, record);
-      r = record;
-    }
-    uint64_t key = OrderKeyOfRecord(r);
+    uint64_t key = OrderKeyOfRecord(records.record(i));
     low[static_cast<size_t>(i)] = i == 0 ? key : std::min(key, low[static_cast<size_t>(i - 1)]);
   }
   Plan plan;
@@ -68,35 +62,24 @@ std::vector<uint8_t> Encode(const std::vector<LedgerEntry>& entries) {
 }  // namespace
 
 std::vector<int64_t> InsertionPlaces(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
-  MappedFile file(fileName);
-  return Places(MakePlan(file, RecordCount(file.size(), kEntrySize), Encode(entries), entries.size()));
+  const MappedRecords records(fileName, kEntrySize);
+  return Places(MakePlan(records, Encode(entries), entries.size()));
 }
 
 std::vector<int64_t> InsertEntries(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
   if (entries.empty()) return {};
   const std::vector<uint8_t> fresh = Encode(entries);
-  MappedFile file(fileName);
-  const int64_t n = RecordCount(file.size(), kEntrySize);
-  const Plan plan = MakePlan(file, n, fresh, entries.size());
-  const int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
+  const MappedRecords records(fileName, kEntrySize);
+  const Plan plan = MakePlan(records, fresh, entries.size());
   ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
-    // the old records from `from` up to the next gap, a damaged last record padded with zero bytes
+    // the old records up to each new one's gap, then the rest
     int64_t from = 0;
-    auto oldRecords = [&](int64_t to) {
-      int64_t direct = std::min(to, whole);
-      if (direct > from) w.Write(file.data() + from * static_cast<int64_t>(kEntrySize), static_cast<size_t>(direct - from) * kEntrySize);
-      uint8_t record[kEntrySize];
-      for (int64_t i = std::max(from, direct); i < to; ++i) {
-        file.CopyRecord(i, kEntrySize, record);
-        w.Write(record, kEntrySize);
-      }
-      from = to;
-    };
     for (uint32_t j : plan.order) {
-      oldRecords(plan.gap[j]);
+      records.WriteRange(w, from, plan.gap[j]);
+      from = plan.gap[j];
       w.Write(fresh.data() + j * kEntrySize, kEntrySize);
     }
-    oldRecords(n);
+    records.WriteRange(w, from, records.count());
   });
   return Places(plan);
 }

@@ -11,14 +11,15 @@
 #include "store/globals.h"
 
 void EncodeCategory(const CategoryRecord& record, uint8_t* out) {
-  std::memcpy(out, Fit(record.code, 2).data(), 2);
-  std::memcpy(out + 2, Fit(record.name, 16).data(), 16);
+  std::memcpy(out + kCategoryCodeAt, Fit(record.code, kCodeSize).data(), kCodeSize);
+  std::memcpy(out + kCategoryNameAt, Fit(record.name, kNameSize).data(), kNameSize);
 }
 
 CategoryRecord DecodeCategory(const uint8_t* in) {
+  const CategoryView view(in);
   CategoryRecord r;
-  r.code.assign(reinterpret_cast<const char*>(in), 2);
-  r.name.assign(reinterpret_cast<const char*>(in + 2), 16);
+  r.code = view.code();
+  r.name = view.name();
   return r;
 }
 
@@ -37,10 +38,6 @@ std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t 
   return records;
 }
 
-namespace {
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-}  // namespace
-
 void SortCategories() {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.
@@ -56,10 +53,7 @@ void SortCategories() {
   }
   std::vector<int64_t> order(static_cast<size_t>(n));
   std::iota(order.begin(), order.end(), 0);
-  auto key = [&](int64_t i) {
-    const uint8_t* r = records.data() + i * kCategorySize;
-    return std::pair<uint8_t, uint8_t>(Upper(r[0]), Upper(r[1]));
-  };
+  auto key = [&](int64_t i) { return CategoryOrderKey(CategoryView(records.data() + i * kCategorySize).code()); };
   std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) { return key(a) < key(b); });
   bool moved = false;
   for (int64_t i = 0; i < n; ++i) moved |= order[static_cast<size_t>(i)] != i;
@@ -71,10 +65,11 @@ void SortCategories() {
 
 void CategoryName(const std::string& code, std::string& name) {
   RecordReader reader(pw.categoryFileName, kCategorySize);
-  std::string wanted = Fit(code, 2);
+  const std::string wanted = Fit(code, kCodeSize);
   while (const uint8_t* r = reader.Next()) {
-    if (std::memcmp(r, wanted.data(), 2) == 0) {
-      name.assign(reinterpret_cast<const char*>(r + 2), 16);
+    const CategoryView category(r);
+    if (category.code() == wanted) {
+      name = category.name();
       return;
     }
   }

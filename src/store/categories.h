@@ -2,25 +2,35 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-constexpr size_t kCategorySize = 18;
+#include "platform/ascii.h"
+#include "store/record.h"
 
 struct CategoryRecord {
-  std::string code = std::string(2, ' ');
-  std::string name = std::string(16, ' ');
+  std::string code = std::string(kCodeSize, ' ');
+  std::string name = std::string(kNameSize, ' ');
 };
 
+// The category as its record's 18 bytes, code and name cut or blank-padded.
 void EncodeCategory(const CategoryRecord& record, uint8_t* out);
+// The category a record's 18 bytes hold.
 CategoryRecord DecodeCategory(const uint8_t* in);
+
+// The key of the category file's order: the code (two characters) in upper case.
+constexpr uint16_t CategoryOrderKey(std::string_view code) {
+  const char upper[2] = {AsciiUpper(code[0]), AsciiUpper(code[1])};
+  return TwoCharKey(upper);
+}
 
 int64_t CountCategories(const std::string& fileName);
 // Record k (1-based); past the end all its bytes are zero.
 CategoryRecord ReadCategory(const std::string& fileName, int64_t k);
 std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t first, int64_t last);
 
-// Puts the open year's category file in ascending order of code, compared in
-// upper case; records with equal codes keep their order.
+// Puts the open year's category file in ascending order of CategoryOrderKey;
+// records with equal keys keep their order.
 void SortCategories();
 
 // Sets `name` to the name of the first category whose code is exactly `code`;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kCodeAt = 8;  // the code's place in an entry record
-
 // Rebuilds a file of records through `scratchName`: each block of records
 // read (`first` the 1-based number of its first record) goes to `pass`,
 // which writes what the new file keeps of it.
@@ -54,21 +52,20 @@ void ForEachEntry(const std::string& fileName, Each each) {
     for (int64_t i = 0; i < count; ++i) each(block + i * kEntrySize);
 }
 
-bool HasCode(const uint8_t* record, const std::string& code) { return std::memcmp(record + kCodeAt, code.data(), 2) == 0; }
-
-// Every record of a block, those with `code` left out or, when `newCode` is
-// given, written with it instead; runs of other records go out in one piece.
-void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, const std::string& code,
+// Every record of a block, those with the code of key `codeKey` left out or,
+// when `newCode` is given, written with it instead; runs of other records go
+// out in one piece.
+void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, uint16_t codeKey,
                            const std::string* newCode) {
   int64_t run = 0;
   uint8_t record[kEntrySize];
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* r = block + i * kEntrySize;
-    if (!HasCode(r, code)) continue;
+    if (EntryView(r).codeKey() != codeKey) continue;
     w.Write(block + run * kEntrySize, static_cast<size_t>(i - run) * kEntrySize);
     if (newCode) {
       std::memcpy(record, r, kEntrySize);
-      std::memcpy(record + kCodeAt, newCode->data(), 2);
+      SetEntryCode(record, *newCode);
       w.Write(record, kEntrySize);
     }
     run = i + 1;
@@ -76,16 +73,12 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
 // Writes the categories in ascending order of their upper-cased codes, equal
 // codes in the order they have: what the exchange passes of SortCategories give.
 void WriteCategoriesInOrder(const std::string& fileName, std::vector<CategoryRecord> records) {
-  auto key = [](const CategoryRecord& r) {
-    return std::pair<uint8_t, uint8_t>(Upper(static_cast<uint8_t>(r.code[0])), Upper(static_cast<uint8_t>(r.code[1])));
-  };
-  std::stable_sort(records.begin(), records.end(),
-                   [&](const CategoryRecord& a, const CategoryRecord& b) { return key(a) < key(b); });
+  std::stable_sort(records.begin(), records.end(), [](const CategoryRecord& a, const CategoryRecord& b) {
+    return CategoryOrderKey(a.code) < CategoryOrderKey(b.code);
+  });
   ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
     uint8_t bytes[kCategorySize];
     for (const CategoryRecord& r : records) {
@@ -120,14 +113,14 @@ void RemoveEntry(const std::string& fileName, int64_t n) {
 }
 
 int64_t CountEntriesWithCode(const std::string& fileName, const std::string& code) {
-  const std::string wanted = Fit(code, 2);
+  const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   int64_t found = 0;
-  ForEachEntry(fileName, [&](const uint8_t* r) { found += HasCode(r, wanted); });
+  ForEachEntry(fileName, [&](const uint8_t* r) { found += EntryView(r).codeKey() == wanted; });
   return found;
 }
 
 void RemoveEntriesWithCode(const std::string& fileName, const std::string& code) {
-  const std::string wanted = Fit(code, 2);
+  const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
                    WriteBlockChangingCode(w, block, count, wanted, nullptr);
@@ -135,25 +128,26 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
 }
 
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {
-  const std::string from = Fit(oldCode, 2), to = Fit(newCode, 2);
+  const std::string from = Fit(oldCode, kCodeSize), to = Fit(newCode, kCodeSize);
   if (from == to) return;  // the records would come out as they are
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
-                   WriteBlockChangingCode(w, block, count, from, &to);
+                   WriteBlockChangingCode(w, block, count, CodeKeyOf(from), &to);
                  });
 }
 
 int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code, const std::string& scratchName,
                             std::optional<Money>& total) {
-  const std::string wanted = Fit(code, 2);
+  const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   std::optional<ScratchRecordWriter> scratch;
   int64_t found = 0;
   __int128 sum = 0;  // wide, as SumAmounts adds
   ForEachEntry(fileName, [&](const uint8_t* r) {
-    if (!HasCode(r, wanted)) return;
+    const EntryView entry(r);
+    if (entry.codeKey() != wanted) return;
     if (!scratch) scratch.emplace(scratchName, kEntrySize);
     scratch->Write(r);
-    sum += AmountOfRecord(r);
+    sum += entry.amount();
     ++found;
   });
   if (scratch) scratch->Close();
@@ -163,15 +157,15 @@ int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code
 }
 
 int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry) {
-  uint8_t wanted[kEntrySize];
-  EncodeEntry(entry, wanted);
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(entry, bytes);
+  const EntryView wanted(bytes);
   RecordReader reader(fileName, kEntrySize);
   int64_t first = 1, count = 0;
   while (const uint8_t* block = reader.NextBlock(count)) {
     for (int64_t i = 0; i < count; ++i) {
-      const uint8_t* r = block + i * kEntrySize;
-      // date and code, then the note: all but the amount
-      if (std::memcmp(r, wanted, 10) == 0 && std::memcmp(r + 18, wanted + 18, 40) == 0) return first + i;
+      const EntryView r(block + i * kEntrySize);
+      if (r.date() == wanted.date() && r.code() == wanted.code() && r.note() == wanted.note()) return first + i;
     }
     first += count;
   }

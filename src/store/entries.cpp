@@ -26,31 +26,25 @@ std::string TrimLeft(std::string_view text) {
   return b == std::string_view::npos ? "" : std::string(text.substr(b));
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out) {
-  std::memcpy(out, Fit(entry.date, 8).data(), 8);
-  std::memcpy(out + 8, Fit(entry.code, 2).data(), 2);
-  auto v = static_cast<uint64_t>(entry.amount);
-  for (int i = 0; i < 8; ++i) out[10 + i] = static_cast<uint8_t>(v >> (8 * i));
-  std::memcpy(out + 18, Fit(entry.note, 40).data(), 40);
+  std::memcpy(out + kEntryDateAt, Fit(entry.date, kDateSize).data(), kDateSize);
+  SetEntryCode(out, Fit(entry.code, kCodeSize));
+  SetEntryAmount(out, entry.amount);
+  std::memcpy(out + kEntryNoteAt, Fit(entry.note, kNoteSize).data(), kNoteSize);
 }
 
 LedgerEntry DecodeEntry(const uint8_t* in) {
+  const EntryView view(in);
   LedgerEntry e;
-  e.date.assign(reinterpret_cast<const char*>(in), 8);
-  e.code.assign(reinterpret_cast<const char*>(in + 8), 2);
-  e.amount = AmountOfRecord(in);
-  e.note.assign(reinterpret_cast<const char*>(in + 18), 40);
+  e.date = view.date();
+  e.code = view.code();
+  e.amount = view.amount();
+  e.note = view.note();
   return e;
 }
 
 void MakeYearFileNames(const std::string& yearText) {
+  pw.openYear = yearText;
   pw.entryFileName = yearText + "PWL.DAT";
   pw.categoryFileName = yearText + "CATS.DAT";
 }

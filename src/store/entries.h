@@ -1,21 +1,19 @@
 // The entry file of a year: 58-byte LedgerEntry records, newest first.
 #pragma once
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "store/money.h"
-
-constexpr size_t kEntrySize = 58;
+#include "store/record.h"
 
 struct LedgerEntry {
-  std::string date = std::string(8, ' ');   // MM-DD-YY
-  std::string code = std::string(2, ' ');   // the category code
-  Money amount = 0;                         // negative: money out
-  std::string note = std::string(40, ' ');
+  std::string date = std::string(kDateSize, ' ');  // MM-DD-YY
+  std::string code = std::string(kCodeSize, ' ');  // the category code
+  Money amount = 0;                                // negative: money out
+  std::string note = std::string(kNoteSize, ' ');
 };
 
 // Text cut or blank-padded to a field's width.
@@ -23,18 +21,16 @@ std::string Fit(std::string_view text, size_t width);
 // Text with blanks removed at both ends.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
-std::string UpperCase(std::string_view text);
 
+// The entry as its record's 58 bytes, each text cut or blank-padded to its field.
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out);
+// The entry a record's 58 bytes hold.
 LedgerEntry DecodeEntry(const uint8_t* in);
-inline Money AmountOfRecord(const uint8_t* record) {
-  uint64_t v;
-  std::memcpy(&v, record + 10, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return static_cast<Money>(v);
-}
+// The amount of a record (EntryView's, for code that holds only the bytes).
+inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).amount(); }
 
-// Sets entryFileName and categoryFileName from a four-character year text.
+// Opens the year of a four-character year text: sets openYear and with it
+// entryFileName and categoryFileName.
 void MakeYearFileNames(const std::string& yearText);
 
 // The record count of a file of entries (the entry file or a scratch file of entries).

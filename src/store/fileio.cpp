@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -211,6 +212,22 @@ void MappedFile::CopyRecord(int64_t k, size_t recordSize, uint8_t* out) const {
   size_t available = offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(recordSize, size_ - offset));
   if (available) std::memcpy(out, data_ + offset, available);
   std::memset(out + available, 0, recordSize - available);
+}
+
+MappedRecords::MappedRecords(const std::string& fileName, size_t recordSize)
+    : file_(fileName), recordSize_(recordSize) {
+  count_ = RecordCount(file_.size(), recordSize);
+  whole_ = std::min<int64_t>(count_, static_cast<int64_t>(file_.size() / recordSize));
+  if (count_ > whole_) {
+    last_.resize(recordSize);
+    file_.CopyRecord(whole_, recordSize, last_.data());
+  }
+}
+
+void MappedRecords::WriteRange(FileWriter& w, int64_t from, int64_t to) const {
+  const int64_t direct = std::min(to, whole_);
+  if (direct > from) w.Write(record(from), static_cast<size_t>(direct - from) * recordSize_);
+  if (to > whole_ && from <= whole_) w.Write(last_.data(), recordSize_);
 }
 
 FileWriter::FileWriter(int fd, std::string reportName) : fd_(fd), reportName_(std::move(reportName)) {

@@ -85,6 +85,27 @@ class FileWriter {
   size_t used_ = 0;
 };
 
+// The records of a mapped file, read in place: as many as RecordCount gives,
+// so that a last record the file ends inside reads with zero bytes behind
+// what the file holds of it, as a record read past the end always has.
+class MappedRecords {
+ public:
+  MappedRecords(const std::string& fileName, size_t recordSize);  // creates the file empty when missing
+  int64_t count() const { return count_; }
+  // Record k (0 to count() - 1).
+  const uint8_t* record(int64_t k) const {
+    return k < whole_ ? file_.data() + static_cast<uint64_t>(k) * recordSize_ : last_.data();
+  }
+  // Writes records `from` to `to` - 1 (from <= to <= count()), those the file holds whole in one piece.
+  void WriteRange(FileWriter& w, int64_t from, int64_t to) const;
+
+ private:
+  MappedFile file_;
+  size_t recordSize_;
+  int64_t count_ = 0, whole_ = 0;
+  std::vector<uint8_t> last_;  // the last record, zero-padded, when the file ends inside it
+};
+
 // Replaces `dataName` with what `produce` writes, crash-safely through the
 // scratch file `scratchName` in the same directory. On any failure the
 // scratch file is removed, the data file stays as it was, and the error

@@ -1,6 +1,6 @@
-// The program-wide variables, each with one writer: the year's file names
-// (start-up, year switching), the editor command and the folder of the
-// shipped files (start-up), and the settings copied in at every sign-in
+// The program-wide variables, each with one writer: the open year and its
+// file names (start-up, year switching), the editor command and the folder of
+// the shipped files (start-up), and the settings copied in at every sign-in
 // (setup changes the ones it edits).
 #pragma once
 #include <array>
@@ -17,6 +17,7 @@ enum ColorSlot {
 using ColorScheme = std::array<int16_t, 16>;
 
 struct ProgramWide {
+  std::string openYear;          // "YYYY", the year whose files these are
   std::string entryFileName;     // "YYYYPWL.DAT"
   std::string categoryFileName;  // "YYYYCATS.DAT"
   std::string editorCommand;     // the command line, else "C:\DOS\EDIT"

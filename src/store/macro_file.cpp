@@ -33,8 +33,8 @@ LedgerEntry EntryFromGroup(const std::string& date, const uint8_t* codeLine, con
                            const uint8_t* noteLine) {
   LedgerEntry entry;
   entry.date = Fit(date, 8);
-  entry.code = Fit(UpperCase(Trim(LineText(codeLine))).substr(0, 2), 2);
+  entry.code = Fit(UpperCase(Trim(LineText(codeLine))).substr(0, kCodeSize), kCodeSize);
   entry.amount = MoneyFromText(Trim(LineText(amountLine)));
-  entry.note = std::string(LineText(noteLine).substr(0, 40));
+  entry.note = std::string(LineText(noteLine).substr(0, kNoteSize));
   return entry;
 }

@@ -24,41 +24,21 @@ uint64_t KeyOf(const char* date, const char* code) {
   return AppendDecimal(key, static_cast<uint8_t>(code[1]));
 }
 
-std::vector<uint64_t> KeysOf(const MappedFile& file, int64_t n) {
-  std::vector<uint64_t> keys(static_cast<size_t>(n));
-  uint8_t record[kEntrySize];
-  int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
-  for (int64_t i = 0; i < n; ++i) {
-    if (i < whole) {
-      keys[static_cast<size_t>(i)] = OrderKeyOfRecord(file.data() + i * kEntrySize);
-    } else {
-      file.CopyRecord(i, kEntrySize, record);
-      keys[static_cast<size_t>(i)] = OrderKeyOfRecord(record);
-    }
-  }
+std::vector<uint64_t> KeysOf(const MappedRecords& records) {
+  std::vector<uint64_t> keys(static_cast<size_t>(records.count()));
+  for (int64_t i = 0; i < records.count(); ++i) keys[static_cast<size_t>(i)] = OrderKeyOfRecord(records.record(i));
   return keys;
-}
-
-// Writes records [from, to) of the file, zero-padded where a damaged file ends.
-void WriteRecordRange(FileWriter& w, const MappedFile& file, int64_t from, int64_t to) {
-  int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
-  int64_t direct = std::min(to, whole);
-  if (direct > from) w.Write(file.data() + from * kEntrySize, static_cast<size_t>(direct - from) * kEntrySize);
-  uint8_t record[kEntrySize];
-  for (int64_t i = std::max(from, direct); i < to; ++i) {
-    file.CopyRecord(i, kEntrySize, record);
-    w.Write(record, kEntrySize);
-  }
 }
 
 }  // namespace
 
 uint64_t OrderKeyOfRecord(const uint8_t* record) {
-  return KeyOf(reinterpret_cast<const char*>(record), reinterpret_cast<const char*>(record + 8));
+  const EntryView entry(record);
+  return KeyOf(entry.date().data(), entry.code().data());
 }
 
 double OrderKey(const LedgerEntry& entry) {
-  std::string date = Fit(entry.date, 8), code = Fit(entry.code, 2);
+  std::string date = Fit(entry.date, kDateSize), code = Fit(entry.code, kCodeSize);
   return static_cast<double>(KeyOf(date.data(), code.data()));
 }
 
@@ -66,26 +46,19 @@ int64_t InsertEntry(const std::string& fileName, const LedgerEntry& entry) {
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
   uint64_t key = OrderKeyOfRecord(fresh);
-  MappedFile file(fileName);
-  int64_t n = RecordCount(file.size(), kEntrySize);
+  const MappedRecords records(fileName, kEntrySize);
+  const int64_t n = records.count();
   int64_t at = n;  // 0-based place of the new record
-  int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
-  uint8_t record[kEntrySize];
   for (int64_t i = 0; i < n; ++i) {
-    const uint8_t* r = file.data() + i * kEntrySize;
-    if (i >= whole) {
-      file.CopyRecord(i, kEntrySize, record);
-      r = record;
-    }
-    if (OrderKeyOfRecord(r) <= key) {
+    if (OrderKeyOfRecord(records.record(i)) <= key) {
       at = i;
       break;
     }
   }
   ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
-    WriteRecordRange(w, file, 0, at);
+    records.WriteRange(w, 0, at);
     w.Write(fresh, kEntrySize);
-    WriteRecordRange(w, file, at, n);
+    records.WriteRange(w, at, n);
   });
   return at + 1;
 }
@@ -125,10 +98,9 @@ std::vector<uint32_t> OrderAfterPasses(const std::vector<uint64_t>& keys, int64_
 }
 
 void ResortEntryFile(const std::string& fileName, int64_t passes) {
-  MappedFile file(fileName);
-  int64_t n = RecordCount(file.size(), kEntrySize);
-  if (n < 2 || passes <= 0) return;
-  std::vector<uint32_t> order = OrderAfterPasses(KeysOf(file, n), passes);
+  const MappedRecords records(fileName, kEntrySize);
+  if (records.count() < 2 || passes <= 0) return;
+  std::vector<uint32_t> order = OrderAfterPasses(KeysOf(records), passes);
   bool moved = false;
   for (size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
   if (!moved) return;
@@ -138,7 +110,7 @@ void ResortEntryFile(const std::string& fileName, int64_t passes) {
     while (i < order.size()) {
       size_t j = i + 1;
       while (j < order.size() && order[j] == order[j - 1] + 1) ++j;
-      WriteRecordRange(w, file, order[i], static_cast<int64_t>(order[j - 1]) + 1);
+      records.WriteRange(w, order[i], static_cast<int64_t>(order[j - 1]) + 1);
       i = j;
     }
   });

@@ -19,14 +19,6 @@ namespace {
 
 constexpr size_t kOutputBlock = 256 * 1024;
 
-int Key2(const uint8_t* two) { return two[0] << 8 | two[1]; }
-int Key2(const std::string& two) { return Key2(reinterpret_cast<const uint8_t*>(two.data())); }
-
-void SetAmount(uint8_t* record, Money amount) {
-  auto v = static_cast<uint64_t>(amount);
-  for (int i = 0; i < 8; ++i) record[10 + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Lays out a section's scratch file from the counts and sums of its groups.
 void PlanSection(const ReportEntries& staged, ReportSection& section, const std::vector<__int128>& sums,
                  const std::string& fileName, bool withRecords) {
@@ -78,14 +70,13 @@ bool SameFile(const struct stat& a, const std::string& other) {
 
 }  // namespace
 
-ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
-                                 const std::string& firstMonth, const std::string& lastMonth,
+ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile,
                                  const std::string& incomeFile, const std::string& expenseFile, bool withRecords) {
   ReportEntries staged;
-  staged.categories = ReadCategories(categorySource, 1, CountCategories(categorySource));
-  std::vector<int> groupOfCode(1 << 16, -1);
+  staged.categories = request.categories;
+  std::vector<int> groupOfCode(kPairKeys, -1);
   for (const CategoryRecord& c : staged.categories) {
-    int& g = groupOfCode[static_cast<size_t>(Key2(c.code))];
+    int& g = groupOfCode[CodeKeyOf(c.code)];
     if (g < 0) {
       g = static_cast<int>(staged.standings.size());
       staged.standings.push_back(0);
@@ -95,28 +86,25 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
   }
   const size_t groups = staged.standings.size();
 
-  MappedFile file(entryFile);
-  const int64_t count = RecordCount(file.size(), kEntrySize);
-  const int64_t whole = std::min<int64_t>(count, static_cast<int64_t>(file.size() / kEntrySize));
-  uint8_t lastRecord[kEntrySize];  // a last record cut short reads with zero bytes
-  if (count > whole) file.CopyRecord(whole, kEntrySize, lastRecord);
-  auto record = [&](int64_t k) { return k < whole ? file.data() + k * static_cast<int64_t>(kEntrySize) : lastRecord; };
+  const MappedRecords entries(entryFile, kEntrySize);
+  const int64_t count = entries.count();
 
   // Whether a date's first two characters read as a month of the span, by
   // those two characters (0 not known yet, 1 in, 2 out).
-  const double low = ReadNumber(firstMonth), high = ReadNumber(lastMonth);
-  std::vector<uint8_t> monthIn(1 << 16, 0);
+  const double low = request.firstMonth, high = request.lastMonth;
+  std::vector<uint8_t> monthIn(kPairKeys, 0);
   // The section of an entry (0 none, 1 income, 2 expense) and its group.
-  auto place = [&](const uint8_t* r, int& g) -> int {
-    g = groupOfCode[static_cast<size_t>(Key2(r + 8))];
+  auto place = [&](const EntryView& e, int& g) -> int {
+    g = groupOfCode[e.codeKey()];
     if (g < 0) return 0;
-    uint8_t& in = monthIn[static_cast<size_t>(Key2(r))];
+    const std::string_view date = e.date();
+    uint8_t& in = monthIn[TwoCharKey(date.data())];
     if (in == 0) {
-      double month = ReadNumber(std::string_view(reinterpret_cast<const char*>(r), 2));
+      double month = ReadNumber(date.substr(0, 2));
       in = month >= low && month <= high ? 1 : 2;
     }
     if (in != 1) return 0;
-    return AmountOfRecord(r) >= 0 ? 1 : 2;
+    return e.amount() >= 0 ? 1 : 2;
   };
 
   // One pass counts and sums the groups, so that the next can put every
@@ -125,11 +113,11 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
   staged.expense.groupCount.assign(groups, 0);
   std::vector<__int128> incomeSums(groups, 0), expenseSums(groups, 0);
   for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = record(k);
+    const EntryView e(entries.record(k));
     int g;
-    int section = place(r, g);
+    int section = place(e, g);
     if (section == 0) continue;
-    Money amount = AmountOfRecord(r);
+    Money amount = e.amount();
     auto gi = static_cast<size_t>(g);
     if (section == 1) {
       ++staged.income.groupCount[gi];
@@ -145,9 +133,10 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
   if (!withRecords) return staged;
   std::vector<int64_t> incomeNext = staged.income.groupFirst, expenseNext = staged.expense.groupFirst;
   for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = record(k);
+    const uint8_t* r = entries.record(k);
+    const EntryView e(r);
     int g;
-    int section = place(r, g);
+    int section = place(e, g);
     if (section == 0) continue;
     auto gi = static_cast<size_t>(g);
     if (section == 1) {
@@ -155,7 +144,7 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
     } else {
       uint8_t* out = staged.expense.records.get() + expenseNext[gi]++ * kEntrySize;
       std::memcpy(out, r, kEntrySize);
-      SetAmount(out, -AmountOfRecord(r));
+      SetEntryAmount(out, -e.amount());
     }
   }
   WriteSection(staged, staged.income, incomeFile);
@@ -182,14 +171,14 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
   if (close(fd) != 0) ThrowErrno(fileName);
 }
 
-ReportOutput::ReportOutput(std::string destination, bool screenFile)
-    : destination_(std::move(destination)), screenFile_(screenFile) {}
+ReportOutput::ReportOutput(const ReportDestination& destination)
+    : destination_(destination), name_(DestinationName(destination)) {}
 
-ReportOutput::ReportOutput(int fd, std::string name) : destination_(std::move(name)), screenFile_(false) {
+ReportOutput::ReportOutput(int fd, std::string name) : name_(std::move(name)) {
   opened_ = true;
   buffer_.reserve(kOutputBlock + 256);
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (fd_ < 0) ThrowErrno(destination_);
+  if (fd_ < 0) ThrowErrno(name_);
 }
 
 ReportOutput::~ReportOutput() {
@@ -199,12 +188,12 @@ ReportOutput::~ReportOutput() {
 void ReportOutput::Open() {
   opened_ = true;
   buffer_.reserve(kOutputBlock + 256);
-  const std::string& d = destination_;
-  if (d.size() == 4 && d.compare(0, 3, "LPT") == 0 && d[3] >= '1' && d[3] <= '3') {
-    printer_ = TheConsole().OpenPrinter(d[3] - '0');
+  if (destination_.kind == ReportDestination::kPrinter) {
+    printer_ = TheConsole().OpenPrinter(destination_.port);
     return;
   }
-  if (screenFile_) {
+  const std::string& d = destination_.fileName;
+  if (destination_.kind == ReportDestination::kScreen) {
     fd_ = CreateScratchFile(d);
     return;
   }
@@ -222,7 +211,7 @@ void ReportOutput::Send() {
   if (printer_) {
     printer_->Write(buffer_);
   } else {
-    WriteAll(fd_, buffer_.data(), buffer_.size(), destination_);
+    WriteAll(fd_, buffer_.data(), buffer_.size(), name_);
   }
   buffer_.clear();
 }
@@ -246,7 +235,7 @@ void ReportOutput::WriteLines(std::string_view lines) {
       at = end;
     }
   } else if (lines.size() >= kOutputBlock) {
-    WriteAll(fd_, lines.data(), lines.size(), destination_);
+    WriteAll(fd_, lines.data(), lines.size(), name_);
   } else {
     buffer_.append(lines);
   }
@@ -262,6 +251,6 @@ void ReportOutput::Close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) ThrowErrno(destination_);
+    if (close(fd) != 0) ThrowErrno(name_);
   }
 }

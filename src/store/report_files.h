@@ -12,12 +12,13 @@
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/money.h"
+#include "store/report_request.h"
 
 // One section of a report (income, or expense with amounts made positive)
-// as its scratch file holds it: for each category of the source in order,
+// as its scratch file holds it: for each category of the request in order,
 // the records with its code in entry file order. A code that stands k times
-// in the source has its records there k times, one block per standing, so
-// the blocks of a code's group are all alike.
+// among the categories has its records there k times, one block per
+// standing, so the blocks of a code's group are all alike.
 struct ReportSection {
   std::unique_ptr<uint8_t[]> records;  // the scratch file's bytes
   int64_t recordCount = 0;
@@ -31,23 +32,22 @@ struct ReportSection {
 
 // What a report is built from.
 struct ReportEntries {
-  std::vector<CategoryRecord> categories;  // the category source, in order
+  std::vector<CategoryRecord> categories;  // the request's, in order
   std::vector<int> groupOf;                // per category: the group of its code
-  std::vector<int> standings;              // per group: how often its code stands in the source
+  std::vector<int> standings;              // per group: how often its code stands among the categories
   ReportSection income, expense;
 };
 
-// Reads the category source and makes one pass over the entry file, taking
-// the entries whose code is exactly that of a category of the source and
-// whose month (the number its date begins with) lies from the number of
-// `firstMonth` to that of `lastMonth`. Writes the income file (amounts zero or
-// more) and the expense file (amounts below zero, made positive), both
-// started empty, grouped by category in source order. The command-line tool,
-// which writes the report from memory alone, names no files (""); without
-// `withRecords` the sections keep only their counts and sums, all a summary
-// needs, and no file is written. Errors are FileError.
-ReportEntries StageReportEntries(const std::string& categorySource, const std::string& entryFile,
-                                 const std::string& firstMonth, const std::string& lastMonth,
+// Makes one pass over the entry file, taking the entries whose code is
+// exactly that of a category of the request and whose month (the number its
+// date begins with) lies from the request's first month to its last. Writes
+// the income file (amounts zero or more) and the expense file (amounts below
+// zero, made positive), both started empty, grouped by category in the
+// request's order. The command-line tool, which writes the report from memory
+// alone, names no files (""); without `withRecords` the sections keep only
+// their counts and sums, all a summary needs, and no file is written. Errors
+// are FileError.
+ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile,
                                  const std::string& incomeFile, const std::string& expenseFile,
                                  bool withRecords = true);
 
@@ -55,14 +55,14 @@ ReportEntries StageReportEntries(const std::string& categorySource, const std::s
 void StartSelectionFile(const std::string& fileName);
 void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& record);
 
-// The report's text, lines ended by CR LF, opened at its first line:
-// "LPT1" to "LPT3" are the printer ports (sent line by line), the screen
-// report file is started empty, any other name is a file appended to. One of
-// the program's data files is refused (Permission denied): a report appended
-// to it would corrupt it. Errors are FileError naming the destination.
+// The report's text, lines ended by CR LF, opened at its first line: a
+// printer port is sent line by line, the screen report file is started
+// empty, a file is appended to. One of the program's data files is refused
+// (Permission denied): a report appended to it would corrupt it. Errors are
+// FileError naming the destination.
 class ReportOutput {
  public:
-  ReportOutput(std::string destination, bool screenFile);
+  explicit ReportOutput(const ReportDestination& destination);
   // The text to a descriptor that is open already (the command-line tool's
   // standard output, named `name` in errors); it stays open after Close.
   ReportOutput(int fd, std::string name);
@@ -78,8 +78,8 @@ class ReportOutput {
  private:
   void Open();
   void Send();
-  std::string destination_;
-  bool screenFile_;
+  ReportDestination destination_;
+  std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
   int fd_ = -1;
   bool opened_ = false;

@@ -48,21 +48,22 @@ void AppendItemLine(std::string& lines, const uint8_t* record) {
   const size_t start = lines.size();
   lines.resize(start + kLength);
   char* line = lines.data() + start;
+  const EntryView entry(record);
   line[0] = ' ';
-  std::memcpy(line + 1, record, 8);
+  std::memcpy(line + 1, entry.date().data(), kDateSize);
   line[9] = line[10] = ' ';
   line[11] = pw.currencyChar;
-  Money amount = AmountOfRecord(record);
+  Money amount = entry.amount();
   if (!AmountField(amount, line + 12)) {
     lines.resize(start + 12);
     lines += FormatAmount(amount);
     lines += "  ";
-    lines.append(reinterpret_cast<const char*>(record) + 18, 40);
+    lines += entry.note();
     lines += "\r\n";
     return;
   }
   line[26] = line[27] = ' ';
-  std::memcpy(line + 28, record + 18, 40);
+  std::memcpy(line + 28, entry.note().data(), kNoteSize);
   line[68] = '\r';
   line[69] = '\n';
 }
@@ -89,7 +90,7 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
     int64_t barLength = 0;
     if (largestShare != 0)  // else the division overflows and is skipped
       barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
-    std::string line = Fit(staged.categories[i].name, 16) + Currency() + FormatAmount(sub);
+    std::string line = Fit(staged.categories[i].name, kNameSize) + Currency() + FormatAmount(sub);
     line += FormatPlaces(" (###.## %)", share * 100);
     line += ' ';
     line.append(static_cast<size_t>(barLength), static_cast<char>(bar));
@@ -107,7 +108,7 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
     const int64_t first = section.groupFirst[g], count = section.groupCount[g];
     if (count == 0) continue;
     out.WriteLine("");
-    out.WriteLine(" Category: " + Fit(staged.categories[i].name, 16));
+    out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
     out.WriteLine("");
     for (int copy = 0; copy < staged.standings[g]; ++copy) {
       for (int64_t n = first; n < first + count; ++n) {
@@ -126,13 +127,14 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
 }  // namespace
 
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
-                 const std::string& note, bool screen) {
+                 const std::string& note) {
+  const bool screen = request.destination.kind == ReportDestination::kScreen;
   const uint8_t bar = screen ? kScreenBar : '|';
-  const std::string year = pw.entryFileName.substr(2, 2);
+  const std::string year = pw.openYear.substr(2, 2);
   out.WriteLine("Cashflow Record for " + Fit(pw.userName, 28) + "           Printed: " + TheConsole().SystemDate());
   out.WriteLine(kRule);
-  out.WriteLine("For the period " + request.firstMonth + "/" + year + " through " + request.lastMonth + "/" + year +
-                ", inclusive.");
+  out.WriteLine("For the period " + MonthDigits(request.firstMonth) + "/" + year + " through " +
+                MonthDigits(request.lastMonth) + "/" + year + ", inclusive.");
   out.WriteLine(kRule);
   out.WriteLine("");
   if (!Trim(note).empty()) {
@@ -157,7 +159,7 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
   const Money income = staged.income.total, expense = staged.expense.total;
   if (income > expense) out.WriteLine(" a SURPLUS of    " + Currency() + FormatAmount(income - expense));
   if (income < expense) out.WriteLine(" a DEFICIT of    " + Currency() + FormatAmount(expense - income));
-  if (request.kind == "F") {
+  if (request.kind == ReportKind::kFull) {
     for (const ReportSection* section : {&staged.expense, &staged.income}) {
       out.WriteLine("");
       out.WriteLine(kRule);

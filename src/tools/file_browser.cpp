@@ -10,6 +10,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/scratch_file.h"
 #include "store/textfile.h"
 #include "tools/editor.h"
 
@@ -127,10 +128,10 @@ Leave View(const std::string& fileName, int pageLength, const std::string& scrat
 }  // namespace
 
 void BrowseFile(const std::string& fileName, int pageLength) {
-  const std::string scratch = InScratchPath("temptext.$$$");
+  const ScratchFile lines(InScratchPath("temptext.$$$"));  // gone however the browser is left
   while (true) {
     try {
-      if (View(fileName, pageLength, scratch) == Leave::kDone) return;
+      if (View(fileName, pageLength, lines.name()) == Leave::kDone) return;
     } catch (const FileError& e) {
       Beep();
       WriteAt(12, 20, e.Description() + ": " + fileName);

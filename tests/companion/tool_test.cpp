@@ -69,20 +69,21 @@ std::vector<std::string> ImportArgs(std::vector<std::string> more) {
 
 TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
   const std::string settings = ReadFileBytes(kSettingsFileName);
+  MakeYearFileNames("2026");  // for the requests the program is handed
   struct {
     std::vector<std::string> args;
     ReportRequest request;
     const char* noteKeys;
   } cases[] = {
       {{"--from", "1", "--to", "12", "--kind", "full", "--note", "  Quarterly review"},
-       {"2026CATS.DAT", "01", "12", "F", "program.txt"},
+       Request('F', 1, 12, "program.txt"),
        "y  Quarterly review<ENTER>"},
       {{"--from", "10", "--to", "12", "--kind", "summary", "--categories", "ho,FO"},
-       {"picked.$$$", "10", "12", "S", "program.txt"},
+       Request('S', 10, 12, "program.txt"),
        "n"},
-      {{"--from", "7", "--to", "7", "--kind", "full"}, {"2026CATS.DAT", "07", "07", "F", "program.txt"}, "n"},
+      {{"--from", "7", "--to", "7", "--kind", "full"}, Request('F', 7, 7, "program.txt"), "n"},
   };
-  WriteCategories("picked.$$$", {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}});
+  cases[1].request.categories = {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}};
   for (auto& c : cases) {
     // the program, as the report options hand it the request
     ApplySettings(LoadSettings());
@@ -102,8 +103,22 @@ TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
     fs::remove("tool.txt");
   }
   // no scratch file left, and no start-up date stamped
-  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ex_file.$$$ ic_file.$$$ picked.$$$ ");
+  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ex_file.$$$ ic_file.$$$ ");
   EXPECT_EQ(ReadFileBytes(kSettingsFileName), settings);
+}
+
+TEST_F(ToolTest, AReportOfPickedCategoriesNeedsNoScratchFile) {
+  // a scratch path that does not exist: a scratch file there could not be made
+  PersonalSettings settings = LoadSettings();
+  settings.scratchPath = Fit("nowhere/", 30);
+  SaveSettings(settings);
+  const std::string before = FolderFiles();
+  ASSERT_EQ(Tool({"report", "--year", "2026", "--from", "10", "--to", "12", "--kind", "full", "--categories", "ho,FO"}),
+            kToolOk)
+      << err;
+  EXPECT_NE(out.find(" Category: Housing"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" Category: Auto"), std::string::npos) << out;
+  EXPECT_EQ(FolderFiles(), before);
 }
 
 TEST_F(ToolTest, ExitStatusesAndMessages) {

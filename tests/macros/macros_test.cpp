@@ -186,6 +186,6 @@ TEST_F(MacroTest, AnErrorDuringAPlayIsShownAndEndsIt) {
     EXPECT_EQ(console->pauses.back(), 2);
     EXPECT_NE(Row(16).find(c.description), std::string::npos) << Row(16);
     EXPECT_EQ(Cols(17, 1, 29), "can't find macro file bad.mcr");
-    EXPECT_TRUE(FileExists("tempmac.$$$"));
+    EXPECT_FALSE(FileExists("tempmac.$$$"));  // the play's scratch file goes with it
   }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "platform/errors.h"
 #include "reports/report.h"
 #include "store/categories.h"
+#include "store/fileio.h"
 #include "store/globals.h"
 #include "support/report_fixture.h"
 
@@ -112,6 +115,36 @@ TEST_F(ReportTest, PicksGoToTheSelectionFileOnceEach) {
   EXPECT_FALSE(waiting);
   EXPECT_EQ(ReadFileBytes("out.txt"), Golden("summary_picked.txt"));
   EXPECT_EQ(FolderFiles(), kYearFiles + "out.txt ");
+}
+
+TEST_F(ReportTest, AReportThatFailsLeavesNoScratchFile) {
+  // one pick: write 1 is its record in the selection file, 2 and 3 are the
+  // income and expense files, 4 the report's text
+  struct {
+    const char* destination;
+    int failWrite;
+    bool ends;  // the error ends the program rather than the report
+  } cases[] = {
+      {"<UP><ENTER>nodir/out.txt<ENTER>", 0, false},
+      {"<UP><UP><ENTER>", 4, false},  // the screen report file
+      {"<UP><ENTER>out.txt<ENTER>", 2, true},
+  };
+  for (auto c : cases) {
+    FailStepAt(c.failWrite, ENOSPC);
+    bool ended = false;
+    try {
+      Dialog(std::string("s<ENTER>n1<ENTER>12<ENTER>s") + c.destination + "n");
+    } catch (const FileError& e) {
+      ended = true;
+      EXPECT_EQ(e.Description(), "Disk full");
+    }
+    FailStepAt(0, 0);
+    EXPECT_EQ(ended, c.ends) << c.destination;
+    EXPECT_FALSE(waiting) << c.destination;
+    EXPECT_EQ(console->beeps, c.ends ? 0 : 1) << c.destination;  // an abandoned report says so
+    console->beeps = 0;
+    EXPECT_EQ(FolderFiles(), kYearFiles) << c.destination;
+  }
 }
 
 TEST_F(ReportTest, TheSelectedPanelShowsTheLatestEighteen) {

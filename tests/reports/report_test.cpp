@@ -42,19 +42,18 @@ const std::string kColumnHeads = " Category              Sub Total             G
 
 TEST_F(ReportTest, AFullReportOfAllCategories) {
   // the typed note keeps its trailing blanks up to the field's width
-  EXPECT_EQ(Report(Request("F", "01", "12", "out.txt"), "y  Quarterly review<ENTER>"), Golden("full_all.txt"));
+  EXPECT_EQ(Report(Request('F', 1, 12, "out.txt"), "y  Quarterly review<ENTER>"), Golden("full_all.txt"));
   EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT ex_file.$$$ ic_file.$$$ out.txt ");
 }
 
 TEST_F(ReportTest, ASummaryOfPickedCategoriesOverAMonthSpan) {
-  WriteCategories("picked.$$$", {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}});
-  ReportRequest request = Request("S", "10", "12", "out.txt");
-  request.categorySource = "picked.$$$";
+  ReportRequest request = Request('S', 10, 12, "out.txt");
+  request.categories = {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}};
   EXPECT_EQ(Report(request), Golden("summary_picked.txt"));
 }
 
 TEST_F(ReportTest, TheScratchFilesHoldTheReportedEntriesByCategory) {
-  Report(Request("S", "01", "12", "out.txt"));
+  Report(Request('S', 1, 12, "out.txt"));
   std::vector<LedgerEntry> income = ReadAllEntries(IncomeFile()), expense = ReadAllEntries(ExpenseFile());
   ASSERT_EQ(income.size(), 4u);  // Gifts' zero amount is income
   EXPECT_EQ(income[0].code, "GI");
@@ -66,17 +65,16 @@ TEST_F(ReportTest, TheScratchFilesHoldTheReportedEntriesByCategory) {
 
 TEST_F(ReportTest, SurplusDeficitOrNeither) {
   struct {
-    const char* first;
-    const char* last;
+    int first, last;
     const char* line;  // nullptr: neither line
   } cases[] = {
-      {"10", "11", " a SURPLUS of    $      3,750.00"},
-      {"12", "12", " a DEFICIT of    $        150.00"},
-      {"07", "07", nullptr},  // 300.00 in and out
-      {"08", "09", nullptr},  // nothing in the months
+      {10, 11, " a SURPLUS of    $      3,750.00"},
+      {12, 12, " a DEFICIT of    $        150.00"},
+      {7, 7, nullptr},  // 300.00 in and out
+      {8, 9, nullptr},  // nothing in the months
   };
   for (auto c : cases) {
-    std::vector<std::string> lines = Lines(Report(Request("S", c.first, c.last, "out.txt")));
+    std::vector<std::string> lines = Lines(Report(Request('S', c.first, c.last, "out.txt")));
     std::filesystem::remove("out.txt");
     size_t result = At(lines, " Total Money IN ->") + 2;
     if (c.line) {
@@ -87,7 +85,7 @@ TEST_F(ReportTest, SurplusDeficitOrNeither) {
     }
   }
   // no entries in the months: both summaries empty
-  std::vector<std::string> empty = Lines(Report(Request("S", "08", "09", "out.txt")));
+  std::vector<std::string> empty = Lines(Report(Request('S', 8, 9, "out.txt")));
   EXPECT_EQ(empty[At(empty, " Total Money OUT ->") - 3], kColumnHeads);
   EXPECT_EQ(empty[At(empty, " Total Money OUT ->")], " Total Money OUT -> $          0.00");
   EXPECT_EQ(empty[At(empty, " Total Money IN ->") - 3], kColumnHeads);
@@ -126,7 +124,7 @@ TEST_F(ReportTest, SharesAndBars) {
     }
     WriteCategories("2026CATS.DAT", categories);
     WriteEntries("2026PWL.DAT", entries);
-    std::vector<std::string> lines = Lines(Report(Request("S", "01", "12", "out.txt")));
+    std::vector<std::string> lines = Lines(Report(Request('S', 1, 12, "out.txt")));
     std::filesystem::remove("out.txt");
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[9 + i], c.lines[i]);
     EXPECT_EQ(lines[9 + c.lines.size()], "");
@@ -134,7 +132,7 @@ TEST_F(ReportTest, SharesAndBars) {
 }
 
 TEST_F(ReportTest, AZeroIncomeIsALineItemButNoSummaryLine) {
-  std::vector<std::string> lines = Lines(Report(Request("F", "06", "06", "out.txt")));
+  std::vector<std::string> lines = Lines(Report(Request('F', 6, 6, "out.txt")));
   EXPECT_EQ(lines[At(lines, " Total Money IN ->") - 3], kColumnHeads);  // no IN summary line
   EXPECT_TRUE(Has(lines, " Category: Gifts           "));
   EXPECT_TRUE(Has(lines, " 06-01-26  $          0.00  birthday card                           "));
@@ -142,13 +140,13 @@ TEST_F(ReportTest, AZeroIncomeIsALineItemButNoSummaryLine) {
 }
 
 TEST_F(ReportTest, ANoteOfBlanksIsNotWritten) {
-  std::string plain = Report(Request("S", "01", "12", "plain.txt"));
-  EXPECT_EQ(Report(Request("S", "01", "12", "blank.txt"), "y   <ENTER>"), plain);
+  std::string plain = Report(Request('S', 1, 12, "plain.txt"));
+  EXPECT_EQ(Report(Request('S', 1, 12, "blank.txt"), "y   <ENTER>"), plain);
   EXPECT_EQ(Lines(plain)[5], " --- Summary of money that went OUT ---");
 }
 
 TEST_F(ReportTest, ReportsToOneFileFollowEachOther) {
-  ReportRequest request = Request("S", "10", "12", "out.txt");
+  ReportRequest request = Request('S', 10, 12, "out.txt");
   WriteFileBytes("out.txt", "kept\r\n");
   Report(request);
   std::string one = ReadFileBytes("out.txt").substr(6);
@@ -157,8 +155,8 @@ TEST_F(ReportTest, ReportsToOneFileFollowEachOther) {
 }
 
 TEST_F(ReportTest, ToAPrinterPort) {
-  std::string file = Report(Request("F", "01", "12", "file.txt"));
-  Report(Request("F", "01", "12", "LPT2"));
+  std::string file = Report(Request('F', 1, 12, "file.txt"));
+  Report(Request('F', 1, 12, "LPT2"));
   EXPECT_EQ(console->printed[2], file);
   EXPECT_FALSE(std::filesystem::exists("LPT2"));
 }
@@ -176,15 +174,15 @@ class FilePrinterConsole : public HeadlessConsole {
 }  // namespace
 
 TEST_F(ReportTest, ToAPrinterDevice) {
-  std::string file = Report(Request("S", "01", "12", "file.txt"));
+  std::string file = Report(Request('S', 1, 12, "file.txt"));
   console.reset();
   console = std::make_unique<FilePrinterConsole>();
   console->date = "12-22-2026";
   WriteFileBytes("lp0", "");
-  Report(Request("S", "01", "12", "LPT1"));
+  Report(Request('S', 1, 12, "LPT1"));
   EXPECT_EQ(ReadFileBytes("lp0"), file);
   // no device node: the port is unavailable
-  Report(Request("S", "01", "12", "LPT3"));
+  Report(Request('S', 1, 12, "LPT3"));
   Screen() = console->pauseScreens.at(0);
   EXPECT_EQ(Cols(12, 20, 43), "Device unavailable: LPT3");
 }
@@ -212,7 +210,7 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
     if (c.openError) console->printerOpenError[c.destination[3] - '0'] = c.openError;
     if (c.writeError) console->printerWriteError[c.destination[3] - '0'] = c.writeError;
     FailStepAt(c.failWrite, ENOSPC);
-    Report(Request("F", "01", "12", c.destination));
+    Report(Request('F', 1, 12, c.destination));
     FailStepAt(0, 0);
     EXPECT_EQ(console->beeps, 1) << c.destination;
     EXPECT_EQ(console->pauses, std::vector<int>{2}) << c.destination;
@@ -226,7 +224,7 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
   // what was written before the disk filled stays written
   std::string part = ReadFileBytes("out.txt");
   EXPECT_FALSE(part.empty());
-  EXPECT_EQ(Report(Request("F", "01", "12", "whole.txt")).substr(0, part.size()), part);
+  EXPECT_EQ(Report(Request('F', 1, 12, "whole.txt")).substr(0, part.size()), part);
 }
 
 TEST_F(ReportTest, LineItemsShowTheAmountField) {
@@ -234,7 +232,7 @@ TEST_F(ReportTest, LineItemsShowTheAmountField) {
   std::vector<LedgerEntry> entries;
   for (Money m : amounts) entries.push_back(Entry("05-01-26", "PA", m, "pay"));
   WriteEntries("2026PWL.DAT", entries);
-  std::vector<std::string> lines = Lines(Report(Request("F", "05", "05", "out.txt")));
+  std::vector<std::string> lines = Lines(Report(Request('F', 5, 5, "out.txt")));
   size_t first = At(lines, " 05-01-26");
   for (size_t i = 0; i < std::size(amounts); ++i)
     EXPECT_EQ(lines[first + i], " 05-01-26  $" + FormatAmount(amounts[i]) + "  " + Fit("pay", 40)) << amounts[i];
@@ -242,7 +240,7 @@ TEST_F(ReportTest, LineItemsShowTheAmountField) {
 
 TEST_F(ReportTest, ACodeStandingTwiceInTheSourceCountsTwiceAsItsLoopsDo) {
   WriteCategories("2026CATS.DAT", {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}, {"HO", Fit("Home", 16)}});
-  std::vector<std::string> lines = Lines(Report(Request("F", "10", "12", "out.txt")));
+  std::vector<std::string> lines = Lines(Report(Request('F', 10, 12, "out.txt")));
   EXPECT_EQ(lines[9], "Housing         $      2,400.00 ( 94.12 %) " + std::string(34, '|'));
   EXPECT_EQ(lines[10], "Food            $        150.00 (  5.88 %) ||");
   EXPECT_EQ(lines[11], "Home            $      2,400.00 ( 94.12 %) " + std::string(34, '|'));

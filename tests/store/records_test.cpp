@@ -6,6 +6,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/record.h"
 #include "support/harness.h"
 
 using RecordsTest = ScreenTest;
@@ -32,8 +33,56 @@ TEST_F(RecordsTest, CategoryLayoutIsEighteenBytes) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kCategorySize), "UTUtilities       ");
 }
 
+TEST_F(RecordsTest, TheViewsReadEachFieldWhereTheLayoutPutsIt) {
+  // bytes written out by hand, not by the encoder: -62.5 is 0xFFFFFFFFFFF67698
+  const std::string entry = "03-05-99" "Ab" + std::string("\x98\x76\xf6\xff\xff\xff\xff\xff", 8) + "abc" +
+                            std::string(36, ' ') + "z";
+  ASSERT_EQ(entry.size(), kEntrySize);
+  const EntryView e(reinterpret_cast<const uint8_t*>(entry.data()));
+  EXPECT_EQ(e.date(), "03-05-99");
+  EXPECT_EQ(e.code(), "Ab");
+  EXPECT_EQ(e.codeKey(), 0x4162);
+  EXPECT_EQ(e.amount(), -625000);
+  EXPECT_EQ(e.note(), "abc" + std::string(36, ' ') + "z");
+  const std::string category = "\xe9" "xUtilities      !";
+  ASSERT_EQ(category.size(), kCategorySize);
+  const CategoryView c(reinterpret_cast<const uint8_t*>(category.data()));
+  EXPECT_EQ(c.code(), "\xe9x");
+  EXPECT_EQ(c.codeKey(), 0xe978);  // the bytes unsigned
+  EXPECT_EQ(c.codeKey(), CodeKeyOf(c.code()));
+  EXPECT_EQ(c.name(), "Utilities      !");
+  EXPECT_EQ(CategoryOrderKey("ab"), CategoryOrderKey("AB"));
+  EXPECT_LT(CategoryOrderKey("AZ"), CategoryOrderKey("b1"));
+  EXPECT_LT(CategoryOrderKey("ZZ"), CategoryOrderKey("\xe9x"));
+}
+
+TEST_F(RecordsTest, MappedRecordsPadADamagedLastRecord) {
+  WriteEntries("a.dat", {Entry("01-02-26", "AB", 10000, "one"), Entry("01-01-26", "CD", 20000, "two")});
+  const std::string bytes = ReadFileBytes("a.dat");
+  struct {
+    size_t size;
+    int64_t count;
+  } cases[] = {{116, 2}, {87, 2}, {86, 1}, {29, 0}, {0, 0}};
+  for (auto c : cases) {
+    WriteFileBytes("cut.dat", bytes.substr(0, c.size));
+    const MappedRecords records("cut.dat", kEntrySize);
+    ASSERT_EQ(records.count(), c.count) << c.size;
+    std::string all;
+    for (int64_t k = 0; k < records.count(); ++k)
+      all.append(reinterpret_cast<const char*>(records.record(k)), kEntrySize);
+    std::string padded = bytes.substr(0, std::min(c.size, c.count * kEntrySize));
+    padded.resize(c.count * kEntrySize, '\0');
+    EXPECT_EQ(all, padded) << c.size;
+    for (int64_t from = 0; from <= c.count; ++from) {  // every range, written as the records read
+      ReplaceFile("copy.dat", "copy.$$$", [&](FileWriter& w) { records.WriteRange(w, from, c.count); });
+      EXPECT_EQ(ReadFileBytes("copy.dat"), padded.substr(from * kEntrySize)) << c.size << " from " << from;
+    }
+  }
+}
+
 TEST_F(RecordsTest, YearFileNames) {
   MakeYearFileNames("1999");
+  EXPECT_EQ(pw.openYear, "1999");
   EXPECT_EQ(pw.entryFileName, "1999PWL.DAT");
   EXPECT_EQ(pw.categoryFileName, "1999CATS.DAT");
 }

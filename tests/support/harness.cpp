@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/program.h"
@@ -40,13 +41,41 @@ int ScreenTest::RunProgram(const std::string& commandLine) {
   return status;
 }
 
+namespace {
+
+// The scratch files (".$$$") in the folder and below, with their bytes.
+std::map<std::string, std::string> ScratchFilesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) && path.size() > 4 && path.ends_with(".$$$"))
+      files[path] = ReadFileBytes(path);
+  }
+  return files;
+}
+
+}  // namespace
+
 void ScreenTest::RunUntilWaiting(const std::function<void()>& body) {
   waiting = false;
+  // A program waits for ever where the script ends; here an exception stops
+  // it instead, and on its way out the program removes the scratch files it
+  // still has. They are put back as they were while it waited, as its screen is.
+  std::map<std::string, std::string> scratch;
+  console->onScriptEnd = [&] { scratch = ScratchFilesIn(folder); };
   try {
     body();
   } catch (const ScriptExhausted&) {
     waiting = true;
+    for (const auto& [path, bytes] : scratch)
+      if (!fs::exists(path)) WriteFileBytes(path, bytes);
+  } catch (...) {
+    console->onScriptEnd = nullptr;
+    throw;
   }
+  console->onScriptEnd = nullptr;
 }
 
 std::string ScreenTest::Cols(int row, int from, int to) const {

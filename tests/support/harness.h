@@ -20,7 +20,8 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs the program with the keys given so far; returns when it ends or
-  // waits for a key the script does not have (then `waiting` is true).
+  // waits for a key the script does not have (then `waiting` is true, and
+  // the scratch files are as they were while it waited).
   int RunProgram(const std::string& commandLine = "");
   // Runs any part of the program the same way.
   void RunUntilWaiting(const std::function<void()>& body);

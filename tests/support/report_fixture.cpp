@@ -36,16 +36,17 @@ void ReportTest::SetUp() {
                                Entry("02-10-26", "ZZ", -9990000, "a code of no category")});
 }
 
-ReportRequest ReportTest::Request(const std::string& kind, const std::string& first, const std::string& last,
-                                  const std::string& destination) {
-  return {pw.categoryFileName, first, last, kind, destination};
+ReportRequest ReportTest::Request(char kind, int first, int last, const std::string& destination) {
+  return {ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName)), first, last,
+          kind == 'F' ? ReportKind::kFull : ReportKind::kSummary, DestinationNamed(destination)};
 }
 
 std::string ReportTest::Report(const ReportRequest& request, const std::string& noteKeys) {
   console->AddKeys(noteKeys);
   RunUntilWaiting([&] { BuildReport(request); });
   EXPECT_FALSE(waiting) << "the report waits for a key";
-  return fs::exists(request.destination) ? ReadFileBytes(request.destination) : "";
+  const std::string& file = request.destination.fileName;
+  return !file.empty() && fs::exists(file) ? ReadFileBytes(file) : "";
 }
 
 void ReportTest::Dialog(const std::string& keys) {

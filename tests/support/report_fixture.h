@@ -10,9 +10,9 @@ class ReportTest : public ScreenTest {
  protected:
   void SetUp() override;
 
-  // A request over the open year's categories.
-  static ReportRequest Request(const std::string& kind, const std::string& first, const std::string& last,
-                               const std::string& destination);
+  // A request over the open year's categories: `kind` 'S' or 'F', the
+  // destination a name as the FILE answer gives it.
+  static ReportRequest Request(char kind, int first, int last, const std::string& destination);
   // Builds the report, answering the note question with `noteKeys`; returns
   // the destination file's bytes.
   std::string Report(const ReportRequest& request, const std::string& noteKeys = "n");
