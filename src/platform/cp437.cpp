@@ -80,6 +80,41 @@ std::string Utf8Of(char32_t cp) {
   return out;
 }
 
+int DecodeUtf8(std::string_view bytes, char32_t& cp) {
+  if (bytes.empty()) return -1;
+  auto b = static_cast<uint8_t>(bytes[0]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  int len;
+  // the second byte's range keeps out overlong forms, surrogates and code points past U+10FFFF
+  uint8_t low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  cp = b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    if (static_cast<size_t>(k) >= bytes.size()) return -1;
+    auto c = static_cast<uint8_t>(bytes[static_cast<size_t>(k)]);
+    if (c < low || c > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return len;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -13,6 +13,11 @@ int UnicodeToCp437(char32_t cp);
 // UTF-8 text of one character.
 std::string Utf8Of(char32_t cp);
 
+// Reads the well-formed UTF-8 character at the start of `bytes` into `cp` and
+// returns its length; 0 when the bytes cannot begin one (a stray or overlong
+// byte, a surrogate), -1 when they begin one that is cut short.
+int DecodeUtf8(std::string_view bytes, char32_t& cp);
+
 // Converts code page 437 text to UTF-8 for a terminal, a file meant for people or a test.
 std::string Cp437ToUtf8(std::string_view text);
 

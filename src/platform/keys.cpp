@@ -260,34 +260,19 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
       ++i;
       continue;
     }
-    // UTF-8
-    size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || b == 0xC0 || b == 0xC1) {
-      ++i;  // not a lead byte
-      continue;
-    }
-    if (i + len > bytes.size()) {
-      if (!final) break;
+    char32_t cp = 0;
+    int len = DecodeUtf8(bytes.substr(i), cp);
+    if (len < 0) {
+      if (!final) break;  // the rest of the character is still to come
       i = bytes.size();
       continue;
     }
-    char32_t cp = b & (0x7F >> len);
-    bool valid = true;
-    for (size_t k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!valid) {
-      ++i;
+    if (len == 0) {
+      ++i;  // a byte that begins no character
       continue;
     }
-    i += len;
-    int ch = UnicodeToCp437(cp);
-    if (ch > 0) out.keys.push_back(OrdinaryKey(static_cast<uint8_t>(ch)));
+    i += static_cast<size_t>(len);
+    if (int ch = UnicodeToCp437(cp); ch > 0) out.keys.push_back(TypedKey(static_cast<uint8_t>(ch)));
   }
   out.consumed = i;
   return out;
@@ -336,13 +321,13 @@ std::vector<Key> ParseKeyScript(std::string_view script) {
       }
       throw std::invalid_argument("unknown key <" + name + "> in key script");
     }
-    // plain text is UTF-8; each character is typed as its code page 437 code
-    size_t len = 1;
-    auto b = static_cast<uint8_t>(script[i]);
-    if (b >= 0x80) len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    std::string ch = Cp437(script.substr(i, len));
-    for (char c : ch) keys.push_back(OrdinaryKey(static_cast<uint8_t>(c)));
-    i += len;
+    // plain text: an ASCII character is its key, any other is typed as a terminal sends it
+    char32_t cp = 0;
+    int len = DecodeUtf8(script.substr(i), cp);
+    if (len <= 0) throw std::invalid_argument("a key script is UTF-8 text");
+    if (len == 1) keys.push_back(OrdinaryKey(static_cast<uint8_t>(cp)));
+    else if (int ch = UnicodeToCp437(cp); ch > 0) keys.push_back(TypedKey(static_cast<uint8_t>(ch)));
+    i += static_cast<size_t>(len);
   }
   return keys;
 }

@@ -6,12 +6,18 @@
 #include <string_view>
 #include <vector>
 
-// An ordinary key is its character (ch != 0); an extended key has ch == 0 and its scan code.
+// An ordinary key is its character (ch != 0); an extended key has ch == 0 and
+// its scan code. A character typed as text (a UTF-8 character of the terminal)
+// is `typed`: it is only ever a character, even where its code is that of a
+// control key (§ is 21, ← is 27).
 struct Key {
   uint8_t ch = 0;
   uint8_t scan = 0;
+  bool typed = false;
   bool operator==(const Key&) const = default;
   bool Extended() const { return ch == 0; }
+  // Whether this is the control key `c` (ESC, ENTER, Backspace, Tab ...) pressed as a key.
+  bool IsControl(uint8_t c) const { return !typed && ch == c; }
 };
 
 // Scan codes of the extended keys.
@@ -69,6 +75,7 @@ constexpr uint8_t kTab = 9;
 
 inline Key OrdinaryKey(uint8_t ch) { return Key{ch, 0}; }
 inline Key ExtendedKey(uint8_t scan) { return Key{0, scan}; }
+inline Key TypedKey(uint8_t ch) { return Key{ch, 0, true}; }
 
 struct DecodedKeys {
   std::vector<Key> keys;
@@ -78,9 +85,11 @@ struct DecodedKeys {
 // Turns the bytes a terminal sent into keys. With `final` false an incomplete
 // escape sequence or UTF-8 character at the end is left unconsumed, to be
 // completed by bytes still to come; with `final` true it is taken as it stands
-// (a lone ESC is the ESC key).
+// (a lone ESC is the ESC key). A UTF-8 character is a typed key of its code
+// page 437 code (none when the code page lacks it).
 DecodedKeys DecodeKeys(std::string_view bytes, bool final);
 
-// A readable key script for tests: plain characters stand for themselves and
-// <NAME> for a named key (<ENTER>, <ESC>, <F5>, <UP>, <PGDN>, <SHIFT-F1>, <LT> for "<").
+// A readable key script for tests: plain characters stand for themselves (a
+// character beyond ASCII is typed, as a terminal sends it) and <NAME> for a
+// named key (<ENTER>, <ESC>, <F5>, <UP>, <PGDN>, <SHIFT-F1>, <LT> for "<").
 std::vector<Key> ParseKeyScript(std::string_view script);

@@ -28,24 +28,10 @@ void EditField(int mode, std::string& text, int row, int column, int width, int&
   while (!done) {
     GotoRowColumn(row, column + pos - 1);
     ShowCursor(true);
-    int code = KeyCode(ReadKey());
+    const Key key = ReadKey();
+    const int code = KeyCode(key);
     auto at = static_cast<size_t>(pos - 1);
-    if (code == 8) {
-      --pos;
-      if (pos >= 1) {
-        at = static_cast<size_t>(pos - 1);
-        if (insert) {
-          buffer.erase(at, 1);
-          buffer += ' ';
-        } else {
-          buffer[at] = ' ';
-        }
-        PrintFrom(buffer, row, column, pos);
-      }
-    } else if (code == 13 || code == 27) {
-      lastKey = code;
-      done = true;
-    } else if (code >= 32 && code <= 254) {
+    if (key.typed || (code >= 32 && code <= 254)) {
       bool allowed = mode != 1 || (code >= '0' && code <= '9') || code == '.' || code == '-';
       if (allowed) {
         if (insert) {
@@ -59,6 +45,21 @@ void EditField(int mode, std::string& text, int row, int column, int width, int&
         }
         ++pos;
       }
+    } else if (code == kBackspace) {
+      --pos;
+      if (pos >= 1) {
+        at = static_cast<size_t>(pos - 1);
+        if (insert) {
+          buffer.erase(at, 1);
+          buffer += ' ';
+        } else {
+          buffer[at] = ' ';
+        }
+        PrintFrom(buffer, row, column, pos);
+      }
+    } else if (code == kEnter || code == kEsc) {
+      lastKey = code;
+      done = true;
     } else if (code == -kScanLeft) {
       --pos;
     } else if (code == -kScanRight) {

@@ -3,10 +3,11 @@
 #include <string>
 
 // Edits `text` in a field of `width` characters at row, column, in the
-// current colours. Mode 1 takes only digits, "." and "-". ENTER or ESC end the
-// edit and set `lastKey` (13 or 27); any other key that is not an editing key
-// ends it without touching `lastKey`. Nothing typed is lost: `text` is the
-// field with its leading blanks removed.
+// current colours. Mode 1 takes only digits, "." and "-"; otherwise every
+// printable character, and a character typed as text whatever its code (§ as
+// 21). ENTER or ESC end the edit and set `lastKey` (13 or 27); any other key
+// that is not an editing key ends it without touching `lastKey`. Nothing
+// typed is lost: `text` is the field with its leading blanks removed.
 void EditField(int mode, std::string& text, int row, int column, int width, int& lastKey);
 
 // Takes an entry date MM-DD-YY at row, column: today's month and day in the

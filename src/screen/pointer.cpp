@@ -16,6 +16,7 @@ char UpperChar(Key k) {
 bool IsLetter(Key k, char upper) { return !k.Extended() && UpperChar(k) == upper; }
 
 PointerResult CommandCode(Key key) {
+  if (key.typed) return kResultNone;
   if (!key.Extended()) {
     switch (key.ch) {
       case 27: return kResultEsc;

@@ -50,8 +50,8 @@ void Beep();
 void Pause(int seconds);
 
 // Whether a key is ESC, ENTER, or the given letter in either case.
-inline bool IsEsc(Key k) { return k.ch == 27; }
-inline bool IsEnter(Key k) { return k.ch == 13; }
+inline bool IsEsc(Key k) { return k.IsControl(kEsc); }
+inline bool IsEnter(Key k) { return k.IsControl(kEnter); }
 bool IsLetter(Key k, char upper);
 // The key's character in upper case (0 for an extended key).
 char UpperChar(Key k);

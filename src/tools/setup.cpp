@@ -66,11 +66,11 @@ std::string ReadPlainLine(int row, int column, size_t limit) {
   while (true) {
     Key key = ReadKey();
     if (IsEnter(key)) break;
-    if (key.ch == kBackspace || key.ch == 127) {
+    if (key.IsControl(kBackspace) || key.IsControl(127)) {
       if (line.empty()) continue;
       line.pop_back();
       PutCharAt(row, column + static_cast<int>(line.size()), ' ');
-    } else if (key.ch >= 32 && line.size() < limit) {
+    } else if ((key.typed || key.ch >= 32) && line.size() < limit) {
       PutCharAt(row, column + static_cast<int>(line.size()), key.ch);
       line += static_cast<char>(key.ch);
     }

@@ -135,6 +135,17 @@ TEST_F(MainScreenTest, QuittingAsksFirst) {
   }
 }
 
+TEST_F(MainScreenTest, TypedCharactersAreNoCommands) {
+  WriteNumberedEntries(45);
+  // ← ♪ ○ ◘ have the codes of ESC, ENTER, Tab and Backspace; as typed characters they do nothing
+  console->AddKeys("<PGDN>←♪○◘§");
+  RunProgram();
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(EntryOnRow(3), 21);  // still on the second page, no question asked
+  EXPECT_EQ(Row(13).find("Really Quit"), std::string::npos);
+  EXPECT_NE(Row(1).find("<TAB>OPTIONS"), std::string::npos);
+}
+
 TEST_F(MainScreenTest, ReSortWithItsBoxesAndItsEnd) {
   WriteEntries("2026PWL.DAT", {Entry("12-01-26", "AB", 1, "a"), Entry("12-03-26", "AB", 2, "b"),
                                Entry("12-02-26", "AB", 3, "c")});

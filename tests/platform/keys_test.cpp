@@ -6,6 +6,7 @@ namespace {
 
 Key K(uint8_t ch) { return OrdinaryKey(ch); }
 Key X(uint8_t scan) { return ExtendedKey(scan); }
+Key T(uint8_t ch) { return TypedKey(ch); }
 
 struct Case {
   const char* terminal;
@@ -16,7 +17,7 @@ struct Case {
 std::string Show(const std::vector<Key>& keys) {
   std::string s;
   for (Key k : keys) {
-    s += k.Extended() ? "(0," : "(";
+    s += k.Extended() ? "(0," : k.typed ? "(typed " : "(";
     s += std::to_string(k.Extended() ? k.scan : k.ch);
     s += ")";
   }
@@ -94,12 +95,22 @@ TEST(DecodeKeys, SequencesOfEveryTerminal) {
       {"any", "\x03", {K(3)}},
       {"any", "\x1a", {K(26)}},
       {"any", " ", {K(' ')}},
-      // typed characters code page 437 has arrive as their codes; others are dropped
-      {"utf-8", "\xc3\xa9", {K(130)}},
-      {"utf-8", "\xc2\xa3", {K(156)}},
-      {"utf-8", "\xc3\xbc", {K(129)}},
+      // typed characters code page 437 has arrive as their codes, typed; others are dropped
+      {"utf-8", "\xc3\xa9", {T(130)}},
+      {"utf-8", "\xc2\xa3", {T(156)}},
+      {"utf-8", "\xc3\xbc", {T(129)}},
       {"utf-8", "\xe2\x82\xac", {}},
       {"utf-8", "\xff" "a", {K('a')}},
+      {"utf-8 overlong", "\xe0\x80\xa0" "a", {K('a')}},
+      // ... those whose code is a control key's too: never that key
+      {"utf-8 §", "\xc2\xa7", {T(21)}},
+      {"utf-8 ¶", "\xc2\xb6", {T(20)}},
+      {"utf-8 ←", "\xe2\x86\x90", {T(27)}},
+      {"utf-8 ♪", "\xe2\x99\xaa", {T(13)}},
+      {"utf-8 ◘", "\xe2\x97\x98", {T(8)}},
+      {"utf-8 ○", "\xe2\x97\x8b", {T(9)}},
+      {"utf-8 ▬", "\xe2\x96\xac", {T(22)}},
+      {"utf-8 ☺", "\xe2\x98\xba", {T(1)}},
       // several keys in one read
       {"xterm", "ab\x1b[A\r", {K('a'), K('b'), X(kScanUp), K(13)}},
       {"xterm", "\x1b[6~\x1b[6~", {X(kScanPgDn), X(kScanPgDn)}},
@@ -136,6 +147,6 @@ TEST(DecodeKeys, LoneEscIsToldFromASequence) {
 
 TEST(KeyScript, NamesAndText) {
   std::vector<Key> keys = ParseKeyScript("ab<ENTER><F10><SHIFT-F1><UP><LT>é<CHR7><SCAN133>");
-  EXPECT_EQ(Show(keys), Show({K('a'), K('b'), K(13), X(68), X(84), X(72), K('<'), K(130), K(7), X(133)}));
+  EXPECT_EQ(Show(keys), Show({K('a'), K('b'), K(13), X(68), X(84), X(72), K('<'), T(130), K(7), X(133)}));
   EXPECT_THROW(ParseKeyScript("<NOPE>"), std::invalid_argument);
 }

@@ -40,6 +40,8 @@ TEST_F(FieldTest, EditFieldByKeyScripts) {
       {0, "ab", 5, "x<F1>", "xb   ", -1},
       {0, "ab", 5, "x<PGDN>", "xb   ", -1},
       {0, "", 5, "é£<ENTER>", "\x82\x9c   ", 13},               // code page 437 characters
+      {0, "", 8, "§¶←♪◘○▬<ENTER>", "\x15\x14\x1b\x0d\x08\x09\x16 ", 13},  // typed, whatever their codes
+      {1, "", 3, "1§←♪2<ENTER>", "12 ", 13},                   // numeric: typed characters do nothing
       {1, "", 5, "1a.-x2<ENTER>", "1.-2 ", 13},                  // numeric: letters do nothing
       {1, "", 6, "--..12<ENTER>", "--..12", 13},
   };
