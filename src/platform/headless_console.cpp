@@ -33,12 +33,27 @@ void HeadlessConsole::AddKeys(std::string_view script) {
   for (Key k : ParseKeyScript(script)) AddKey(k);
 }
 
-void HeadlessConsole::AddKey(Key key) { script_.push_back(Event{key, 0}); }
+void HeadlessConsole::AddKey(Key key) {
+  Event e;
+  e.key = key;
+  script_.push_back(e);
+}
 
-void HeadlessConsole::AddPollGap(int polls) { script_.push_back(Event{Key{}, polls}); }
+void HeadlessConsole::AddBytes(std::string_view bytes) {
+  Event e;
+  e.isBytes = true;
+  e.bytes = bytes;
+  script_.push_back(std::move(e));
+}
+
+void HeadlessConsole::AddPollGap(int polls) {
+  Event e;
+  e.pollGap = polls;
+  script_.push_back(e);
+}
 
 size_t HeadlessConsole::KeysLeft() const {
-  size_t n = 0;
+  size_t n = input_.KeyCount() + (input_.Pending() ? 1 : 0);
   for (const Event& e : script_)
     if (e.pollGap == 0) ++n;
   return n;
@@ -63,6 +78,7 @@ void HeadlessConsole::Flush() { ++flushes; }
 void HeadlessConsole::Tick() {}
 
 bool HeadlessConsole::KeyPressed() {
+  if (input_.Pressed()) return true;
   while (!script_.empty()) {
     Event& e = script_.front();
     if (e.pollGap == 0) return true;
@@ -75,14 +91,22 @@ bool HeadlessConsole::KeyPressed() {
 
 Key HeadlessConsole::ReadKey() {
   Flush();
-  while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
-  if (script_.empty()) {
-    if (onScriptEnd) onScriptEnd();
-    throw ScriptExhausted();
+  while (!input_.HasKey()) {
+    if (input_.Pending()) {
+      input_.Settle();
+      continue;
+    }
+    while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
+    if (script_.empty()) {
+      if (onScriptEnd) onScriptEnd();
+      throw ScriptExhausted();
+    }
+    Event e = std::move(script_.front());
+    script_.pop_front();
+    if (!e.isBytes) return e.key;
+    input_.Add(e.bytes);
   }
-  Key k = script_.front().key;
-  script_.pop_front();
-  return k;
+  return input_.Take();
 }
 
 void HeadlessConsole::Beep() { ++beeps; }

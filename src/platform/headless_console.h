@@ -25,6 +25,10 @@ class HeadlessConsole : public Console {
   // Script
   void AddKeys(std::string_view script);  // the notation of ParseKeyScript
   void AddKey(Key key);
+  // Bytes as a terminal sends them in one read, decoded as the terminal's
+  // console decodes them; what they leave begun (a lone ESC) is waited out
+  // when a key is read, nothing more having come within the wait.
+  void AddBytes(std::string_view bytes);
   // The next `polls` looks for a waiting key find none, as if the next
   // scripted key were pressed only after that much long work.
   void AddPollGap(int polls);
@@ -69,6 +73,9 @@ class HeadlessConsole : public Console {
   struct Event {
     Key key;
     int pollGap = 0;
+    bool isBytes = false;
+    std::string bytes;
   };
   std::deque<Event> script_;
+  KeyBuffer input_;  // the keys of bytes read so far
 };

@@ -4,7 +4,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -103,21 +102,6 @@ bool LetterKey(char final, int modifier, Key& key) {
     case 'Z': key = ExtendedKey(kScanShiftTab); return true;
   }
   return false;
-}
-
-// The extended key DOS gave for Alt with an ordinary key; scan 0 for none.
-uint8_t AltScan(char c) {
-  static const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static const uint8_t kFirst[] = {16, 30, 44};
-  c = AsciiLower(c);
-  for (int r = 0; r < 3; ++r)
-    for (const char* p = kRows[r]; *p; ++p)
-      if (*p == c) return static_cast<uint8_t>(kFirst[r] + (p - kRows[r]));
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
 }
 
 enum class Parse { kKey, kIgnored, kIncomplete, kNotASequence };
@@ -240,13 +224,9 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
         i += length;
       } else if (p == Parse::kIgnored) {
         i += length;
-      } else if (rest.size() >= 2 && rest[1] >= 0x20 && rest[1] < 0x7F) {
-        // ESC and a character sent together: Alt with that key, as terminals
-        // send it, which DOS gave as an extended key (or nothing)
-        if (uint8_t scan = AltScan(rest[1])) out.keys.push_back(ExtendedKey(scan));
-        i += 2;
       } else {
-        // a lone ESC, or ESC before a control character: the ESC key itself
+        // a lone ESC, or ESC before a key typed within the terminal's escape
+        // time (which sends them together): the ESC key, the key read next
         out.keys.push_back(OrdinaryKey(kEsc));
         ++i;
       }
@@ -276,6 +256,30 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
   }
   out.consumed = i;
   return out;
+}
+
+void KeyBuffer::Decode(bool final) {
+  DecodedKeys d = DecodeKeys(pending_, final);
+  keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
+  pending_.erase(0, d.consumed);
+}
+
+void KeyBuffer::Add(std::string_view bytes) {
+  pending_ += bytes;
+  Decode(false);
+}
+
+void KeyBuffer::Settle() { Decode(true); }
+
+Key KeyBuffer::Take() {
+  Key k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void KeyBuffer::Clear() {
+  keys_.clear();
+  pending_.clear();
 }
 
 std::vector<Key> ParseKeyScript(std::string_view script) {

@@ -2,6 +2,7 @@
 // strings that terminals send for them.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,9 +86,34 @@ struct DecodedKeys {
 // Turns the bytes a terminal sent into keys. With `final` false an incomplete
 // escape sequence or UTF-8 character at the end is left unconsumed, to be
 // completed by bytes still to come; with `final` true it is taken as it stands
-// (a lone ESC is the ESC key). A UTF-8 character is a typed key of its code
-// page 437 code (none when the code page lacks it).
+// (a lone ESC is the ESC key). ESC before anything that begins no sequence is
+// the ESC key, then that key: there are no Alt keys. A UTF-8 character is a
+// typed key of its code page 437 code (none when the code page lacks it).
 DecodedKeys DecodeKeys(std::string_view bytes, bool final);
+
+// The keys a terminal has sent, in the order it sent them: bytes become keys
+// as soon as they are whole; the start of a sequence (a lone ESC among them)
+// waits for the bytes still to come, or for Settle.
+class KeyBuffer {
+ public:
+  // Takes the bytes of one read.
+  void Add(std::string_view bytes);
+  // Nothing more came within the wait: what was begun is taken as it stands.
+  void Settle();
+  // Whether a key has been pressed: one is whole, or its bytes are arriving.
+  bool Pressed() const { return !keys_.empty() || !pending_.empty(); }
+  bool HasKey() const { return !keys_.empty(); }
+  bool Pending() const { return !pending_.empty(); }
+  size_t KeyCount() const { return keys_.size(); }
+  // The first whole key; only when HasKey().
+  Key Take();
+  void Clear();
+
+ private:
+  void Decode(bool final);
+  std::string pending_;
+  std::deque<Key> keys_;
+};
 
 // A readable key script for tests: plain characters stand for themselves (a
 // character beyond ASCII is typed, as a terminal sends it) and <NAME> for a

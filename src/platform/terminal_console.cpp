@@ -255,12 +255,6 @@ int TerminalConsole::EscapeWaitLeftMs() const {
   return static_cast<int>(std::max<long long>(0, kEscapeWaitMs - waited));
 }
 
-void TerminalConsole::DecodePending(bool final) {
-  DecodedKeys d = DecodeKeys(pending_, final);
-  for (Key k : d.keys) keys_.push_back(k);
-  pending_.erase(0, d.consumed);
-}
-
 bool TerminalConsole::Fill(int timeoutMs) {
   struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
   int r = poll(&pfd, 1, timeoutMs);
@@ -275,44 +269,39 @@ bool TerminalConsole::Fill(int timeoutMs) {
     std::_Exit(1);
   }
   if (n < 0) return false;
-  // A lone ESC read before a character that came later is the ESC key; only
-  // ESC and a character read together are Alt with that character.
-  if (pending_ == "\x1b" && buf[0] >= 0x20 && buf[0] < 0x7F && buf[0] != '[' && buf[0] != 'O') DecodePending(true);
-  if (pending_.empty()) pendingSince_ = Clock::now();
-  pending_.append(buf, static_cast<size_t>(n));
-  DecodePending(false);
+  if (!input_.Pending()) pendingSince_ = Clock::now();
+  input_.Add(std::string_view(buf, static_cast<size_t>(n)));
   return true;
 }
 
 bool TerminalConsole::KeyPressed() {
-  if (!keys_.empty()) return true;
-  if (Clock::now() - lastPoll_ >= std::chrono::milliseconds(kPollIntervalMs)) {
-    Fill(0);
-    if (keys_.empty() && !pending_.empty() && EscapeWaitLeftMs() == 0) DecodePending(true);
-  }
-  return !keys_.empty();
+  // Bytes of a key still arriving (a lone ESC) are a key pressed: the next
+  // ReadKey waits them out, and keys typed ahead keep their order.
+  if (input_.Pressed()) return true;
+  if (Clock::now() - lastPoll_ >= std::chrono::milliseconds(kPollIntervalMs)) Fill(0);
+  return input_.Pressed();
 }
 
 Key TerminalConsole::ReadKey() {
   Flush();
-  while (keys_.empty() || tooSmall_) {
+  while (!input_.HasKey() || tooSmall_) {
     if (resized) Flush();
     if (tooSmall_) {
       // Keys typed at a screen that cannot be seen are not acted on.
-      keys_.clear();
-      pending_.clear();
+      input_.Clear();
       Fill(250);
       continue;
     }
-    if (!pending_.empty()) {
-      if (!Fill(EscapeWaitLeftMs()) && keys_.empty()) DecodePending(true);
+    if (input_.Pending()) {
+      if (!Fill(EscapeWaitLeftMs()) && !input_.HasKey()) input_.Settle();
     } else {
       Fill(250);  // bounded, so a resize signal that just missed the wait is seen
     }
   }
-  Key k = keys_.front();
-  keys_.pop_front();
-  return k;
+  // Long work after a key looks at the keyboard at once: a key typed ahead
+  // of it (ESC after F5) is waiting there before its first step.
+  lastPoll_ = Clock::time_point{};
+  return input_.Take();
 }
 
 void TerminalConsole::Beep() { Send("\a"); }
@@ -320,13 +309,13 @@ void TerminalConsole::Beep() { Send("\a"); }
 void TerminalConsole::Pause(int seconds) {
   Flush();
   auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (keys_.empty()) {
+  while (!input_.HasKey()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     if (resized) Flush();
     int wait = static_cast<int>(left);
-    if (!pending_.empty()) wait = std::min(wait, EscapeWaitLeftMs());
-    if (!Fill(wait) && !pending_.empty() && EscapeWaitLeftMs() == 0) DecodePending(true);
+    if (input_.Pending()) wait = std::min(wait, EscapeWaitLeftMs());
+    if (!Fill(wait) && input_.Pending() && EscapeWaitLeftMs() == 0) input_.Settle();
   }
 }
 
@@ -357,8 +346,7 @@ int TerminalConsole::RunCommand(const std::string& commandLine) {
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  keys_.clear();
-  pending_.clear();
+  input_.Clear();
   Enter();
   return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -4,7 +4,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <deque>
 #include <string>
 
 #include "platform/console.h"
@@ -43,7 +42,6 @@ class TerminalConsole : public Console {
   // Reads what the terminal has sent, waiting at most `timeoutMs` (-1: until
   // something arrives); returns false when nothing came.
   bool Fill(int timeoutMs);
-  void DecodePending(bool final);
   int EscapeWaitLeftMs() const;
 
   struct termios saved_ {};
@@ -56,9 +54,8 @@ class TerminalConsole : public Console {
   Cell shown_[kRows][kColumns];
   bool shownCursorVisible_ = false;
   bool shownInsertShape_ = false;
-  std::string pending_;         // bytes of a key sequence still arriving
-  Clock::time_point pendingSince_;
-  std::deque<Key> keys_;
+  KeyBuffer input_;
+  Clock::time_point pendingSince_;  // when the bytes of the key still arriving began
   Clock::time_point lastFlush_;
   Clock::time_point lastPoll_;
   size_t bytesWritten_ = 0;

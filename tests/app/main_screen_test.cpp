@@ -146,6 +146,20 @@ TEST_F(MainScreenTest, TypedCharactersAreNoCommands) {
   EXPECT_NE(Row(1).find("<TAB>OPTIONS"), std::string::npos);
 }
 
+TEST_F(MainScreenTest, EscTypedAheadOfTheReSortStopsItBeforeItsFirstPass) {
+  std::vector<LedgerEntry> entries;
+  for (int day = 1; day <= 6; ++day) entries.push_back(Entry("12-0" + std::to_string(day) + "-26", "AB", day, ""));
+  WriteEntries("2026PWL.DAT", entries);
+  const std::string before = ReadFileBytes("2026PWL.DAT");
+  console->AddBytes("\x1b[15~\x1b");  // F5 and ESC in one read, the ESC not yet told from a sequence
+  RunProgram();
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);  // no pass made
+  EXPECT_EQ(console->beeps, 0);
+  EXPECT_EQ(Row(13).find("Really Quit"), std::string::npos);  // the ESC stopped the re-sort, nothing else
+  EXPECT_NE(Row(1).find("<TAB>OPTIONS"), std::string::npos);
+}
+
 TEST_F(MainScreenTest, ReSortWithItsBoxesAndItsEnd) {
   WriteEntries("2026PWL.DAT", {Entry("12-01-26", "AB", 1, "a"), Entry("12-03-26", "AB", 2, "b"),
                                Entry("12-02-26", "AB", 3, "c")});

@@ -216,7 +216,7 @@ def _clear_stale_faketime():
 
 
 class Terminal:
-    def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper=""):
+    def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper="", escape_time=0):
         self.socket = "pwtest%d.%d" % (os.getpid(), next(_sessions))
         self.width = width
         self.folder = folder or tempfile.mkdtemp(prefix="pwe2e.")
@@ -235,7 +235,9 @@ class Terminal:
         environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
         self.config = self.exit_file + ".conf"
         with open(self.config, "w") as conf:
-            conf.write("set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n"
+            # escape_time None: tmux's own (500 ms), within which it sends ESC and the next key together
+            conf.write("set -g status off\nset -g default-terminal tmux-256color\n" +
+                       ("set -g escape-time %d\n" % escape_time if escape_time is not None else "") +
                        "set -g monitor-bell on\nset -g bell-action any\n"
                        "set-hook -g alert-bell 'run-shell \"echo >> %s\"'\n" % self.bell_file)
         # the wrapper (another user, a limit) comes first, so that what it does as

@@ -50,14 +50,6 @@ def test_first_start_and_main_screen():
         t.raw(b"\x1b[[B")
         t.raw(b"\x1b[7~")
         t.wait_for("<TAB>OPTIONS", row=1)
-        # Alt+X comes as ESC and x at once: a key of its own, not ESC and an answer to it
-        t.raw(b"\x1bx")
-        t.keys("Tab")
-        t.wait_for("<F3>MACROS", row=1)
-        check("Really Quit" not in t.row(13), "Alt+X does not ask to quit")
-        t.keys("Tab")
-        t.wait_for("<TAB>OPTIONS", row=1)
-
         # a lone ESC
         t.keys("Escape")
         t.wait_for("Really Quit (Y/n)", row=13)

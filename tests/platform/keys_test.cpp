@@ -111,6 +111,26 @@ TEST(DecodeKeys, SequencesOfEveryTerminal) {
       {"utf-8 ○", "\xe2\x97\x8b", {T(9)}},
       {"utf-8 ▬", "\xe2\x96\xac", {T(22)}},
       {"utf-8 ☺", "\xe2\x98\xba", {T(1)}},
+      // ESC and the key typed after it, sent together: ESC, then that key
+      {"esc letter", "\x1by", {K(27), K('y')}},
+      {"esc capital", "\x1bQ", {K(27), K('Q')}},
+      {"esc digit", "\x1b" "7", {K(27), K('7')}},
+      {"esc punctuation", "\x1b!a", {K(27), K('!'), K('a')}},
+      {"esc blank", "\x1b ", {K(27), K(' ')}},
+      {"esc enter", "\x1b\r", {K(27), K(13)}},
+      {"esc tab", "\x1b\t", {K(27), K(9)}},
+      {"esc backspace", "\x1b\x7f", {K(27), K(8)}},
+      {"esc esc", "\x1b\x1b", {K(27), K(27)}},
+      {"esc utf-8", "\x1b\xc3\xa9", {K(27), T(130)}},
+      {"esc utf-8 ←", "\x1b\xe2\x86\x90", {K(27), T(27)}},
+      {"esc arrow", "\x1b\x1b[A", {K(27), X(kScanUp)}},
+      {"esc function key", "\x1b\x1b[15~", {K(27), X(63)}},
+      {"esc ss3 key", "\x1b\x1bOP", {K(27), X(59)}},
+      {"esc linux F1", "\x1b\x1b[[A", {K(27), X(59)}},
+      {"esc [ and no more", "\x1b[", {K(27), K('[')}},
+      {"esc O and no more", "\x1bO", {K(27), K('O')}},
+      {"key esc", "y\x1b", {K('y'), K(27)}},
+      {"F5 esc", "\x1b[15~\x1b", {X(63), K(27)}},
       // several keys in one read
       {"xterm", "ab\x1b[A\r", {K('a'), K('b'), X(kScanUp), K(13)}},
       {"xterm", "\x1b[6~\x1b[6~", {X(kScanPgDn), X(kScanPgDn)}},
@@ -134,15 +154,25 @@ TEST(DecodeKeys, LoneEscIsToldFromASequence) {
   }
   // When no more came, ESC is the ESC key.
   EXPECT_EQ(Show(DecodeKeys("\x1b", true).keys), Show({K(27)}));
-  EXPECT_EQ(Show(DecodeKeys("\x1b\x1b", true).keys), Show({K(27), K(27)}));
-  // ESC and a character sent together are Alt with the character, as DOS gave
-  // them: an extended key the screens ignore (so Alt+X never answers "Really Quit")
-  EXPECT_EQ(Show(DecodeKeys("\x1bx", false).keys), Show({X(45)}));
-  EXPECT_EQ(Show(DecodeKeys("\x1bQ", false).keys), Show({X(16)}));
-  EXPECT_EQ(Show(DecodeKeys("\x1b" "1", false).keys), Show({X(120)}));
-  EXPECT_EQ(Show(DecodeKeys("\x1b!a", false).keys), Show({K('a')}));
-  // ESC before a control character is ESC, then that key
-  EXPECT_EQ(Show(DecodeKeys("\x1b\r", false).keys), Show({K(27), K(13)}));
+  // ESC before what begins no sequence needs no wait: ESC, then the key
+  DecodedKeys d = DecodeKeys("\x1by\x1b", false);
+  EXPECT_EQ(Show(d.keys), Show({K(27), K('y')}));
+  EXPECT_EQ(d.consumed, 2u);
+}
+
+TEST(KeyBuffer, KeysStayInOrderAndALoneEscIsAKeyPressed) {
+  KeyBuffer input;
+  input.Add("\x1b[15~\x1b");  // F5, then ESC typed ahead
+  ASSERT_TRUE(input.HasKey());
+  EXPECT_EQ(Show({input.Take()}), Show({X(63)}));
+  EXPECT_FALSE(input.HasKey());
+  EXPECT_TRUE(input.Pressed());  // the ESC is there, waiting to be told from a sequence
+  input.Add("[B");               // it was one
+  EXPECT_EQ(Show({input.Take()}), Show({X(kScanDown)}));
+  input.Add("\x1b");
+  input.Settle();  // nothing more came: the ESC key
+  EXPECT_EQ(Show({input.Take()}), Show({K(27)}));
+  EXPECT_FALSE(input.Pressed());
 }
 
 TEST(KeyScript, NamesAndText) {
