@@ -40,9 +40,7 @@ bool IsDateOfYear(std::string_view date, int year) {
   auto two = [&](int i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
   const int month = two(0), day = two(3);
   if (two(6) != year % 100 || month < 1 || month > 12 || day < 1) return false;
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day <= DaysInMonth(month, year);
 }
 
 std::string RecordName(const std::string& fileName, int64_t record) {

@@ -1,5 +1,7 @@
 #include "screen/field.h"
 
+#include <cstdlib>
+
 #include "platform/console.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
@@ -9,6 +11,16 @@
 namespace {
 
 int KeyCode(Key k) { return k.Extended() ? -static_cast<int>(k.scan) : k.ch; }
+
+// Whether the typed date "MM-DD-YY" is a real date of `year`: month and day in
+// digits, the day within its month.
+bool IsRealDate(const std::string& date, int year) {
+  for (size_t i : {0, 1, 3, 4})
+    if (date[i] < '0' || date[i] > '9') return false;
+  const int month = (date[0] - '0') * 10 + (date[1] - '0');
+  const int day = (date[3] - '0') * 10 + (date[4] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
+}
 
 void PrintFrom(const std::string& buffer, int row, int column, int pos) {
   ShowCursor(false);
@@ -118,9 +130,7 @@ void PromptDate(int row, int column, std::string& date) {
     d += '-';
     d += year;
     WriteAt(row, column, d);
-    double day = ReadNumber(d.substr(3, 2));
-    double month = ReadNumber(d.substr(0, 2));
-    if (day < 1 || day > 31 || month < 1 || month > 12) {
+    if (!IsRealDate(d, std::atoi(pw.openYear.c_str()))) {
       Beep();
       current = today();
     } else {

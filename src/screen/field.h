@@ -12,6 +12,7 @@ void EditField(int mode, std::string& text, int row, int column, int width, int&
 
 // Takes an entry date MM-DD-YY at row, column: today's month and day in the
 // open year is offered, and ENTER or ESC accepts what is shown; typed month
-// and day are completed with their separators and the year, and impossible
-// ones are refused with a beep.
+// and day are completed with their separators and the year, and a date that
+// is not a real date of the open year (13-01, 04-31, 02-29 but in a leap year)
+// is refused with a beep, today's being offered again.
 void PromptDate(int row, int column, std::string& date);

@@ -43,6 +43,12 @@ LedgerEntry DecodeEntry(const uint8_t* in) {
   return e;
 }
 
+int DaysInMonth(int month, int year) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 void MakeYearFileNames(const std::string& yearText) {
   pw.openYear = yearText;
   pw.entryFileName = yearText + "PWL.DAT";

@@ -29,6 +29,9 @@ LedgerEntry DecodeEntry(const uint8_t* in);
 // The amount of a record (EntryView's, for code that holds only the bytes).
 inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).amount(); }
 
+// The number of days of month 1 to 12 in `year`: February has 29 in a leap year.
+int DaysInMonth(int month, int year);
+
 // Opens the year of a four-character year text: sets openYear and with it
 // entryFileName and categoryFileName.
 void MakeYearFileNames(const std::string& yearText);

@@ -76,36 +76,51 @@ TEST_F(FieldTest, TheFieldShowsWhereItIsTypedAndEveryCallStartsInOverwrite) {
 }
 
 TEST_F(FieldTest, PromptDateByKeyScripts) {
-  MakeYearFileNames("2026");
   console->date = "12-22-2026";
   struct {
+    const char* year;
     const char* keys;
     const char* date;
     int beeps;
   } cases[] = {
-      {"<ENTER>", "12-22-26", 0},
-      {"<ESC>", "12-22-26", 0},
-      {"0525<ENTER>", "05-25-26", 0},
-      {"127<ENTER>", "12-07-26", 0},        // a day digit above 3 completes the day
-      {"399<ESC>", "09-09-26", 0},          // a month's first key other than 1 counts as 0
-      {"0931", "09-31-26", 0},              // (waits for ENTER: see below)
-      {"0231<ENTER>", "02-31-26", 0},       // no check against the month's length
-      {"1305<ENTER>", "12-22-26", 1},       // month 13
-      {"0005<ENTER>", "12-22-26", 1},       // month 00
-      {"0500<ENTER>", "12-22-26", 1},       // day 00
-      {"0532<ENTER>", "12-22-26", 1},       // day 32
-      {"0500" "0601<ENTER>", "06-01-26", 1},  // after a refusal a new date can be typed
-      {"05250601<ENTER>", "06-01-26", 0},   // a typed date can be typed over
+      {"2026", "<ENTER>", "12-22-26", 0},
+      {"2026", "<ESC>", "12-22-26", 0},
+      {"2026", "0525<ENTER>", "05-25-26", 0},
+      {"2026", "127<ENTER>", "12-07-26", 0},        // a day digit above 3 completes the day
+      {"2026", "399<ESC>", "09-09-26", 0},          // a month's first key other than 1 counts as 0
+      {"2026", "1305<ENTER>", "12-22-26", 1},       // month 13
+      {"2026", "0005<ENTER>", "12-22-26", 1},       // month 00
+      {"2026", "0500<ENTER>", "12-22-26", 1},       // day 00
+      {"2026", "0532<ENTER>", "12-22-26", 1},       // day 32
+      {"2026", "1.05<ENTER>", "12-22-26", 1},       // a month that is no number
+      {"2026", "05.1<ENTER>", "12-22-26", 1},       // a day that is no number
+      {"2026", "0500" "0601<ENTER>", "06-01-26", 1},  // after a refusal a new date can be typed
+      {"2026", "05250601<ENTER>", "06-01-26", 0},   // a typed date can be typed over
+      // each month's length, February's by the open year
+      {"2026", "0131<ENTER>", "01-31-26", 0},
+      {"2026", "0228<ENTER>", "02-28-26", 0},
+      {"2026", "0229<ENTER>", "12-22-26", 1},
+      {"2028", "0229<ENTER>", "02-29-28", 0},
+      {"2000", "0229<ENTER>", "02-29-00", 0},
+      {"2100", "0229<ENTER>", "12-22-00", 1},
+      {"2028", "0230<ENTER>", "12-22-28", 1},
+      {"2026", "0331<ENTER>", "03-31-26", 0},
+      {"2026", "0430<ENTER>", "04-30-26", 0},
+      {"2026", "0431<ENTER>", "12-22-26", 1},
+      {"2026", "0631<ENTER>", "12-22-26", 1},
+      {"2026", "0931<ENTER>", "12-22-26", 1},
+      {"2026", "1131<ENTER>", "12-22-26", 1},
+      {"2026", "1231<ENTER>", "12-31-26", 0},
   };
   for (auto c : cases) {
+    MakeYearFileNames(c.year);
     console->AddKeys(c.keys);
-    if (std::string(c.keys) == "0931") console->AddKeys("<ENTER>");
     std::string date;
     int beeps = console->beeps;
     PromptDate(10, 18, date);
-    EXPECT_EQ(date, c.date) << c.keys;
-    EXPECT_EQ(console->beeps - beeps, c.beeps) << c.keys;
-    EXPECT_EQ(console->KeysLeft(), 0u) << c.keys;
+    EXPECT_EQ(date, c.date) << c.year << " " << c.keys;
+    EXPECT_EQ(console->beeps - beeps, c.beeps) << c.year << " " << c.keys;
+    EXPECT_EQ(console->KeysLeft(), 0u) << c.year << " " << c.keys;
   }
 }
 
