@@ -1,6 +1,8 @@
 #include "store/settings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -30,6 +32,44 @@ int16_t GetInt16(const uint8_t* in, size_t offset) {
   return static_cast<int16_t>(static_cast<uint16_t>(in[offset] | (in[offset + 1] << 8)));
 }
 
+// The record of a new file, leaving the program's colours alone.
+PersonalSettings Defaults() {
+  PersonalSettings s;
+  s.passcodeCheck = 0;
+  s.userName = Fit("Your Name (run SETUP)", 28);
+  s.colors = kDefaultColors;
+  s.currencyChar = '$';
+  s.reserved2 = std::string(30, ' ');
+  s.scratchPath = std::string(30, ' ');
+  s.reminders[0] = Reminder{"00-00-0000", Fit("your mom's birthday (for example)", 40)};
+  for (int k = 1; k < 10; ++k) s.reminders[k] = Reminder{std::string(10, '\0'), std::string(40, '\0')};
+  s.reserved1 = std::string(3, '\0');
+  s.reserved3 = std::string(1, '\0');
+  s.reserved4 = std::string(1, '\0');
+  s.reminderMode = 0;
+  s.lastStartDate = std::string(10, '\0');
+  return s;
+}
+
+// How many bytes from the start of the record `size` bytes hold whole fields of.
+size_t WholeFields(size_t size) {
+  static const std::vector<size_t> kEnds = [] {
+    std::vector<size_t> ends = {28, 31, 33, 63, 93, 94, 95, 96};
+    for (size_t slot = 1; slot <= 16; ++slot) ends.push_back(96 + 2 * slot);
+    for (size_t k = 0; k < 10; ++k) {
+      ends.push_back(138 + 50 * k);
+      ends.push_back(178 + 50 * k);
+    }
+    ends.push_back(630);
+    ends.push_back(kSettingsSize);
+    return ends;
+  }();
+  size_t whole = 0;
+  for (size_t end : kEnds)
+    if (end <= size) whole = end;
+  return whole;
+}
+
 }  // namespace
 
 void EncodeSettings(const PersonalSettings& s, uint8_t* out) {
@@ -52,8 +92,9 @@ void EncodeSettings(const PersonalSettings& s, uint8_t* out) {
 }
 
 PersonalSettings DecodeSettings(const uint8_t* in, size_t size) {
-  uint8_t record[kSettingsSize] = {};
-  std::memcpy(record, in, std::min(size, kSettingsSize));
+  uint8_t record[kSettingsSize];
+  EncodeSettings(Defaults(), record);
+  std::memcpy(record, in, WholeFields(size));
   PersonalSettings s;
   s.userName = GetText(record, 0, 28);
   s.reserved1 = GetText(record, 28, 3);
@@ -78,22 +119,8 @@ const ColorScheme& DefaultColors() { return kDefaultColors; }
 void SetDefaultColors() { pw.colorScheme = kDefaultColors; }
 
 PersonalSettings DefaultSettings() {
-  PersonalSettings s;
-  s.passcodeCheck = 0;
-  s.userName = Fit("Your Name (run SETUP)", 28);
   SetDefaultColors();
-  s.colors = pw.colorScheme;
-  s.currencyChar = '$';
-  s.reserved2 = std::string(30, ' ');
-  s.scratchPath = std::string(30, ' ');
-  s.reminders[0] = Reminder{"00-00-0000", Fit("your mom's birthday (for example)", 40)};
-  for (int k = 1; k < 10; ++k) s.reminders[k] = Reminder{std::string(10, '\0'), std::string(40, '\0')};
-  s.reserved1 = std::string(3, '\0');
-  s.reserved3 = std::string(1, '\0');
-  s.reserved4 = std::string(1, '\0');
-  s.reminderMode = 0;
-  s.lastStartDate = std::string(10, '\0');
-  return s;
+  return Defaults();
 }
 
 PersonalSettings LoadSettings() {
@@ -104,7 +131,7 @@ PersonalSettings LoadSettings() {
     return s;
   }
   std::vector<uint8_t> bytes = ReadRecords(kSettingsFileName, kSettingsSize, 1, 1);
-  return DecodeSettings(bytes.data(), bytes.size());
+  return DecodeSettings(bytes.data(), std::min<uint64_t>(size, kSettingsSize));
 }
 
 void SaveSettings(const PersonalSettings& s) {

@@ -31,7 +31,8 @@ struct PersonalSettings {
 };
 
 void EncodeSettings(const PersonalSettings& s, uint8_t* out);
-// A short record (a damaged file) reads as if its missing bytes were zero.
+// A short record (a damaged file) keeps the default of every field it does
+// not hold whole, so a cut file never gives black on black or no currency.
 PersonalSettings DecodeSettings(const uint8_t* in, size_t size);
 
 // The record of a new settings file (SetDefaultColors applied).

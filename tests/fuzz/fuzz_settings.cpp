@@ -1,5 +1,6 @@
 // The settings decoder on any bytes: it reads every file back as it was
-// written, and the screens can draw with whatever colours it holds.
+// written, a short one with the defaults where it ends, and the screens can
+// draw with whatever colours it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PersonalSettings s = DecodeSettings(data, size);
   uint8_t again[kSettingsSize];
   EncodeSettings(s, again);
-  uint8_t expected[kSettingsSize] = {};
-  std::memcpy(expected, data, size < kSettingsSize ? size : kSettingsSize);
-  if (std::memcmp(again, expected, kSettingsSize) != 0) std::abort();
+  // every byte is the file's or, where a short file cuts a field or holds none of it, the default's
+  uint8_t defaults[kSettingsSize];
+  EncodeSettings(DefaultSettings(), defaults);
+  for (size_t i = 0; i < kSettingsSize; ++i) {
+    bool held = i < size && again[i] == data[i];
+    if (!held && (size >= kSettingsSize || again[i] != defaults[i])) std::abort();
+  }
   static HeadlessConsole* console = new HeadlessConsole;
   (void)console;
   ApplySettings(s);

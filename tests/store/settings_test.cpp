@@ -43,14 +43,29 @@ TEST_F(SettingsTest, EncodeAndDecodeAreExactInverses) {
   EXPECT_EQ(again, bytes);
 }
 
-TEST_F(SettingsTest, AShortFileReadsAsIfItsMissingBytesWereZero) {
-  LoadSettings();
-  WriteFileBytes("PERSONAL.DAT", ReadFileBytes("PERSONAL.DAT").substr(0, 100));
-  PersonalSettings s = LoadSettings();
-  EXPECT_EQ(s.userName, Fit("Your Name (run SETUP)", 28));
-  EXPECT_EQ(s.colors[1], 7);
-  EXPECT_EQ(s.colors[2], 0);  // from byte 100 on: zero
-  EXPECT_EQ(s.reminderMode, 0);
+TEST_F(SettingsTest, ACutFileKeepsTheDefaultOfEveryFieldItDoesNotHoldWhole) {
+  PersonalSettings mine = DefaultSettings();
+  mine.userName = Fit("Ann Example", 28);
+  mine.currencyChar = static_cast<char>(156);
+  mine.colors = {1, 2, 3, 4, 5, 6, 7, 0, 9, 1, 11, 2, 13, 14, 15, 9};
+  mine.reminderMode = 2;
+  SaveSettings(mine);
+  const std::string whole = ReadFileBytes("PERSONAL.DAT");
+  const PersonalSettings defaults = DefaultSettings();
+  for (size_t cut : {0, 10, 95, 101, 200, 629, 635}) {
+    WriteFileBytes("PERSONAL.DAT", whole.substr(0, cut));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(whole.data());
+    PersonalSettings s = DecodeSettings(bytes, cut);
+    EXPECT_EQ(s.userName, cut >= 28 ? mine.userName : defaults.userName) << cut;
+    EXPECT_EQ(s.currencyChar, cut >= 95 ? mine.currencyChar : '$') << cut;
+    for (size_t slot = 0; slot < 16; ++slot)
+      EXPECT_EQ(s.colors[slot], cut >= 98 + 2 * slot ? mine.colors[slot] : defaults.colors[slot]) << cut << " " << slot;
+    EXPECT_EQ(s.reminders[0].text, cut >= 178 ? mine.reminders[0].text : defaults.reminders[0].text) << cut;
+    EXPECT_EQ(s.reminderMode, cut >= 630 ? 2 : 0) << cut;
+    if (cut > 0) {
+      EXPECT_EQ(LoadSettings().colors, s.colors) << cut;  // as the sign-in reads the file
+    }
+  }
 }
 
 TEST_F(SettingsTest, ApplyCopiesTheProgramWideSettings) {
