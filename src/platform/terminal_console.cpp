@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
@@ -87,6 +89,27 @@ void MoveTo(std::string& out, int row, int column) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
   out += buf;
+}
+
+// The words of `text` in lines of at most `width` columns (a longer word is cut).
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  const auto room = static_cast<size_t>(std::max(width, 1));
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, room);
+    start = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > room) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace
@@ -190,9 +213,16 @@ void TerminalConsole::Render(std::string& out) {
   const ScreenBuffer& screen = Screen();
   if (tooSmall_) {
     if (!shownValid_) {
-      out += "\x1b[0m\x1b[2J\x1b[H";
-      out += "Purseworth needs a terminal of at least 80 x 25; this one is " + std::to_string(termColumns_) +
-             " x " + std::to_string(termRows_) + ".";
+      out += "\x1b[0m\x1b[2J";
+      const std::string message = "Purseworth needs a terminal of at least 80 x 25; this one is " +
+                                  std::to_string(termColumns_) + " x " + std::to_string(termRows_) + ".";
+      // wrapped by words: lines do not wrap by themselves here
+      int row = 1;
+      for (const std::string& line : WrapWords(message, termColumns_)) {
+        if (row > termRows_) break;
+        MoveTo(out, row++, 1);
+        out += line;
+      }
       out += "\x1b[?25l";
       shownValid_ = true;
       shownCursorVisible_ = false;

@@ -60,6 +60,9 @@ def test_first_start_and_main_screen():
         # too small, then larger: centred
         t.resize(70, 20)
         t.wait_for("needs a terminal of at least 80 x 25")
+        t.resize(40, 10)  # the message wrapped within the width, the two sizes readable
+        t.wait_for("this one is 40 x 10.")
+        check("at least" in t.row(1) and t.row(2).startswith("80 x 25;"), "the message wrapped: %r" % t.text()[:3])
         t.resize(100, 31)
         t.wait_for("Purseworth 1.2(E)", row=28)
         check(t.row(6)[10:13] == "║ ►", "centred in a larger terminal: %r" % t.row(6))
