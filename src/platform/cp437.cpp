@@ -122,6 +122,25 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = 0;
+    int len = DecodeUtf8(utf8.substr(i), cp);
+    if (len <= 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += static_cast<size_t>(len);
+    int c = cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp437(cp);
+    out += c < 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
 std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -21,6 +21,10 @@ int DecodeUtf8(std::string_view bytes, char32_t& cp);
 // Converts code page 437 text to UTF-8 for a terminal, a file meant for people or a test.
 std::string Cp437ToUtf8(std::string_view text);
 
+// Converts the UTF-8 text of a file to code page 437: ASCII stays, a character
+// the code page lacks and a byte that is not UTF-8 become "?".
+std::string Utf8ToCp437(std::string_view utf8);
+
 // Converts UTF-8 text (the program's own literals are written in it) to code page 437;
 // characters the code page lacks are dropped.
 std::string Cp437(std::string_view utf8);

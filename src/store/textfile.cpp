@@ -5,17 +5,56 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "store/fileio.h"
 
 namespace {
 constexpr size_t kBlock = 64 * 1024;
+
+// Whether the text of the open file (up to a Ctrl+Z) is valid UTF-8 holding a
+// character beyond ASCII; read a block at a time, without moving the file's offset.
+bool IsUtf8Text(int fd, const std::string& fileName) {
+  std::vector<char> block(kBlock);
+  std::string unchecked;  // a character the end of the last block cut, then this block
+  bool beyondAscii = false;
+  off_t offset = 0;
+  while (true) {
+    ssize_t n = pread(fd, block.data(), block.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(fileName);
+    }
+    offset += n;
+    std::string_view bytes(block.data(), static_cast<size_t>(n));
+    bool last = n == 0;
+    if (size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
+      bytes = bytes.substr(0, end);
+      last = true;
+    }
+    unchecked.append(bytes);
+    size_t i = 0;
+    while (i < unchecked.size()) {
+      char32_t cp = 0;
+      int len = DecodeUtf8(std::string_view(unchecked).substr(i), cp);
+      if (len == 0) return false;
+      if (len < 0) break;  // goes on in the next block, if there is one
+      beyondAscii = beyondAscii || cp >= 0x80;
+      i += static_cast<size_t>(len);
+    }
+    unchecked.erase(0, i);
+    if (last) return unchecked.empty() && beyondAscii;
+  }
 }
+
+}  // namespace
 
 TextReader::TextReader(const std::string& fileName) : fileName_(fileName), buffer_(kBlock) {
   fd_ = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) ThrowErrno(fileName);
+  utf8_ = IsUtf8Text(fd_, fileName);
 }
 
 TextReader::~TextReader() {
@@ -62,6 +101,12 @@ bool TextReader::ReadLine(std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return got;
+}
+
+bool TextReader::ReadText(std::string& line) {
+  if (!ReadLine(line)) return false;
+  if (utf8_) line = Utf8ToCp437(line);
+  return true;
 }
 
 ScratchRecordWriter::ScratchRecordWriter(const std::string& fileName, size_t recordSize)

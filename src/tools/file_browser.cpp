@@ -27,7 +27,7 @@ void Print(const std::string& fileName, int port) {
   std::unique_ptr<PrinterPort> printer = TheConsole().OpenPrinter(port);
   TextReader reader(fileName);
   std::string line;
-  while (reader.ReadLine(line)) printer->Write(line + "\r\n");
+  while (reader.ReadText(line)) printer->Write(line + "\r\n");
   printer->Write("\f\r\n");
   printer->Close();
 }
@@ -58,13 +58,13 @@ Leave View(const std::string& fileName, int pageLength, const std::string& scrat
   {
     TextReader reader(fileName);
     std::string heading;
-    if (!reader.ReadLine(heading)) throw FileError(kErrInputPastEnd, fileName);
+    if (!reader.ReadText(heading)) throw FileError(kErrInputPastEnd, fileName);
     WriteAt(1, 1, std::string(80, ' '));
     WriteAt(1, 1, heading);
     MainColors();
     ScratchRecordWriter body(scratch, kLineWidth);
     std::string line;
-    while (reader.ReadLine(line)) body.WriteText(line);
+    while (reader.ReadText(line)) body.WriteText(line);
     body.Close();
   }
   const int64_t n = static_cast<int64_t>(FileSize(scratch) / kLineWidth);

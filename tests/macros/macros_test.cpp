@@ -85,6 +85,24 @@ TEST_F(MacroTest, CompleteGroupsArePostedAsTheyAreWritten) {
   EXPECT_EQ(Cols(16, 13, 53), "Hold on... placing new record in order...");
 }
 
+TEST_F(MacroTest, AUtf8MacroPostsWhatTheSameMacroInCodePage437Does) {
+  WriteFileBytes("utf8.mcr", Lines({"' Café crème, in UTF-8", "FO", "-4.5", "Café crème", "FO", "-1", "€ à la carte"}));
+  WriteFileBytes("dos.mcr", Lines({"' Caf\x82 cr\x8ame, in code page 437", "FO", "-4.5", "Caf\x82 cr\x8ame", "FO", "-1",
+                                   "? \x85 la carte"}));
+  std::vector<std::vector<LedgerEntry>> posted;
+  for (const char* name : {"utf8    ", "dos     "}) {
+    std::filesystem::remove("2026PWL.DAT");
+    console->AddKeys(std::string("<ENTER>") + name + "<ENTER><ENTER>y");
+    RunUntilWaiting(MacroMenu);
+    posted.push_back(ReadAllEntries("2026PWL.DAT"));
+  }
+  ASSERT_EQ(posted[0].size(), 2u);
+  EXPECT_EQ(posted[0][1].note, Fit("Caf\x82 cr\x8ame", 40));  // as typing it stores it
+  EXPECT_EQ(posted[0][0].note, Fit("? \x85 la carte", 40));    // the euro sign code page 437 lacks
+  ASSERT_EQ(posted[1].size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(posted[0][i].note, posted[1][i].note) << i;
+}
+
 TEST_F(MacroTest, EveryInsertionRewritesTheEntryFileOnce) {
   std::string text;
   for (int i = 1; i <= 100; ++i) {

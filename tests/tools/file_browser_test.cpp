@@ -204,3 +204,35 @@ TEST(TextReader, LineEndsAndTheDosEndOfFile) {
   EXPECT_THROW(TextReader(std::string(folder) + "/missing"), FileError);
   std::filesystem::remove_all(folder);
 }
+
+TEST(TextReader, AUtf8FileIsReadAsCodePage437AndAnyOtherAsItsBytes) {
+  char folder[] = "/tmp/pwtext.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/t.txt";
+  const std::string block(64 * 1024 - 1, 'x');  // a character after it is cut by the reader's first block
+  struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"utf-8", "Caf\xc3\xa9\r\n\xe2\x82\xac 5\r\n", {"Caf\x82", "? 5"}},
+      {"code page 437", "Caf\x82\r\n", {"Caf\x82"}},
+      {"ascii", "plain\r\n", {"plain"}},
+      // characters whose codes are a line end's or Ctrl+Z's stay inside their line
+      {"utf-8 ◙ →", "a\xe2\x97\x99" "b\xe2\x86\x92" "c\r\nd", {"a\x0a" "b\x1a" "c", "d"}},
+      {"utf-8 to Ctrl+Z", "\xc3\xa9\r\n\x1a\xff", {"\x82"}},
+      {"utf-8 cut short", "\xc3\xa9\r\n\xc3", {"\xc3\xa9", "\xc3"}},
+      {"a block, then utf-8 across its end", block + "\xc3\xa9", {block + "\x82"}},
+      {"utf-8, then a stray byte past the first block", "\xc3\xa9" + block + "\xff",
+       {"\xc3\xa9" + block + "\xff"}},
+  };
+  for (auto& c : cases) {
+    WriteFileBytes(file, c.bytes);
+    TextReader reader(file);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadText(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+  std::filesystem::remove_all(folder);
+}
