@@ -59,7 +59,7 @@ Asked AskAndPlay() {
   int lastKey = 0;
   EditField(0, name, 14, 19, 8, lastKey);
   if (lastKey == kEsc) return Asked::kLeave;
-  const std::string fileName = Trim(name) + ".mcr";
+  const std::string fileName = DiskName(Trim(name) + ".mcr");
   if (!CanOpen(fileName)) {
     SetForeground(Color(kHighlight2));
     WriteAt(14, 19, " File not found ");
@@ -119,7 +119,7 @@ void PlayMacro(const std::string& fileName) {
     scratch.Remove();
   } catch (const FileError& e) {
     WriteLine(e.Description());
-    WriteLine("can't find macro file " + fileName);
+    WriteLine("can't find macro file " + ScreenName(fileName));
     Pause(2);
   }
 }

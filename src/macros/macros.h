@@ -7,5 +7,5 @@
 void MacroMenu();
 
 // Asks for the date and the go-ahead, then posts every complete group of the
-// macro file into the entry file in date order.
+// macro file (named as the file system has it) into the entry file in date order.
 void PlayMacro(const std::string& fileName);

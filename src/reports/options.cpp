@@ -14,6 +14,7 @@
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
+#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/money.h"
 #include "store/report_files.h"
@@ -148,9 +149,10 @@ bool AskDestination(ReportDestination& destination) {
       EditField(0, name, 24, 3, 60, lastKey);
       name = Trim(name);
       if (!name.empty()) {
+        const std::string file = DiskName(name);
         // the screen report file's own name shows the report, as it always has
-        destination = name == ScreenReportFile() ? ReportDestination{ReportDestination::kScreen, 0, name}
-                                                 : DestinationNamed(name);
+        destination = file == ScreenReportFile() ? ReportDestination{ReportDestination::kScreen, 0, file}
+                                                 : DestinationNamed(file);
         return true;
       }
       if (lastKey == 27) break;

@@ -10,6 +10,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
+#include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
 #include "store/report_text.h"
@@ -58,7 +59,7 @@ void BuildReport(const ReportRequest& request) {
     WriteReport(out, request, staged, note);
   } catch (const FileError& e) {
     // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
-    const std::string message = e.Description() + ": " + DestinationName(request.destination);
+    const std::string message = e.Description() + ": " + ScreenName(DestinationName(request.destination));
     DrawBox({11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80)},
             {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
     Beep();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cleanup.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 
 namespace {
@@ -102,6 +103,10 @@ bool FileExists(const std::string& fileName) {
   struct stat st {};
   return stat(fileName.c_str(), &st) == 0;
 }
+
+std::string DiskName(std::string_view typedName) { return Cp437ToUtf8(typedName); }
+
+std::string ScreenName(std::string_view diskName) { return Utf8ToCp437(diskName); }
 
 std::vector<uint8_t> ReadRecords(const std::string& fileName, size_t recordSize, int64_t first, int64_t last) {
   std::vector<uint8_t> out;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The record count of a file: its length divided by the record size, rounded
@@ -21,6 +22,11 @@ uint64_t FileSize(const std::string& fileName);
 
 // Whether a file exists (without creating it).
 bool FileExists(const std::string& fileName);
+
+// A file name typed on a screen (code page 437) as the file system has it
+// (UTF-8), and a file system's name as a screen shows it.
+std::string DiskName(std::string_view typedName);
+std::string ScreenName(std::string_view diskName);
 
 // Records `first` to `last` (1-based) of a file, each `recordSize` bytes; a
 // record wholly or partly past the end comes back as zero bytes.

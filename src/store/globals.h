@@ -38,5 +38,6 @@ void ResetProgramWide();
 // The colour a slot holds now.
 inline int Color(ColorSlot slot) { return pw.colorScheme[slot]; }
 
-// The name of a scratch file that lives in the scratch path.
-inline std::string InScratchPath(const std::string& name) { return pw.scratchPath + name; }
+// The name of a scratch file that lives in the scratch path, as the file
+// system has it (the path is typed in code page 437).
+std::string InScratchPath(const std::string& name);

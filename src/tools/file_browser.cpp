@@ -134,7 +134,7 @@ void BrowseFile(const std::string& fileName, int pageLength) {
       if (View(fileName, pageLength, lines.name()) == Leave::kDone) return;
     } catch (const FileError& e) {
       Beep();
-      WriteAt(12, 20, e.Description() + ": " + fileName);
+      WriteAt(12, 20, e.Description() + ": " + ScreenName(fileName));
       Pause(2);
       return;
     }

@@ -139,9 +139,13 @@ TEST_F(MacroTest, NAtContinuePostsNothingAndMakesNoScratchFile) {
 
 TEST_F(MacroTest, TheNameIsTheFieldTrimmedWithMcrAdded) {
   WriteFileBytes("rent.mcr", Lines({"RE", "-850", "rent"}));
-  console->AddKeys("<ENTER><DEL><DEL><DEL><DEL><DEL><DEL><DEL><DEL> rent<ENTER><ENTER>y");
-  RunUntilWaiting(MacroMenu);
-  EXPECT_EQ(ReadEntry("2026PWL.DAT", 1).code, "RE");
+  WriteFileBytes("café.mcr", Lines({"FO", "-4", "coffee"}));  // a UTF-8 name, typed on the screen
+  for (const char* name : {" rent", "café"}) {
+    std::filesystem::remove("2026PWL.DAT");
+    console->AddKeys(std::string("<ENTER><DEL><DEL><DEL><DEL><DEL><DEL><DEL><DEL>") + name + "<ENTER><ENTER>y");
+    RunUntilWaiting(MacroMenu);
+    EXPECT_EQ(CountEntries("2026PWL.DAT"), 1) << name;
+  }
 }
 
 TEST_F(MacroTest, AMissingFileGivesFileNotFoundAndTheMenuAgain) {

@@ -59,6 +59,15 @@ TEST_F(ReportTest, MonthsAreAskedUntilTheyMakeASpan) {
   EXPECT_EQ(FolderFiles(), kYearFiles + "out.txt ");  // the scratch files are gone
 }
 
+TEST_F(ReportTest, ATypedFileNameReachesTheFileSystemInUtf8) {
+  Dialog("a1<ENTER>12<ENTER>s<UP><ENTER>report_é.txt<ENTER>n");
+  EXPECT_FALSE(waiting);
+  EXPECT_EQ(FolderFiles(), kYearFiles + "report_é.txt ");  // the name as purseworth-tool --output gives it
+  // and the scratch path typed in setup likewise
+  pw.scratchPath = "scratch_\x82/";
+  EXPECT_EQ(InScratchPath("temp.$$$"), "scratch_é/temp.$$$");
+}
+
 TEST_F(ReportTest, EscLeavesTheDialogWithoutAReport) {
   for (const char* keys : {"x<ESC>", "s<ESC><ESC>", "s<ENTER><ESC>", "s<ENTER>n1<ENTER>2<ENTER><ESC>",
                            "a1<ENTER>2<ENTER>x<ESC>", "a1<ENTER>2<ENTER>s<ESC>", "a1<ENTER>2<ENTER>f<LEFT>",
