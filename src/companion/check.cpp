@@ -5,6 +5,7 @@
 #include <map>
 
 #include "companion/year.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -123,7 +124,7 @@ std::vector<std::string> YearsInFolder() {
     if (name.size() < 8 || !std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const std::string rest = name.substr(4);
-    if (rest == "PWL.DAT" || rest == "CATS.DAT") years.push_back(name.substr(0, 4));
+    if (EqualIgnoringCase(rest, "PWL.DAT") || EqualIgnoringCase(rest, "CATS.DAT")) years.push_back(name.substr(0, 4));
   }
   std::sort(years.begin(), years.end());
   years.erase(std::unique(years.begin(), years.end()), years.end());
@@ -145,12 +146,13 @@ int64_t CheckYear(const std::string& year, std::string& report) {
 }
 
 int64_t CheckSettings(std::string& report) {
-  Findings findings(report, kSettingsFileName);
-  if (!FileExists(kSettingsFileName) || FileSize(kSettingsFileName) == 0) {
+  const std::string file = SettingsFileName();
+  Findings findings(report, file);
+  if (!FileExists(file) || FileSize(file) == 0) {
     findings.Line("missing (the program makes it with the defaults at its next start)");
     return 0;
   }
-  const uint64_t size = FileSize(kSettingsFileName);
+  const uint64_t size = FileSize(file);
   const int64_t count = findings.Records(size, kSettingsSize, RecordCount(size, kSettingsSize) == 1 ? "record" : "records");
   if (count > 1) findings.Fault("records", "holds " + std::to_string(count) + " records; the program reads the first");
   const PersonalSettings settings = ReadSettings();

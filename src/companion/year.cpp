@@ -14,14 +14,15 @@ void OpenYear(const std::string& year) {
 }
 
 PersonalSettings ReadSettings() {
-  if (!FileExists(kSettingsFileName) || FileSize(kSettingsFileName) == 0) return DefaultSettings();
+  const std::string file = SettingsFileName();
+  if (!FileExists(file) || FileSize(file) == 0) return DefaultSettings();
   return LoadSettings();
 }
 
 void ApplyToolSettings() { ApplySettings(ReadSettings()); }
 
 void RefuseDataFile(const std::string& output) {
-  for (const std::string& data : {pw.entryFileName, pw.categoryFileName, std::string(kSettingsFileName)}) {
+  for (const std::string& data : {pw.entryFileName, pw.categoryFileName, SettingsFileName()}) {
     std::error_code error;
     if (std::filesystem::equivalent(output, data, error)) throw FileError(EACCES, output);
   }

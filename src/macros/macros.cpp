@@ -59,7 +59,7 @@ Asked AskAndPlay() {
   int lastKey = 0;
   EditField(0, name, 14, 19, 8, lastKey);
   if (lastKey == kEsc) return Asked::kLeave;
-  const std::string fileName = DiskName(Trim(name) + ".mcr");
+  const std::string fileName = DosName(DiskName(Trim(name) + ".mcr"));
   if (!CanOpen(fileName)) {
     SetForeground(Color(kHighlight2));
     WriteAt(14, 19, " File not found ");
@@ -87,7 +87,7 @@ void MacroMenu() {
         return;
       case 10:
         CopyShippedFile(kTemplateName);  // the folder's own template, else a copy of the installed one
-        StartEditor(kTemplateName, false);
+        StartEditor(DosName(kTemplateName), false);
         return;
     }
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "platform/ascii.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -81,8 +82,8 @@ std::string LatestEarlierCategoryFile(int year) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
     const std::string name = entry.path().filename().string();
-    // a year's category file as MakeYearFileNames names it: four digits and CATS.DAT
-    if (name.size() != 12 || name.compare(4, 8, "CATS.DAT") != 0 ||
+    // a year's category file as MakeYearFileNames finds it: four digits and CATS.DAT in any case
+    if (name.size() != 12 || !EqualIgnoringCase(std::string_view(name).substr(4), "CATS.DAT") ||
         !std::all_of(name.begin(), name.begin() + 4, [](unsigned char c) { return std::isdigit(c); }))
       continue;
     const int itsYear = std::stoi(name.substr(0, 4));

@@ -51,8 +51,8 @@ int DaysInMonth(int month, int year) {
 
 void MakeYearFileNames(const std::string& yearText) {
   pw.openYear = yearText;
-  pw.entryFileName = yearText + "PWL.DAT";
-  pw.categoryFileName = yearText + "CATS.DAT";
+  pw.entryFileName = DosName(yearText + "PWL.DAT");
+  pw.categoryFileName = DosName(yearText + "CATS.DAT");
 }
 
 int64_t CountEntries(const std::string& fileName) { return RecordCount(FileSize(fileName), kEntrySize); }

@@ -33,7 +33,8 @@ inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).am
 int DaysInMonth(int month, int year);
 
 // Opens the year of a four-character year text: sets openYear and with it
-// entryFileName and categoryFileName.
+// entryFileName and categoryFileName ("YYYYPWL.DAT", "YYYYCATS.DAT", or the
+// files of those names in another letter case when the folder has them).
 void MakeYearFileNames(const std::string& yearText);
 
 // The record count of a file of entries (the entry file or a scratch file of entries).

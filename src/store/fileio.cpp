@@ -10,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/ascii.h"
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -102,6 +104,21 @@ uint64_t FileSize(const std::string& fileName) {
 bool FileExists(const std::string& fileName) {
   struct stat st {};
   return stat(fileName.c_str(), &st) == 0;
+}
+
+std::string DosName(const std::string& name) {
+  if (FileExists(name)) return name;
+  const std::filesystem::path path(name);
+  const std::string wanted = path.filename().string();
+  std::string found;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(path.has_parent_path() ? path.parent_path() : ".", error)) {
+    const std::string candidate = item.path().filename().string();
+    if (EqualIgnoringCase(candidate, wanted) && (found.empty() || candidate < found) && !item.is_directory(error))
+      found = candidate;
+  }
+  if (found.empty()) return name;
+  return path.has_parent_path() ? (path.parent_path() / found).string() : found;
 }
 
 std::string DiskName(std::string_view typedName) { return Cp437ToUtf8(typedName); }

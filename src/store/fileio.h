@@ -23,6 +23,12 @@ uint64_t FileSize(const std::string& fileName);
 // Whether a file exists (without creating it).
 bool FileExists(const std::string& fileName);
 
+// The file the program means by `name`, found as DOS found it: `name` itself
+// when it exists, else the first in name order of its folder whose name
+// equals it but for the case of ASCII letters (2026pwl.dat for 2026PWL.DAT),
+// else `name`, which a new file is then given.
+std::string DosName(const std::string& name);
+
 // A file name typed on a screen (code page 437) as the file system has it
 // (UTF-8), and a file system's name as a screen shows it.
 std::string DiskName(std::string_view typedName);

@@ -199,7 +199,7 @@ void ReportOutput::Open() {
   }
   struct stat st {};
   if (stat(d.c_str(), &st) == 0 &&
-      (SameFile(st, pw.entryFileName) || SameFile(st, pw.categoryFileName) || SameFile(st, kSettingsFileName)))
+      (SameFile(st, pw.entryFileName) || SameFile(st, pw.categoryFileName) || SameFile(st, SettingsFileName())))
     throw FileError(EACCES, d);
   fd_ = open(d.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
   // creating can only miss a file when a folder on its path is missing

@@ -123,21 +123,25 @@ PersonalSettings DefaultSettings() {
   return Defaults();
 }
 
+std::string SettingsFileName() { return DosName(kSettingsFileName); }
+
 PersonalSettings LoadSettings() {
-  uint64_t size = FileSize(kSettingsFileName);
+  const std::string file = SettingsFileName();
+  uint64_t size = FileSize(file);
   if (size == 0) {
     PersonalSettings s = DefaultSettings();
     SaveSettings(s);
     return s;
   }
-  std::vector<uint8_t> bytes = ReadRecords(kSettingsFileName, kSettingsSize, 1, 1);
+  std::vector<uint8_t> bytes = ReadRecords(file, kSettingsSize, 1, 1);
   return DecodeSettings(bytes.data(), std::min<uint64_t>(size, kSettingsSize));
 }
 
 void SaveSettings(const PersonalSettings& s) {
   uint8_t record[kSettingsSize];
   EncodeSettings(s, record);
-  ReplaceFile(kSettingsFileName, ScratchNameFor(kSettingsFileName),
+  const std::string file = SettingsFileName();
+  ReplaceFile(file, ScratchNameFor(file),
               [&](FileWriter& w) { w.Write(record, kSettingsSize); });
 }
 

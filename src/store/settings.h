@@ -7,7 +7,11 @@
 #include "store/globals.h"
 
 constexpr size_t kSettingsSize = 640;
-constexpr const char* kSettingsFileName = "PERSONAL.DAT";
+constexpr const char* kSettingsFileName = "PERSONAL.DAT";  // the name a new settings file gets
+
+// The settings file of the folder: PERSONAL.DAT, or personal.dat or any other
+// letter case of it that the folder has.
+std::string SettingsFileName();
 
 struct Reminder {
   std::string date;  // 10 characters, meant as MM-DD-YYYY

@@ -5,12 +5,13 @@
 #include "store/globals.h"
 
 std::string ShippedFile(const std::string& name) {
-  if (FileExists(name) || pw.shippedFolder.empty()) return name;
+  const std::string own = DosName(name);
+  if (FileExists(own) || pw.shippedFolder.empty()) return own;
   const std::string installed = pw.shippedFolder + "/" + name;
   return FileExists(installed) ? installed : name;
 }
 
 void CopyShippedFile(const std::string& name) {
   const std::string source = ShippedFile(name);
-  if (source != name) CopyFileBytes(source, name);
+  if (source != DosName(name)) CopyFileBytes(source, name);
 }

@@ -4,9 +4,10 @@
 #pragma once
 #include <string>
 
-// The file to open for the shipped file `name`: `name` itself when the ledger
-// folder has it, else the installed copy when there is one, else `name`
-// (which is then missing, and an error names it as the user knows it).
+// The file to open for the shipped file `name`: the ledger folder's own (in
+// any letter case, see DosName) when it has one, else the installed copy when
+// there is one, else `name` (which is then missing, and an error names it as
+// the user knows it).
 std::string ShippedFile(const std::string& name);
 
 // Copies the installed file `name` into the ledger folder when the folder has

@@ -1,9 +1,11 @@
 // Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/program.h"
+#include "store/entries.h"
 #include "store/globals.h"
 #include "store/settings.h"
 #include "support/harness.h"
@@ -63,6 +65,35 @@ TEST_F(StartupTest, AFirstStartInANewYearKeepsTheLatestEarlierYearsCategories) {
     EXPECT_EQ(ReadFileBytes("2027CATS.DAT"), ReadFileBytes("kept")) << c.what;
     EXPECT_EQ(ReadFileBytes("2027PWL.DAT"), "") << c.what;
   }
+}
+
+TEST_F(StartupTest, AFolderCopiedFromADosDiskOpensWithItsDataInAnyLetterCase) {
+  WriteCategories("2026cats.dat", {{"FO", Fit("Food", 16)}});
+  WriteEntries("2026pwl.dat", {Entry("12-01-26", "FO", -100, "from the disk")});
+  PersonalSettings s = DefaultSettings();
+  s.reminderMode = 1;  // never
+  s.colors[kMainBg] = 3;
+  SaveSettings(s);
+  std::filesystem::rename("PERSONAL.DAT", "personal.dat");
+  WriteFileBytes("bills.MCR", "FO\r\n-25\r\nbills\r\n");
+  WriteFileBytes("PWL.MAN", "The disk's manual\r\n");
+  RunProgram();
+  EXPECT_TRUE(ShowsMainScreen());  // no reminders: the settings are personal.dat's
+  EXPECT_EQ(console->Bg(3, 2), 3);
+  EXPECT_NE(Row(3).find("from the disk"), std::string::npos);
+  EXPECT_NE(Row(4).find("Food"), std::string::npos);
+  console->AddKeys("<F3><ENTER>bills   <ENTER><ENTER>y");  // played as "bills"
+  RunProgram();
+  EXPECT_NE(Row(3).find("bills"), std::string::npos);
+  EXPECT_EQ(CountEntries("2026pwl.dat"), 2);
+  // new files are made only with the names the program writes, and none was needed
+  std::vector<std::string> files;
+  for (auto& item : std::filesystem::directory_iterator(".")) files.push_back(item.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"2026cats.dat", "2026pwl.dat", "PWL.MAN", "bills.MCR", "personal.dat"}));
+  console->AddKeys("<F1>m");
+  RunProgram();
+  EXPECT_EQ(Row(1).substr(0, 17), "The disk's manual");
 }
 
 TEST_F(StartupTest, RemindersByTheirMode) {

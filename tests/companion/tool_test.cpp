@@ -318,6 +318,25 @@ TEST_F(ToolTest, TheCheckNamesEveryFault) {
   EXPECT_EQ(out.substr(0, 31), "no files of 2030 in this folder");
 }
 
+TEST_F(ToolTest, AFolderOfLowerCaseDosNamesIsTheSameLedger) {
+  const std::vector<std::string> report = {"report", "--year", "2026", "--from", "1", "--to", "12", "--kind", "full"};
+  const int status = Tool({"check"});
+  std::string checked = out;
+  ASSERT_EQ(Tool(report), kToolOk) << err;
+  const std::string reported = out;
+  for (std::string name : {"2026PWL.DAT", "2026CATS.DAT", "PERSONAL.DAT"}) {
+    std::string lower = name;
+    for (char& c : lower) c = AsciiLower(c);
+    fs::rename(name, lower);
+    checked.replace(checked.find(name), name.size(), lower);  // the check names the files as they are
+  }
+  EXPECT_EQ(Tool({"check"}), status);
+  EXPECT_EQ(out, checked);
+  ASSERT_EQ(Tool(report), kToolOk) << err;
+  EXPECT_EQ(out, reported);
+  EXPECT_EQ(FolderFiles().find(".DAT"), std::string::npos);  // nothing made under the upper-case names
+}
+
 TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
   WriteFileBytes("bank.csv",
                  "Date,Amount,Text,Code\r\n"

@@ -1,6 +1,8 @@
 // The entry file, the category file and the year's file names, byte by byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/errors.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -85,6 +87,30 @@ TEST_F(RecordsTest, YearFileNames) {
   EXPECT_EQ(pw.openYear, "1999");
   EXPECT_EQ(pw.entryFileName, "1999PWL.DAT");
   EXPECT_EQ(pw.categoryFileName, "1999CATS.DAT");
+}
+
+TEST_F(RecordsTest, DosNamesAreFoundInAnyLetterCase) {
+  std::filesystem::create_directories("sub");
+  std::filesystem::create_directories("Folder.MCR");
+  for (const char* file : {"2026pwl.dat", "PERSONAL.dat", "personal.dat", "Bills.mcr", "bills.MCR", "sub/Rent.Mcr"})
+    WriteFileBytes(file, "");
+  struct {
+    const char* looked;
+    const char* found;
+  } cases[] = {
+      {"2026PWL.DAT", "2026pwl.dat"},
+      {"PERSONAL.DAT", "PERSONAL.dat"},  // the first in name order
+      {"bills.MCR", "bills.MCR"},        // its own name first
+      {"BILLS.MCR", "Bills.mcr"},
+      {"sub/rent.mcr", "sub/Rent.Mcr"},  // in its own folder
+      {"folder.mcr", "folder.mcr"},      // a folder is no file
+      {"2026CATS.DAT", "2026CATS.DAT"},  // none: the name, for a new file
+      {"2026pwl.dat.bak", "2026pwl.dat.bak"},
+  };
+  for (auto c : cases) EXPECT_EQ(DosName(c.looked), c.found) << c.looked;
+  MakeYearFileNames("2026");
+  EXPECT_EQ(pw.entryFileName, "2026pwl.dat");
+  EXPECT_EQ(pw.categoryFileName, "2026CATS.DAT");
 }
 
 TEST_F(RecordsTest, RecordCountRoundsHalfToEven) {

@@ -94,9 +94,11 @@ TEST_F(InstalledFilesTest, TheHelpScreenShowsTheFoldersOwnElseTheInstalledFile) 
       {"m", "pwl.man", "Own manual\r\n", "Own manual"},
       {"a", "aboutpwl.txt", nullptr, "Installed about"},
       {"a", "aboutpwl.txt", "Own about\r\n", "Own about"},
+      {"m", "PWL.MAN", "Own manual of a DOS disk\r\n", "Own manual of a DOS disk"},  // in any letter case
+      {"a", "AboutPwl.Txt", "Own about of a DOS disk\r\n", "Own about of a DOS disk"},
   };
   for (auto c : cases) {
-    std::filesystem::remove(c.name);
+    for (const char* name : {"pwl.man", "aboutpwl.txt", "PWL.MAN", "AboutPwl.Txt"}) std::filesystem::remove(name);
     if (c.own) WriteFileBytes(c.name, c.own);
     console->AddKeys(c.key);
     RunUntilWaiting(HelpScreen);
@@ -107,13 +109,16 @@ TEST_F(InstalledFilesTest, TheHelpScreenShowsTheFoldersOwnElseTheInstalledFile) 
 TEST_F(InstalledFilesTest, MakeNewMacroCopiesTheInstalledTemplateIntoAFolderThatHasNone) {
   pw.editorGiven = true;
   pw.editorCommand = "myeditor";
-  for (const std::string own : {"", "' my own template\r\n"}) {
+  for (const std::string name : {"", "template.mcr", "TEMPLATE.MCR"}) {  // the folder's own, in any letter case
     std::filesystem::remove("template.mcr");
-    if (!own.empty()) WriteFileBytes("template.mcr", own);
+    std::filesystem::remove("TEMPLATE.MCR");
+    if (!name.empty()) WriteFileBytes(name, "' my own template\r\n");
     console->commands.clear();
     console->AddKeys("<DOWN><DOWN><ENTER>");
     RunUntilWaiting(MacroMenu);
-    EXPECT_EQ(console->commands, std::vector<std::string>{"myeditor 'template.mcr'"});
-    EXPECT_EQ(ReadFileBytes("template.mcr"), own.empty() ? ReadFileBytes("installed/template.mcr") : own);
+    const std::string opened = name.empty() ? "template.mcr" : name;
+    EXPECT_EQ(console->commands, std::vector<std::string>{"myeditor '" + opened + "'"});
+    EXPECT_EQ(ReadFileBytes(opened), name.empty() ? ReadFileBytes("installed/template.mcr") : "' my own template\r\n");
+    EXPECT_EQ(std::filesystem::exists("template.mcr"), name != "TEMPLATE.MCR") << "no copy beside the own one";
   }
 }
