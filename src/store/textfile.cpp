@@ -35,9 +35,18 @@ bool TextReader::Fill() {
   return n > 0;
 }
 
-bool TextReader::ReadLine(std::string& line) {
-  line.clear();
-  bool got = false;  // part of a line was read
+bool TextReader::StreamLine(const std::function<void(std::string_view)>& take) {
+  bool got = false;      // part of a line was read
+  bool heldCr = false;   // a CR that ended the last piece: the line end's, if the line ends next
+  auto hand = [&](std::string_view piece, bool lineEnds) {
+    if (heldCr && !(lineEnds && piece.empty())) take("\r");
+    heldCr = false;
+    if (!piece.empty() && piece.back() == '\r') {
+      piece.remove_suffix(1);
+      heldCr = !lineEnds;
+    }
+    if (!piece.empty()) take(piece);
+  };
   while (pos_ < used_ || Fill()) {
     const char* start = buffer_.data() + pos_;
     size_t left = used_ - pos_;
@@ -45,23 +54,29 @@ bool TextReader::ReadLine(std::string& line) {
     size_t span = lf ? static_cast<size_t>(lf - start) : left;
     const char* eof = static_cast<const char*>(std::memchr(start, 26, span));
     if (eof) {  // Ctrl+Z: the end of a DOS text file
-      line.append(start, static_cast<size_t>(eof - start));
-      got = got || eof > start;
+      hand(std::string_view(start, static_cast<size_t>(eof - start)), true);
       ended_ = true;
       used_ = pos_ = 0;
-      break;
+      return got || eof > start;
     }
-    line.append(start, span);
     if (lf) {
       pos_ += span + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      hand(std::string_view(start, span), true);
       return true;
     }
     pos_ = used_;
+    hand(std::string_view(start, span), false);
     got = true;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  hand({}, true);  // the file's end ends its last line
   return got;
+}
+
+bool TextReader::ReadLine(std::string& line, size_t width) {
+  line.clear();
+  return StreamLine([&](std::string_view piece) {
+    if (line.size() < width) line.append(piece.substr(0, width - line.size()));
+  });
 }
 
 ScratchRecordWriter::ScratchRecordWriter(const std::string& fileName, size_t recordSize)

@@ -1,20 +1,27 @@
 // Text files of lines: the manual, reports, macro files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Reads a text file line by line. Lines end with CR LF (a lone LF is taken
-// too); a Ctrl+Z ends the file, as DOS text files ended. A missing file is
-// an error (FileError), not created.
+// Reads a text file line by line, holding no more of a line than its reader
+// uses, so that a file of any size or shape is read in bounded memory. Lines
+// end with CR LF (a lone LF is taken too); a Ctrl+Z ends the file, as DOS
+// text files ended. A missing file is an error (FileError), not created.
 class TextReader {
  public:
   explicit TextReader(const std::string& fileName);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
-  // The next line without its line end; false after the last.
-  bool ReadLine(std::string& line);
+  // The next line without its line end, of which only the first `width`
+  // characters are kept (the rest is read past); false after the last.
+  bool ReadLine(std::string& line, size_t width);
+  // The next line without its line end, handed to `take` in pieces as it is
+  // read, none longer than a block; false after the last.
+  bool StreamLine(const std::function<void(std::string_view)>& take);
 
  private:
   bool Fill();
