@@ -1,6 +1,5 @@
 #include "store/textfile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +13,7 @@ constexpr size_t kBlock = 64 * 1024;
 }
 
 TextReader::TextReader(const std::string& fileName) : fileName_(fileName), buffer_(kBlock) {
-  fd_ = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowErrno(fileName);
+  fd_ = OpenExistingFile(fileName);
 }
 
 TextReader::~TextReader() {

@@ -9,7 +9,8 @@
 // Reads a text file line by line, holding no more of a line than its reader
 // uses, so that a file of any size or shape is read in bounded memory. Lines
 // end with CR LF (a lone LF is taken too); a Ctrl+Z ends the file, as DOS
-// text files ended. A missing file is an error (FileError), not created.
+// text files ended. A missing file is an error (FileError), not created, and
+// so is a FIFO, a device or a folder (see OpenExistingFile).
 class TextReader {
  public:
   explicit TextReader(const std::string& fileName);
