@@ -89,10 +89,12 @@ int SyncFolder(const std::string& folder) {
   return result;
 }
 
-// A data file is changed only where it is a regular file: the rename would
-// put a regular file in the place of a device, a FIFO or a folder.
-void RefuseUnwritable(const std::string& dataName, const std::string&, const struct stat& st) {
+// A data file is changed only where an open for writing would be allowed:
+// the rename alone would pass over its permission bits, and would put a
+// regular file in the place of a device, a FIFO or a folder.
+void RefuseUnwritable(const std::string& dataName, const std::string& target, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) throw FileError(NotRegularFileError(st.st_mode), dataName);
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(dataName);
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ class MappedRecords {
 // Replaces `dataName` with what `produce` writes, crash-safely through the
 // scratch file `scratchName` in the same directory. On any failure the
 // scratch file is removed, the data file stays as it was, and the error
-// (naming `dataName`) is thrown on. A data file that is (or links to)
-// anything but a regular file is refused before anything is written.
+// (naming `dataName`) is thrown on. A data file the user may not write, or
+// that is (or links to) anything but a regular file, is refused before anything is written.
 void ReplaceFile(const std::string& dataName, const std::string& scratchName,
                  const std::function<void(FileWriter&)>& produce);
 
