@@ -11,6 +11,7 @@
 
 #include "macros/macros.h"
 #include "platform/errors.h"
+#include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -90,4 +91,43 @@ TEST_F(RefusalTest, ALinkToADeviceAFifoOrAFolderIsRefusedWithoutWaiting) {
     EXPECT_EQ(Cols(14, 19, 34), " File not found ") << c.kind;
   }
   alarm(0);
+}
+
+TEST_F(RefusalTest, NoDataFileOfTheFolderIsAnOutput) {
+  WriteEntries("2026PWL.DAT", {Entry("12-01-26", "AB", 1, "one")});
+  WriteFileBytes("2026CATS.DAT", "");
+  WriteFileBytes("2019cats.dat", "");
+  WriteFileBytes("PERSONAL.DAT", std::string(640, ' '));
+  fs::create_directory("elsewhere");
+  fs::create_symlink("../2026PWL.DAT", "elsewhere/link");
+  fs::create_hard_link("2026CATS.DAT", "elsewhere/hard");
+  fs::create_symlink("2030PWL.DAT", "dangling");
+  const std::string here = fs::current_path().filename().string();
+  struct {
+    std::string output;
+    bool refused;
+  } cases[] = {
+      {"2026PWL.DAT", true},
+      {"2026pwl.dat", true},           // not there: its name in any case
+      {"2025PWL.DAT", true},           // another year's, not there yet
+      {"2019CATS.DAT", true},          // another year's, there in other letters
+      {"personal.dat", true},
+      {"elsewhere/link", true},        // a link to one
+      {"elsewhere/hard", true},        // the same file by another name
+      {"dangling", true},              // a link that would create one
+      {"../" + here + "/PERSONAL.DAT", true},  // the folder by another path
+      {"elsewhere/2026PWL.DAT", false},  // a file of that name in another folder
+      {"report.txt", false},
+      {"2026PWL.TXT", false},
+      {"PWL.DAT", false},
+  };
+  for (const auto& c : cases) {
+    try {
+      RefuseDataFileAsOutput(c.output);
+      EXPECT_FALSE(c.refused) << c.output;
+    } catch (const FileError& e) {
+      EXPECT_TRUE(c.refused) << c.output;
+      EXPECT_EQ(std::string(e.what()), "Permission denied: " + c.output);
+    }
+  }
 }
