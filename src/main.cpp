@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  if (!StdoutIsTerminal()) {
-    std::fprintf(stderr, "purseworth: standard output is not a terminal\n");
+  // keys from anything but a terminal would act before anyone saw the screen
+  const char* notATerminal = !StdoutIsTerminal() ? "output" : !StdinIsTerminal() ? "input" : nullptr;
+  if (notATerminal) {
+    std::fprintf(stderr, "purseworth: standard %s is not a terminal\n", notATerminal);
     return 1;
   }
   TerminalConsole console;

@@ -93,6 +93,8 @@ void MoveTo(std::string& out, int row, int column) {
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 TerminalConsole::TerminalConsole() {
   const char* colorterm = std::getenv("COLORTERM");
   std::string ct = colorterm ? colorterm : "";

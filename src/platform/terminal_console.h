@@ -66,3 +66,5 @@ class TerminalConsole : public Console {
 
 // Whether standard output is a terminal the program can run on.
 bool StdoutIsTerminal();
+// Whether standard input is a terminal the keys can come from.
+bool StdinIsTerminal();

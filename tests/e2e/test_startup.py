@@ -179,6 +179,19 @@ def test_standard_output_not_a_terminal():
           "one line of error and status 1: %r" % r.stderr)
 
 
+def test_standard_input_not_a_terminal():
+    # keys from a file or a pipe would act on screens no one sees: the folder stays untouched
+    folder = new_folder()
+    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'exec \"$0\" \"$@\" </dev/null'")
+    try:
+        status = t.wait_exit()
+        check(status == 1 and t.stderr() == "purseworth: standard input is not a terminal\n",
+              "one line of error and status 1: %d %r" % (status, t.stderr()))
+        check(os.listdir(folder) == [], "nothing written: %r" % os.listdir(folder))
+    finally:
+        t.close()
+
+
 run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
     test_a_folder_that_cannot_be_written, test_a_data_file_that_cannot_be_written, test_help_and_version_change_nothing,
-    test_standard_output_not_a_terminal)
+    test_standard_output_not_a_terminal, test_standard_input_not_a_terminal)
