@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
   TerminalConsole console;
   try {
     return Main(commandLine);
-  } catch (const FileError& e) {
+  } catch (...) {
+    // Every error ends here, after the unwinding has removed the scratch files of what it stopped.
     console.Restore();
-    std::fprintf(stderr, "purseworth: %s\n", e.what());
+    std::fprintf(stderr, "purseworth: %s\n", CurrentErrorText());
     return 1;
   }
 }

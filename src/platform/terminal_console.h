@@ -12,7 +12,9 @@
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal on standard input and output (raw mode, the
-  // alternate screen); the destructor gives it back.
+  // alternate screen); the destructor gives it back, and so does an error
+  // that nothing handles (std::terminate), which then ends the program with
+  // the error on standard error and exit status 1.
   TerminalConsole();
   ~TerminalConsole() override;
   // Gives the terminal back as it was; safe to call more than once.
