@@ -139,6 +139,26 @@ TEST_F(FileBrowserTest, EditHandsTheFileToTheEditorAndReadsItAnew) {
   EXPECT_EQ(Cols(12, 20, 56), "starting external editor myeditor ...");
 }
 
+TEST_F(FileBrowserTest, ANameThatLooksLikeAnOptionReachesTheEditorAsAPath) {
+  pw.editorGiven = true;
+  pw.editorCommand = "vi";
+  struct {
+    const char* name;
+    const char* command;
+  } cases[] = {
+      {"-view.txt", "vi './-view.txt'"},
+      {"+!touch x;temp.$$$", "vi './+!touch x;temp.$$$'"},  // a report to the screen under that scratch path
+      {"a-view.txt", "vi 'a-view.txt'"},
+  };
+  for (auto c : cases) {
+    WriteText(c.name, 1);
+    console->commands.clear();
+    console->AddKeys("e");
+    RunUntilWaiting([&] { BrowseFile(c.name, 22); });
+    EXPECT_EQ(console->commands, std::vector<std::string>{c.command});
+  }
+}
+
 TEST_F(FileBrowserTest, ErrorsGiveTheirLineAndReturn) {
   struct {
     const char* content;  // nullptr: no file
