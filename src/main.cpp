@@ -49,16 +49,19 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  if (!StdoutIsTerminal()) {
-    std::fprintf(stderr, "purseworth: standard output is not a terminal\n");
+  // keys from anything but a terminal would act before anyone saw the screen
+  const char* notATerminal = !StdoutIsTerminal() ? "output" : !StdinIsTerminal() ? "input" : nullptr;
+  if (notATerminal) {
+    std::fprintf(stderr, "purseworth: standard %s is not a terminal\n", notATerminal);
     return 1;
   }
   TerminalConsole console;
   try {
     return Main(commandLine);
-  } catch (const FileError& e) {
+  } catch (...) {
+    // Every error ends here, after the unwinding has removed the scratch files of what it stopped.
     console.Restore();
-    std::fprintf(stderr, "purseworth: %s\n", e.what());
+    std::fprintf(stderr, "purseworth: %s\n", CurrentErrorText());
     return 1;
   }
 }

@@ -1,9 +1,9 @@
 #include "companion/year.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/errors.h"
+#include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -21,12 +21,7 @@ PersonalSettings ReadSettings() {
 
 void ApplyToolSettings() { ApplySettings(ReadSettings()); }
 
-void RefuseDataFile(const std::string& output) {
-  for (const std::string& data : {pw.entryFileName, pw.categoryFileName, SettingsFileName()}) {
-    std::error_code error;
-    if (std::filesystem::equivalent(output, data, error)) throw FileError(EACCES, output);
-  }
-}
+void RefuseDataFile(const std::string& output) { RefuseDataFileAsOutput(output); }
 
 std::vector<CategoryRecord> YearCategories() {
   if (!FileExists(pw.categoryFileName)) return {};

@@ -21,8 +21,8 @@ PersonalSettings ReadSettings();
 // ReadSettings, then ApplySettings: userName, currencyChar, scratchPath.
 void ApplyToolSettings();
 
-// FileError (Permission denied) when `output` is one of the open year's data
-// files or the settings file: written over, it would be lost.
+// FileError (Permission denied) when `output` is a data file of the folder,
+// of any year, or the settings file (RefuseDataFileAsOutput): written over, it would be lost.
 void RefuseDataFile(const std::string& output);
 
 // The open year's categories; none when its category file is missing (which

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 
 FileError::FileError(int code, std::string fileName)
     : std::runtime_error(ErrorDescription(code) + (fileName.empty() ? "" : ": " + fileName)),
@@ -14,6 +16,7 @@ std::string ErrorDescription(int code) {
   switch (code) {
     case kErrInputPastEnd: return "Input past end of file";
     case kErrOverflow: return "Overflow";
+    case ENOMEM: return "Out of memory";
     case ENOENT: return "File not found";
     case ENOTDIR: return "Path not found";
     case EACCES: case EPERM: case EROFS: case EISDIR: return "Permission denied";
@@ -26,3 +29,17 @@ std::string ErrorDescription(int code) {
 }
 
 void ThrowErrno(const std::string& fileName) { throw FileError(errno, fileName); }
+
+const char* CurrentErrorText() {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return "unexpected error";
+  try {
+    std::rethrow_exception(current);
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";  // its own text names no error a user knows
+  } catch (const std::exception& e) {
+    return e.what();  // alive as long as the handler that asks is handling it
+  } catch (...) {
+  }
+  return "unexpected error";
+}

@@ -26,3 +26,7 @@ std::string ErrorDescription(int code);
 
 // Throws FileError for the current errno and the given file.
 [[noreturn]] void ThrowErrno(const std::string& fileName);
+
+// The exception being handled, as the program shows it when it ends on one: a
+// FileError's description and file, "Out of memory", another error's own text.
+const char* CurrentErrorText();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <vector>
 
 #include "platform/cleanup.h"
@@ -43,14 +44,28 @@ volatile sig_atomic_t signalHaveSaved = 0;
 
 void OnResize(int) { resized = 1; }
 
-void OnTerminate(int sig) {
+// Gives the terminal back from where no object can be trusted (a signal
+// handler, std::terminate), and removes the scratch file in progress.
+void RestoreInHaste() {
   RemoveFileInProgress();
   if (write(STDOUT_FILENO, kRestoreSequence, sizeof(kRestoreSequence) - 1) < 0) {
     // nothing more can be done in a signal handler
   }
   if (signalHaveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &signalSaved);
+}
+
+void OnTerminate(int sig) {
+  RestoreInHaste();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// An exception that could not reach a handler (one thrown out of a destructor
+// or a noexcept function) ends the program as a handled error does.
+[[noreturn]] void OnUnhandledError() {
+  RestoreInHaste();
+  std::fprintf(stderr, "purseworth: %s\n", CurrentErrorText());
+  std::_Exit(1);
 }
 
 void Install(int sig, void (*handler)(int)) {
@@ -116,6 +131,8 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 TerminalConsole::TerminalConsole() {
   const char* colorterm = std::getenv("COLORTERM");
   std::string ct = colorterm ? colorterm : "";
@@ -138,6 +155,7 @@ TerminalConsole::TerminalConsole() {
   Install(SIGABRT, OnTerminate);
   Install(SIGSEGV, OnTerminate);
   Install(SIGBUS, OnTerminate);
+  std::set_terminate(OnUnhandledError);
   signal(SIGPIPE, SIG_IGN);
   // A file-size limit then fails the write (EFBIG, shown as "Disk full")
   // instead of killing the program in the middle of a change.

@@ -11,7 +11,9 @@
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal on standard input and output (raw mode, the
-  // alternate screen); the destructor gives it back.
+  // alternate screen); the destructor gives it back, and so does an error
+  // that nothing handles (std::terminate), which then ends the program with
+  // the error on standard error and exit status 1.
   TerminalConsole();
   ~TerminalConsole() override;
   // Gives the terminal back as it was; safe to call more than once.
@@ -63,3 +65,5 @@ class TerminalConsole : public Console {
 
 // Whether standard output is a terminal the program can run on.
 bool StdoutIsTerminal();
+// Whether standard input is a terminal the keys can come from.
+bool StdinIsTerminal();

@@ -35,6 +35,15 @@ std::string AskForNote() {
   return note;
 }
 
+// Why a report was abandoned, for two seconds: it must not pass for a finished one.
+void ShowAbandoned(const std::string& message) {
+  DrawBox({11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80)},
+          {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
+  Beep();
+  WriteAt(12, 20, message);
+  Pause(2);
+}
+
 }  // namespace
 
 std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
@@ -46,7 +55,15 @@ void BuildReport(const ReportRequest& request) {
   InfoBox(11, 13);
   WriteAt(12, 10, "Building report... please wait...");
   TheConsole().Flush();
-  ReportEntries staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
+  ReportEntries staged;
+  try {
+    staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
+  } catch (const FileError& e) {
+    // sums too large for Money make no report, as they make no total on the main screen
+    if (e.code() != kErrOverflow) throw;
+    ShowAbandoned(e.Description());
+    return;
+  }
   InfoBox(15, 17);
   WriteAt(16, 10, "Printing report... hold on...");
   TheConsole().Flush();
@@ -58,13 +75,7 @@ void BuildReport(const ReportRequest& request) {
     ReportOutput out(request.destination);
     WriteReport(out, request, staged, note);
   } catch (const FileError& e) {
-    // Abandoned, but not in silence: an abandoned report must not pass for a finished one.
-    const std::string message = e.Description() + ": " + ScreenName(DestinationName(request.destination));
-    DrawBox({11, 8, 13, std::clamp(20 + static_cast<int>(message.size()), 52, 80)},
-            {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
-    Beep();
-    WriteAt(12, 20, message);
-    Pause(2);
+    ShowAbandoned(e.Description() + ": " + ScreenName(DestinationName(request.destination)));
     if (screenFile) screenFile->Remove();
     return;
   }

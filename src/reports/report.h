@@ -12,5 +12,6 @@ std::string ExpenseFile();
 
 // Asks for the optional note, stages the entries and writes the report. A
 // report that fails while it is written is abandoned with its error shown
-// (what was written stays written); errors before that go to the caller.
+// (what was written stays written), and so is one whose sums overflow
+// ("Overflow"); other errors before that go to the caller.
 void BuildReport(const ReportRequest& request);

@@ -39,11 +39,29 @@ void Step(const std::string& reportName, Call call) {
   if (call() != 0) ThrowErrno(reportName);
 }
 
+// What a file that is not a regular file gives: a folder cannot be written
+// as a file, anything else (a FIFO, a device) is a device.
+int NotRegularFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENODEV; }
+
+// Opens a regular file for reading: its descriptor, or -1 with errno set. It
+// never waits, so a FIFO without a writer is refused at once, as is a device.
+int OpenRegularFile(const std::string& fileName) {
+  // O_NONBLOCK lets a FIFO open without a writer; it changes nothing for a regular file
+  int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : NotRegularFileError(st.st_mode);
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
 int OpenForReading(const std::string& fileName) {
-  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(fileName);
   if (fd < 0 && errno == ENOENT) {
     EnsureFile(fileName);
-    fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = OpenRegularFile(fileName);
   }
   if (fd < 0) ThrowErrno(fileName);
   return fd;
@@ -74,6 +92,14 @@ int SyncFolder(const std::string& folder) {
   return result;
 }
 
+// A data file is changed only where an open for writing would be allowed:
+// the rename alone would pass over its permission bits, and would put a
+// regular file in the place of a device, a FIFO or a folder.
+void RefuseUnwritable(const std::string& dataName, const std::string& target, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) throw FileError(NotRegularFileError(st.st_mode), dataName);
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(dataName);
+}
+
 }  // namespace
 
 int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
@@ -83,7 +109,7 @@ int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
 }
 
 void EnsureFile(const std::string& fileName) {
-  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(fileName);
   if (fd >= 0) {
     close(fd);
     return;
@@ -297,6 +323,12 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& reportNa
   }
 }
 
+int OpenExistingFile(const std::string& fileName) {
+  int fd = OpenRegularFile(fileName);
+  if (fd < 0) ThrowErrno(fileName);
+  return fd;
+}
+
 int CreateScratchFile(const std::string& fileName) {
   if (unlink(fileName.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
   int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -336,6 +368,7 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
       if (stat(target.c_str(), &st) != 0) exists = false;
     }
   }
+  if (exists) RefuseUnwritable(dataName, target, st);
   if (FailThisStep()) throw FileError(failError, dataName);
   int fd = -1;
   try {

@@ -1,6 +1,8 @@
 // Files of fixed-length records: counting, reading in blocks, and replacing a
 // data file crash-safely (new content in a scratch file, flushed, renamed over
-// the old one), so that a data file is never half-written.
+// the old one), so that a data file is never half-written. Only regular
+// files are read: a FIFO, a device or a folder is refused at once with its
+// error (FileError), never waited on.
 #pragma once
 #include <sys/types.h>
 
@@ -16,6 +18,10 @@ int64_t RecordCount(uint64_t fileSize, size_t recordSize);
 
 // Opens a file the way the program always has: a missing file is created empty.
 void EnsureFile(const std::string& fileName);
+
+// Opens an existing regular file for reading (a missing one is FileError, not
+// created); returns its descriptor.
+int OpenExistingFile(const std::string& fileName);
 
 // The length of a file in bytes (creating it empty when it is missing).
 uint64_t FileSize(const std::string& fileName);
@@ -121,7 +127,8 @@ class MappedRecords {
 // Replaces `dataName` with what `produce` writes, crash-safely through the
 // scratch file `scratchName` in the same directory. On any failure the
 // scratch file is removed, the data file stays as it was, and the error
-// (naming `dataName`) is thrown on.
+// (naming `dataName`) is thrown on. A data file the user may not write, or
+// that is (or links to) anything but a regular file, is refused before anything is written.
 void ReplaceFile(const std::string& dataName, const std::string& scratchName,
                  const std::function<void(FileWriter&)>& produce);
 

@@ -20,7 +20,7 @@ int64_t CopyContentLines(const std::string& macroName, const std::string& scratc
   ScratchRecordWriter lines(scratchName, kMacroLineWidth);
   int64_t count = 0;
   std::string line;
-  while (macro.ReadText(line)) {
+  while (macro.ReadLine(line, kMacroLineWidth)) {
     if (!IsContentLine(line)) continue;
     lines.WriteText(line);
     ++count;

@@ -1,7 +1,6 @@
 #include "store/report_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +9,9 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/settings.h"
 
 namespace {
 
@@ -61,11 +59,6 @@ void WriteSection(const ReportEntries& staged, ReportSection& section, const std
     throw;
   }
   if (close(fd) != 0) ThrowErrno(fileName);
-}
-
-bool SameFile(const struct stat& a, const std::string& other) {
-  struct stat b {};
-  return stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -197,10 +190,7 @@ void ReportOutput::Open() {
     fd_ = CreateScratchFile(d);
     return;
   }
-  struct stat st {};
-  if (stat(d.c_str(), &st) == 0 &&
-      (SameFile(st, pw.entryFileName) || SameFile(st, pw.categoryFileName) || SameFile(st, SettingsFileName())))
-    throw FileError(EACCES, d);
+  RefuseDataFileAsOutput(d);
   fd_ = open(d.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
   // creating can only miss a file when a folder on its path is missing
   if (fd_ < 0) throw FileError(errno == ENOENT ? ENOTDIR : errno, d);

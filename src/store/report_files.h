@@ -57,9 +57,9 @@ void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& re
 
 // The report's text, lines ended by CR LF, opened at its first line: a
 // printer port is sent line by line, the screen report file is started
-// empty, a file is appended to. One of the program's data files is refused
-// (Permission denied): a report appended to it would corrupt it. Errors are
-// FileError naming the destination.
+// empty, a file is appended to. A data file of the ledger folder is refused
+// (RefuseDataFileAsOutput): a report appended to it would corrupt it. Errors
+// are FileError naming the destination.
 class ReportOutput {
  public:
   explicit ReportOutput(const ReportDestination& destination);

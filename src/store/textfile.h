@@ -1,27 +1,36 @@
 // Text files of lines: the manual, reports, macro files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Reads a text file line by line. Lines end with CR LF (a lone LF is taken
-// too); a Ctrl+Z ends the file, as DOS text files ended. A missing file is
-// an error (FileError), not created. A file of valid UTF-8 that holds
-// characters beyond ASCII is UTF-8 text; any other is code page 437.
+// Reads a text file line by line, holding no more of a line than its reader
+// uses, so that a file of any size or shape is read in bounded memory. Lines
+// end with CR LF (a lone LF is taken too); a Ctrl+Z ends the file, as DOS
+// text files ended. A missing file is an error (FileError), not created, and
+// so is a FIFO, a device or a folder (see OpenExistingFile).
+// Lines come as code page 437 text: a file of valid UTF-8 that holds
+// characters beyond ASCII is converted ("?" for a character the code page
+// lacks), any other is read as its bytes.
 class TextReader {
  public:
   explicit TextReader(const std::string& fileName);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
-  // The next line without its line end, as the file holds its bytes; false after the last.
-  bool ReadLine(std::string& line);
-  // The next line as code page 437 text: a UTF-8 file's line converted ("?"
-  // for a character the code page lacks); false after the last.
-  bool ReadText(std::string& line);
+  // The next line without its line end, of which only the first `width`
+  // characters are kept (the rest is read past); false after the last.
+  bool ReadLine(std::string& line, size_t width);
+  // The next line without its line end, handed to `take` in pieces as it is
+  // read, none longer than a block; false after the last.
+  bool StreamLine(const std::function<void(std::string_view)>& take);
 
  private:
   bool Fill();
+  // StreamLine with the line's bytes as the file holds them.
+  bool StreamBytes(const std::function<void(std::string_view)>& take);
   bool utf8_ = false;  // decided by a look at the whole text before the first line is read
   std::string fileName_;
   int fd_ = -1;

@@ -9,8 +9,10 @@ std::string EditorCommandLine(const std::string& fileName) {
   // on Linux that stands for the host's editor.
   std::string command = pw.editorGiven ? pw.editorCommand : HostEditor();
   if (!fileName.empty()) {
+    // a name such as "-x.mcr" or the scratch path "+!cmd;" would be an option or a command to the editor
+    const bool optionLike = fileName[0] == '-' || fileName[0] == '+';
     command += ' ';
-    command += ShellQuote(fileName);
+    command += ShellQuote(optionLike ? "./" + fileName : fileName);
   }
   return command;
 }

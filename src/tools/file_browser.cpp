@@ -17,17 +17,29 @@
 namespace {
 
 constexpr size_t kLineWidth = 80;
+constexpr size_t kPrintBlock = 64 * 1024;
 
 enum class Leave { kDone, kRestart };
 
 void MainColors() { SetColors(Color(kMainFg), Color(kMainBg)); }
 
-// Sends the file, heading and all, whole lines, then a form feed.
+// Sends the file, heading and all, whole lines, then a form feed: a line at a
+// time, a long one in pieces as it is read.
 void Print(const std::string& fileName, int port) {
   std::unique_ptr<PrinterPort> printer = TheConsole().OpenPrinter(port);
   TextReader reader(fileName);
-  std::string line;
-  while (reader.ReadText(line)) printer->Write(line + "\r\n");
+  std::string out;
+  auto send = [&] {
+    printer->Write(out);
+    out.clear();
+  };
+  while (reader.StreamLine([&](std::string_view piece) {
+    out += piece;
+    if (out.size() >= kPrintBlock) send();
+  })) {
+    out += "\r\n";
+    send();
+  }
   printer->Write("\f\r\n");
   printer->Close();
 }
@@ -58,13 +70,13 @@ Leave View(const std::string& fileName, int pageLength, const std::string& scrat
   {
     TextReader reader(fileName);
     std::string heading;
-    if (!reader.ReadText(heading)) throw FileError(kErrInputPastEnd, fileName);
+    if (!reader.ReadLine(heading, kLineWidth)) throw FileError(kErrInputPastEnd, fileName);
     WriteAt(1, 1, std::string(80, ' '));
     WriteAt(1, 1, heading);
     MainColors();
     ScratchRecordWriter body(scratch, kLineWidth);
     std::string line;
-    while (reader.ReadText(line)) body.WriteText(line);
+    while (reader.ReadLine(line, kLineWidth)) body.WriteText(line);
     body.Close();
   }
   const int64_t n = static_cast<int64_t>(FileSize(scratch) / kLineWidth);

@@ -274,4 +274,14 @@ TEST_F(MainScreenTest, ATotalBeyondTheRangeOfMoneyShowsOverflow) {
   RunProgram();
   EXPECT_NE(Row(24).find("(Totaling $      Overflow)"), std::string::npos);
   EXPECT_NE(Row(3).find("AB  huge"), std::string::npos);  // behind the wide "%" form of its amount
+  // a report of them shows Overflow and gives the main screen back
+  console->pauseScreens.clear();
+  console->AddKeys("<F4>a1<ENTER>12<ENTER>s<UP><ENTER>out.txt<ENTER>n");
+  RunProgram();
+  EXPECT_TRUE(waiting);
+  ASSERT_EQ(console->pauseScreens.size(), 1u);
+  EXPECT_NE(Row(24).find("(Totaling $      Overflow)"), std::string::npos);
+  Screen() = console->pauseScreens[0];
+  EXPECT_EQ(Cols(12, 20, 27), "Overflow");
+  EXPECT_FALSE(FileExists("out.txt"));
 }

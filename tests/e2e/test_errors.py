@@ -47,6 +47,43 @@ def test_a_full_disk_during_a_re_sort():
         t.close()
 
 
+def test_out_of_memory_in_a_report():
+    # the report's copy of its entries does not fit: the error ends the program as a file error does
+    with open(BINARY, "rb") as f:
+        if b"__asan_init" in f.read():
+            return  # AddressSanitizer cannot run under a limit of address space
+    folder, _ = year_folder(0)
+    with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
+        f.write((b"12-01-26AB" + struct.pack("<q", 10000) + b"salary".ljust(40)) * 2000000)  # 116 MB
+    # 160 MB of address space: the program, the entry file mapped, but not its copy as well
+    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -v 160000; exec \"$0\" \"$@\"'")
+    try:
+        t.wait_for("records for all categories", row=24)
+        t.keys("F4")
+        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
+        t.keys("a")
+        t.wait_for("Begin with month number", row=9)
+        t.literal("1")
+        t.keys("Enter")
+        t.wait_for("...through month number", row=12)
+        t.literal("12")
+        t.keys("Enter")
+        t.wait_for("(S)ummary or (F)ull report ?", row=15)
+        t.keys("s")
+        t.wait_for(" Send to... ", row=17)
+        t.keys("Up", "Enter")
+        t.literal("out.txt")
+        t.keys("Enter", "n")
+        status = t.wait_exit(timeout=30)
+        check(status == 1, "exit status 1 when memory runs out: %d" % status)
+        check(t.stderr() == "purseworth: Out of memory\n", "the error: %r" % t.stderr())
+        check(t.flag("alternate_on") == "0", "the terminal is given back")
+        check(t.flag("cursor_flag") == "1", "the cursor is shown again")
+        check(not any(n.endswith(".$$$") for n in os.listdir(folder)), "no scratch file is left")
+    finally:
+        t.close()
+
+
 def test_signals_at_every_kind_of_screen():
     # each signal at a screen waiting for a key: the terminal comes back, the files stay whole
     screens = [
@@ -99,4 +136,5 @@ def test_a_crash_gives_the_terminal_back():
             t.close()
 
 
-run(test_a_full_disk_during_a_re_sort, test_signals_at_every_kind_of_screen, test_a_crash_gives_the_terminal_back)
+run(test_a_full_disk_during_a_re_sort, test_out_of_memory_in_a_report, test_signals_at_every_kind_of_screen,
+    test_a_crash_gives_the_terminal_back)

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import tempfile
 
-from terminal import Terminal, binary, check, run
+from terminal import Terminal, binary, check, new_folder, read_file, run, settings, write_file, write_year
 
 BINARY = binary()
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -114,6 +114,42 @@ def test_a_folder_that_cannot_be_written():
         shutil.rmtree(reachable)
 
 
+def test_a_data_file_that_cannot_be_written():
+    # its bits forbid writing, though its folder would let a rename over it pass
+    if os.geteuid() != 0:
+        return  # made as root: the files are then given to another user
+    reachable = tempfile.mkdtemp(prefix="pwbin.")
+    os.chmod(reachable, 0o755)
+    program = shutil.copy(BINARY, reachable)
+    try:
+        # the settings at the sign-in; the entry file at F5, two entries out of date order
+        for name, keys in (("PERSONAL.DAT", []), ("2026PWL.DAT", ["F5"])):
+            folder = new_folder()
+            write_file(folder, "PERSONAL.DAT", settings(reminders=(), mode=1))
+            write_year(folder, [("AB", "Alpha")], [("01-01-26", "AB", 1, "older"), ("02-01-26", "AB", 2, "newer")])
+            for path in [folder] + [os.path.join(folder, n) for n in os.listdir(folder)]:
+                os.chown(path, 65534, 65534)
+            os.chmod(os.path.join(folder, name), 0o444)
+            before = read_file(folder, name)
+            t = Terminal(program, folder=folder, wrapper="setpriv --reuid=65534 --regid=65534 --clear-groups")
+            try:
+                if keys:
+                    t.wait_for("records for all categories", row=24)
+                    t.keys(*keys)
+                status = t.wait_exit()
+                check(status == 1, "%s read-only: exit status 1, not %d" % (name, status))
+                check(t.stderr().strip() == "purseworth: Permission denied: " + name,
+                      "%s read-only: the error and the file: %r" % (name, t.stderr()))
+                check(t.flag("alternate_on") == "0", "%s read-only: the terminal is given back" % name)
+                check(read_file(folder, name) == before and os.stat(os.path.join(folder, name)).st_mode & 0o777 == 0o444,
+                      "%s read-only: unchanged" % name)
+                check(not any(n.endswith(".$$$") for n in os.listdir(folder)), "%s read-only: no scratch file" % name)
+            finally:
+                t.close()
+    finally:
+        shutil.rmtree(reachable)
+
+
 def test_help_and_version_change_nothing():
     version = re.search(r"project\(purseworth VERSION (\S+)", open(os.path.join(SOURCE, "CMakeLists.txt")).read())[1]
     for option, text in (("--help", "Usage: purseworth [EDITOR-COMMAND]"), ("--version", "purseworth " + version)):
@@ -138,5 +174,19 @@ def test_standard_output_not_a_terminal():
           "one line of error and status 1: %r" % r.stderr)
 
 
+def test_standard_input_not_a_terminal():
+    # keys from a file or a pipe would act on screens no one sees: the folder stays untouched
+    folder = new_folder()
+    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'exec \"$0\" \"$@\" </dev/null'")
+    try:
+        status = t.wait_exit()
+        check(status == 1 and t.stderr() == "purseworth: standard input is not a terminal\n",
+              "one line of error and status 1: %d %r" % (status, t.stderr()))
+        check(os.listdir(folder) == [], "nothing written: %r" % os.listdir(folder))
+    finally:
+        t.close()
+
+
 run(test_first_start_and_main_screen, test_reminders_of_a_given_editor_and_a_signal,
-    test_a_folder_that_cannot_be_written, test_help_and_version_change_nothing, test_standard_output_not_a_terminal)
+    test_a_folder_that_cannot_be_written, test_a_data_file_that_cannot_be_written, test_help_and_version_change_nothing,
+    test_standard_output_not_a_terminal, test_standard_input_not_a_terminal)

@@ -198,9 +198,13 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
       {"LPT3", 0, EIO, 0, "Device timeout: LPT3"},
       {"2026PWL.DAT", 0, 0, 0, "Permission denied: 2026PWL.DAT"},  // a data file is never appended to
       {"./2026CATS.DAT", 0, 0, 0, "Permission denied: ./2026CATS.DAT"},
+      {"2025pwl.dat", 0, 0, 0, "Permission denied: 2025pwl.dat"},  // any year's, in any letter case
+      {"personal.dat", 0, 0, 0, "Permission denied: personal.dat"},
       {"out.txt", 0, 0, 3, "Disk full: out.txt"},  // writes 1 and 2 are the scratch files
   };
+  WriteEntries("2025PWL.DAT", {Entry("12-31-25", "FO", -100, "last year")});
   const std::string entries = ReadFileBytes("2026PWL.DAT"), categories = ReadFileBytes("2026CATS.DAT");
+  const std::string lastYear = ReadFileBytes("2025PWL.DAT");
   for (auto c : cases) {
     console->beeps = 0;
     console->pauses.clear();
@@ -221,6 +225,8 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
   }
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
   EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), categories);
+  EXPECT_EQ(ReadFileBytes("2025PWL.DAT"), lastYear);
+  EXPECT_FALSE(std::filesystem::exists("personal.dat"));
   // what was written before the disk filled stays written
   std::string part = ReadFileBytes("out.txt");
   EXPECT_FALSE(part.empty());

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "macros/macros.h"
 #include "platform/errors.h"
 #include "platform/printer.h"
 #include "store/fileio.h"
@@ -85,8 +92,8 @@ TEST_F(FileBrowserTest, TheWindowMovesAsItsKeysSay) {
 }
 
 TEST_F(FileBrowserTest, ALongLineIsCutOnTheScreenAndPrintedWhole) {
-  std::string longLine(100, 'x');
-  longLine.replace(90, 4, "tail");
+  std::string longLine(200000, 'x');  // longer than a block of reading
+  longLine.replace(199990, 4, "tail");
   WriteFileBytes("view.txt", "Heading\r\n" + longLine + "\r\nshort\n");
   Browse("p<DOWN><ENTER>");
   EXPECT_EQ(Cols(2, 1, 80), std::string(80, 'x'));
@@ -130,6 +137,26 @@ TEST_F(FileBrowserTest, EditHandsTheFileToTheEditorAndReadsItAnew) {
   ASSERT_GE(console->pauseScreens.size(), 1u);
   Screen() = console->pauseScreens[0];
   EXPECT_EQ(Cols(12, 20, 56), "starting external editor myeditor ...");
+}
+
+TEST_F(FileBrowserTest, ANameThatLooksLikeAnOptionReachesTheEditorAsAPath) {
+  pw.editorGiven = true;
+  pw.editorCommand = "vi";
+  struct {
+    const char* name;
+    const char* command;
+  } cases[] = {
+      {"-view.txt", "vi './-view.txt'"},
+      {"+!touch x;temp.$$$", "vi './+!touch x;temp.$$$'"},  // a report to the screen under that scratch path
+      {"a-view.txt", "vi 'a-view.txt'"},
+  };
+  for (auto c : cases) {
+    WriteText(c.name, 1);
+    console->commands.clear();
+    console->AddKeys("e");
+    RunUntilWaiting([&] { BrowseFile(c.name, 22); });
+    EXPECT_EQ(console->commands, std::vector<std::string>{c.command});
+  }
 }
 
 TEST_F(FileBrowserTest, ErrorsGiveTheirLineAndReturn) {
@@ -177,10 +204,57 @@ TEST_F(FileBrowserTest, APrinterDeviceReceivesTheLines) {
   }
 }
 
+TEST_F(FileBrowserTest, ALineOfTwoGigabytesIsShownAndPlayedInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit of address space";
+#endif
+  // Heading, a sparse line of 2 GiB of character 0 ending in "tail", a last line.
+  const std::string head = "Heading\r\n", tail = "tail\r\nlast\r\n";
+  const off_t longLine = off_t{2} << 30;
+  for (const char* name : {"view.txt", "big.mcr"}) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(head.size()) + longLine),
+              static_cast<ssize_t>(tail.size()));
+    close(fd);
+  }
+  SetDefaultColors();
+  MakeYearFileNames("2026");
+  // The readers run in a child whose address space may grow by 256 MiB only: a
+  // line held whole would need eight times that.
+  auto bounded = [](const std::function<bool()>& body) {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+    const struct rlimit r {limit, limit};
+    if (setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(3);
+    std::_Exit(body() ? 0 : 1);
+  };
+  EXPECT_EXIT(bounded([&] {
+                Browse("");
+                return Cols(1, 1, 7) == "Heading" && Row(2) == std::string(80, ' ') && Cols(3, 1, 4) == "last";
+              }),
+              ::testing::ExitedWithCode(0), "")
+      << "the browser";
+  EXPECT_EXIT(bounded([&] {
+                console->AddKeys("<ENTER>y");
+                RunUntilWaiting([] { PlayMacro("big.mcr"); });
+                // three content lines, one entry: HE, an amount of character 0s (0), the note "last"
+                std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
+                return entries.size() == 1 && entries[0].code == "HE" && entries[0].amount == 0 &&
+                       entries[0].note == Fit("last", 40);
+              }),
+              ::testing::ExitedWithCode(0), "")
+      << "the macro player";
+}
+
 TEST(TextReader, LineEndsAndTheDosEndOfFile) {
   char folder[] = "/tmp/pwtext.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string file = std::string(folder) + "/t.txt";
+  const std::string block(65535, 'y');  // a CR right after it is the last byte of the reader's first block
   struct {
     std::string bytes;
     std::vector<std::string> lines;
@@ -189,17 +263,31 @@ TEST(TextReader, LineEndsAndTheDosEndOfFile) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"a\r\n\r\nc", {"a", "", "c"}},
+      {"a\r\r\nb\r", {"a\r", "b"}},
       {"a\r\nb\x1a" "after", {"a", "b"}},
       {"a\r\n\x1a", {"a"}},
       {std::string(100000, 'y') + "\r\nz", {std::string(100000, 'y'), "z"}},
+      {block + "\r\nz", {block, "z"}},
+      {block + "\rz\r", {block + "\rz"}},
+      {block + "\r\x1a", {block}},
   };
   for (auto& c : cases) {
     WriteFileBytes(file, c.bytes);
+    // whole, as printing streams a line
     TextReader reader(file);
     std::vector<std::string> lines;
     std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line);
+    while (reader.StreamLine([&](std::string_view piece) { line += piece; })) {
+      lines.push_back(line);
+      line.clear();
+    }
     EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+    // cut to 80, as the browser and the macro player keep a line
+    TextReader cut(file);
+    std::vector<std::string> cutLines;
+    while (cut.ReadLine(line, 80)) cutLines.push_back(line);
+    for (std::string& expected : c.lines) expected = expected.substr(0, 80);
+    EXPECT_EQ(cutLines, c.lines) << c.bytes.substr(0, 20);
   }
   EXPECT_THROW(TextReader(std::string(folder) + "/missing"), FileError);
   std::filesystem::remove_all(folder);
@@ -231,7 +319,7 @@ TEST(TextReader, AUtf8FileIsReadAsCodePage437AndAnyOtherAsItsBytes) {
     TextReader reader(file);
     std::vector<std::string> lines;
     std::string line;
-    while (reader.ReadText(line)) lines.push_back(line);
+    while (reader.ReadLine(line, 1 << 20)) lines.push_back(line);
     EXPECT_EQ(lines, c.lines) << c.what;
   }
   std::filesystem::remove_all(folder);
