@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "companion/arguments.h"
+#include "companion/codes.h"
 #include "companion/text.h"
 #include "companion/year.h"
 #include "platform/ascii.h"
@@ -146,16 +147,17 @@ ImportResult ImportCsv(const ImportSettings& settings) {
   ImportResult result;
   const std::string& year = pw.openYear;
   const int yearNumber = std::stoi(year);
-  std::vector<bool> codes(kPairKeys, false);
-  for (const CategoryRecord& c : YearCategories()) codes[CodeKeyOf(c.code)] = true;
+  const std::vector<CategoryRecord> categories = YearCategories();
+  std::string why;
   auto knownCode = [&](const std::string& code, std::string& stored) {
-    stored = Fit(UpperCase(code), kCodeSize);
-    return code.size() <= kCodeSize && codes[CodeKeyOf(stored)];
+    const CategoryRecord* found = MatchCategory(categories, code, why);
+    if (found != nullptr) stored = found->code;
+    return found != nullptr;
   };
   const std::vector<std::string> pieces = Pieces(settings.dateFormat);
   std::string fixedCode;
   if (settings.codeColumn == 0 && !knownCode(settings.code, fixedCode))
-    throw DataError("code " + Quoted(settings.code) + " is not a category of " + pw.categoryFileName);
+    throw DataError("code " + Quoted(settings.code) + " " + why);
 
   const std::vector<CsvRow> rows = ReadCsvFile(settings.csvFile, settings.separator);
   result.entries.reserve(rows.size());
@@ -200,7 +202,7 @@ ImportResult ImportCsv(const ImportSettings& settings) {
     if (settings.codeColumn == 0) {
       entry.code = fixedCode;
     } else if (!knownCode(field(settings.codeColumn), entry.code)) {
-      refuse("code " + Quoted(field(settings.codeColumn)) + " is not a category of " + pw.categoryFileName);
+      refuse("code " + Quoted(field(settings.codeColumn)) + " " + why);
       continue;
     }
     std::string note = field(settings.noteColumn);

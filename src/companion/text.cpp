@@ -1,9 +1,6 @@
 #include "companion/text.h"
 
-#include <array>
 #include <climits>
-
-#include "platform/cp437.h"
 
 std::string_view TrimmedField(const uint8_t* field, size_t width) {
   auto blank = [](uint8_t c) { return c == ' ' || c == 0; };
@@ -11,23 +8,6 @@ std::string_view TrimmedField(const uint8_t* field, size_t width) {
   while (from < to && blank(field[from])) ++from;
   while (to > from && blank(field[to - 1])) --to;
   return {reinterpret_cast<const char*>(field) + from, to - from};
-}
-
-void AppendCp437AsUtf8(std::string& out, std::string_view text) {
-  static const std::array<std::string, 256> kUtf8 = [] {
-    std::array<std::string, 256> table;
-    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)));
-    return table;
-  }();
-  size_t from = 0;  // runs of plain ASCII are copied whole
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto b = static_cast<uint8_t>(text[i]);
-    if (b >= 0x20 && b < 0x7F) continue;
-    out.append(text.data() + from, i - from);
-    out += kUtf8[b];
-    from = i + 1;
-  }
-  out.append(text.data() + from, text.size() - from);
 }
 
 size_t Utf8Length(std::string_view text) {

@@ -1,7 +1,10 @@
 #include "companion/tool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <set>
+#include <cerrno>
 
 #include "companion/arguments.h"
 #include "companion/check.h"
@@ -12,6 +15,7 @@
 #include "companion/year.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/terminfo.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
@@ -41,11 +45,11 @@ int RunExport(const Options& options, int outFd, int) {
       (!settings.commodity.empty() && !ValidCommodity(settings.format, settings.commodity)))
     throw UsageError("the currency character \"" + Cp437ToUtf8(std::string(1, pw.currencyChar)) +
                      "\" is no commodity the format can hold: give --commodity");
-  if (!options.Has("--output")) {
+  const std::string output = options.Get("--output", "-");
+  if (output == "-") {
     ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
     return kToolOk;
   }
-  const std::string output = options.Get("--output");
   RefuseDataFile(output);
   ReplaceFile(output, ScratchNameFor(output),
               [&](FileWriter& w) { ExportYear(settings, [&](std::string_view text) { w.Write(text.data(), text.size()); }); });
@@ -55,26 +59,29 @@ int RunExport(const Options& options, int outFd, int) {
 int RunReportCommand(const Options& options, int outFd, int) {
   ReportCommand command;
   const std::string year = options.Year();
-  command.firstMonth = options.Number("--from", 1, 12);
-  command.lastMonth = options.Number("--to", 1, 12);
+  command.firstMonth = options.Number("--from", 1, 12, 1);
+  command.lastMonth = options.Number("--to", 1, 12, 12);
   if (command.lastMonth < command.firstMonth) throw UsageError("--to must not be before --from");
   const std::string kind = options.Get("--kind");
   if (kind != "summary" && kind != "full") throw UsageError("--kind must be summary or full, not \"" + kind + "\"");
   command.full = kind == "full";
   if (options.Has("--categories")) {
-    std::string list = options.Get("--categories");
-    std::set<std::string> seen;
+    const std::string list = options.Get("--categories");
     for (size_t from = 0; from <= list.size();) {
       size_t comma = std::min(list.find(',', from), list.size());
-      std::string code = list.substr(from, comma - from);
-      if (!seen.insert(UpperCase(code)).second)
-        throw UsageError("--categories names " + code + " twice: its entries would count twice");
-      command.codes.push_back(code);
+      command.codes.push_back(list.substr(from, comma - from));
       from = comma + 1;
     }
   }
   command.note = options.Get("--note");
-  command.output = options.Get("--output");
+  command.output = options.Get("--output", "-");
+  if (command.output == "-") command.output.clear();
+  // text for people when it goes to a terminal; F4's bytes to a file or a pipe
+  const bool terminal = command.output.empty() && IsTerminal(outFd);
+  const std::string encoding = options.Get("--encoding", terminal ? "utf-8" : "cp437");
+  if (encoding != "utf-8" && encoding != "cp437")
+    throw UsageError("--encoding must be utf-8 or cp437, not \"" + encoding + "\"");
+  command.encoding = {encoding == "utf-8", terminal};
   OpenYear(year);
   ApplyToolSettings();
   RunReport(command, outFd);
@@ -155,13 +162,13 @@ int RunImport(const Options& options, int outFd, int errFd) {
   return kToolOk;
 }
 
-const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help"};
+const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help", 'h'};
 
 const std::string kProgram = "purseworth-tool";
 
 // The general help: the commands and the tool's own options.
 std::string ToolHelp() {
-  std::string text = "Usage: " + kProgram + " COMMAND [OPTIONS]\n\n" +
+  std::string text = "Usage: " + kProgram + " [-C DIR] COMMAND [OPTIONS]\n\n" +
                      Wrap("", Words("Works on the year files of a Purseworth ledger in the current folder."), 0) +
                      "\nCommands:\n";
   size_t widest = 0;
@@ -173,7 +180,8 @@ std::string ToolHelp() {
   }
   text += "\nOptions:\n" + OptionTable(ToolOptions()) + "\n";
   text += Wrap("", Words("'" + kProgram + " help COMMAND' or '" + kProgram +
-                         " COMMAND --help' shows the options of a command."), 0);
+                         " COMMAND --help' shows the options of a command. A FILE given as - is standard input or "
+                         "standard output."), 0);
   return text + "Exit status: 0 done, 1 a fault in the data or a file, 2 a wrong command line.\n";
 }
 
@@ -181,8 +189,8 @@ std::string ToolHelp() {
 std::string CommandHelp(const ToolCommand& command) {
   std::vector<OptionSpec> options = command.options;
   options.push_back(kHelpOption);
-  return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options), 9) + "\n" +
-         Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
+  return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options, command.operand), 9) +
+         "\n" + Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
 }
 
 const ToolCommand* FindCommand(const std::string& name) {
@@ -197,6 +205,34 @@ std::string CommandNames() {
   return names;
 }
 
+// Works in a folder for the length of a run, then in the one it was started in again.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    saved_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (saved_ < 0) ThrowErrno(".");
+    if (chdir(folder.c_str()) != 0) {
+      const int error = errno;
+      close(saved_);
+      saved_ = -1;
+      throw FileError(error == ENOENT ? ENOTDIR : error, folder);
+    }
+  }
+  ~InFolder() {
+    if (saved_ < 0) return;
+    if (fchdir(saved_) != 0) {
+      // the run is over; there is nothing left to do in the folder it was started in
+    }
+    close(saved_);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 const std::vector<ToolCommand>& ToolCommands() {
@@ -208,9 +244,9 @@ const std::vector<ToolCommand>& ToolCommands() {
        "(expenses:XX for money out, income:XX for money in, XX the category code, with the category's name as a "
        "comment) and one other account. The export reads back what it wrote: its count of entries and signed total "
        "must equal the entry file's, or it fails.",
-       {{"--year", "YYYY", kRequired, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT"},
-        {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv"},
-        {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output"},
+       {{"--year", "YYYY", kOptional, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT (this year)", 'y'},
+        {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv", 'f'},
+        {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output", 'o'},
         {"--account", "NAME", kOptional, "the other account (assets:cash; Assets:Cash for beancount)"},
         {"--commodity", "NAME", kOptional,
          "the amounts' commodity (the currency character; for beancount USD for $, GBP for \xC2\xA3, JPY for "
@@ -220,14 +256,16 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write the cash-flow report of a span of months",
        "Writes the cash-flow report that the program writes into a file for the same choices: per category the "
        "money that went out and came in, with shares and bars, the totals, and for the full kind every entry.",
-       {{"--year", "YYYY", kRequired, "the year"},
-        {"--from", "M", kRequired, "the first month, 1 to 12"},
-        {"--to", "M", kRequired, "the last month, 1 to 12"},
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
+        {"--from", "M", kOptional, "the first month, 1 to 12 (1)"},
+        {"--to", "M", kOptional, "the last month, 1 to 12 (12)"},
         {"--kind", "KIND", kRequired, "summary or full"},
         {"--categories", "AB,CD", kOptional, "these categories, in this order (all when not given)"},
         {"--note", "TEXT", kOptional, "the one-line note at the top of the report"},
         {"--output", "FILE", kOptional,
-         "add the report at the end of FILE, as the program does, instead of writing it to standard output"}},
+         "add the report at the end of FILE, as the program does, instead of writing it to standard output", 'o'},
+        {"--encoding", "ENC", kOptional,
+         "utf-8 (LF line ends, no form feed) or cp437 (F4's bytes); utf-8 to a terminal, else cp437"}},
        RunReportCommand},
       {"check",
        "look for faults in the year files and the settings",
@@ -236,7 +274,7 @@ const std::vector<ToolCommand>& ToolCommands() {
        "of records, dates that are not dates of the file's year, entries out of date order, codes with no category, "
        "categories out of code order, and colours and the reminder mode out of range. Changes nothing; the exit "
        "status is 1 when it found a fault.",
-       {{"--year", "YYYY", kOptional, "the year to check"}},
+       {{"--year", "YYYY", kOptional, "the year to check (every year in the folder)", 'y'}},
        RunCheck},
       {"import",
        "add the rows of a bank's CSV file as entries",
@@ -244,7 +282,7 @@ const std::vector<ToolCommand>& ToolCommands() {
        "new entry. A row whose date lies outside the year, or whose date, amount or code cannot be read, is refused "
        "and named; when any row is refused, nothing is added. The entry file is rewritten once, crash-safely: after "
        "a failure it holds all the new entries or none.",
-       {{"--year", "YYYY", kRequired, "the year"},
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
         {"--csv", "FILE", kRequired, "the CSV file"},
         {"--date-column", "N", kRequired, "the column of the dates, counted from 1"},
         {"--amount-column", "N", kRequired, "the column of the amounts (a negative amount is money out)"},
@@ -264,7 +302,9 @@ const std::vector<ToolCommand>& ToolCommands() {
 
 const std::vector<OptionSpec>& ToolOptions() {
   static const std::vector<OptionSpec> kOptions = {
-      kHelpOption, {"--version", "", Need::kOptional, "show the version"}};
+      {"--directory", "DIR", Need::kOptional, "work in DIR, as if started there", 'C'},
+      kHelpOption,
+      {"--version", "", Need::kOptional, "show the version"}};
   return kOptions;
 }
 
@@ -276,35 +316,43 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
   auto unknown = [&](const std::string& name) {
     return fail("unknown command \"" + name + "\" (" + CommandNames() + "; --help tells more)", kToolUsageError);
   };
-  if (args.empty()) {
-    Say(errFd, ToolHelp(), "standard error");
-    return kToolUsageError;
-  }
-  if (args[0] == "--version") {
-    Say(outFd, kProgram + " " PW_VERSION "\n");
-    return kToolOk;
-  }
-  if (args[0] == kHelpOption.name || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
-    Say(outFd, ToolHelp());
-    return kToolOk;
-  }
-  if (args[0] == "help") {
-    const ToolCommand* command = FindCommand(args[1]);
-    if (command == nullptr) return unknown(args[1]);
-    if (args.size() > 2) return fail("help: name one command", kToolUsageError);
-    Say(outFd, CommandHelp(*command));
-    return kToolOk;
-  }
-  const ToolCommand* command = FindCommand(args[0]);
-  if (command == nullptr) return unknown(args[0]);
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (std::find(rest.begin(), rest.end(), kHelpOption.name) != rest.end()) {
-    Say(outFd, CommandHelp(*command));
-    return kToolOk;
-  }
+  const ToolCommand* command = nullptr;
   try {
-    return command->run(ParseOptions(rest, command->options), outFd, errFd);
+    const Options global = ParseLeadingOptions(args, ToolOptions());
+    const std::vector<std::string>& words = global.operands();
+    if (global.Has("--version")) {
+      Say(outFd, kProgram + " " PW_VERSION "\n");
+      return kToolOk;
+    }
+    if (global.Has("--help") || (words.size() == 1 && words[0] == "help")) {
+      Say(outFd, ToolHelp());
+      return kToolOk;
+    }
+    if (words.empty()) {
+      Say(errFd, ToolHelp(), "standard error");
+      return kToolUsageError;
+    }
+    if (words[0] == "help") {
+      const ToolCommand* named = FindCommand(words[1]);
+      if (named == nullptr) return unknown(words[1]);
+      if (words.size() > 2) return fail("help: name one command", kToolUsageError);
+      Say(outFd, CommandHelp(*named));
+      return kToolOk;
+    }
+    command = FindCommand(words[0]);
+    if (command == nullptr) return unknown(words[0]);
+    std::vector<OptionSpec> specs = command->options;
+    specs.push_back(kHelpOption);
+    const Options options = ParseOptions(std::vector<std::string>(words.begin() + 1, words.end()), specs,
+                                         command->operand);
+    if (options.Has("--help")) {
+      Say(outFd, CommandHelp(*command));
+      return kToolOk;
+    }
+    const InFolder folder(global.Get("--directory"));
+    return command->run(options, outFd, errFd);
   } catch (const UsageError& e) {
+    if (command == nullptr) return fail(std::string(e.what()) + " (--help tells more)", kToolUsageError);
     return fail(command->name + ": " + e.what() + "\n'" + kProgram + " " + command->name + " --help' shows the options",
                 kToolUsageError);
   } catch (const DataError& e) {

@@ -16,6 +16,10 @@ std::string Utf8Of(char32_t cp);
 // Converts code page 437 text to UTF-8 for a terminal, a file meant for people or a test.
 std::string Cp437ToUtf8(std::string_view text);
 
+// Appends code page 437 text as UTF-8, every byte as its glyph (a zero byte
+// as a blank): the same text as Cp437ToUtf8, made without a string per character.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
 // Converts UTF-8 text (the program's own literals are written in it) to code page 437;
 // characters the code page lacks are dropped.
 std::string Cp437(std::string_view utf8);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -216,16 +217,46 @@ void ReportOutput::Send() {
   buffer_.clear();
 }
 
+void ReportOutput::Append(std::string_view line) {
+  if (!encoding_.utf8 && !encoding_.terminal) {
+    buffer_.append(line);
+    buffer_.append("\r\n");
+    return;
+  }
+  if (encoding_.utf8 && line == "\f") return;  // text for people has no pages
+  if (encoding_.utf8) {
+    AppendCp437AsUtf8(buffer_, line);
+  } else {
+    // code page 437 but for the control characters; the form feed's own line keeps it
+    for (const char& c : line) {
+      const auto b = static_cast<uint8_t>(c);
+      if ((b < 0x20 || b == 0x7F) && line != "\f")
+        AppendCp437AsUtf8(buffer_, std::string_view(&c, 1));
+      else
+        buffer_ += c;
+    }
+  }
+  buffer_.append(encoding_.utf8 ? "\n" : "\r\n");
+}
+
 void ReportOutput::WriteLine(std::string_view line) {
   if (!opened_) Open();
-  buffer_.append(line);
-  buffer_.append("\r\n");
+  Append(line);
   if (printer_ || buffer_.size() >= kOutputBlock) Send();
 }
 
 void ReportOutput::WriteLines(std::string_view lines) {
   if (lines.empty()) return;
   if (!opened_) Open();
+  if (encoding_.utf8 || encoding_.terminal) {
+    for (size_t at = 0; at < lines.size();) {
+      size_t end = std::min(lines.find("\r\n", at), lines.size());
+      Append(lines.substr(at, end - at));
+      if (printer_ || buffer_.size() >= kOutputBlock) Send();
+      at = end + 2;
+    }
+    return;
+  }
   if (printer_ || buffer_.size() + lines.size() > kOutputBlock) Send();
   if (printer_) {
     for (size_t at = 0; at < lines.size();) {  // a printer takes a line at a time

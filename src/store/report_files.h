@@ -55,6 +55,16 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
 void StartSelectionFile(const std::string& fileName);
 void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& record);
 
+// How a report's text is written. As F4 writes it by default: code page 437,
+// lines ended by CR LF, the closing form feed. `utf8`: UTF-8 for people,
+// lines ended by LF, no form feed. `terminal`: the control characters among
+// the text (a note can hold ESC) are written as their glyphs in UTF-8, as the
+// screens show them, so that none reaches a terminal raw.
+struct ReportEncoding {
+  bool utf8 = false;
+  bool terminal = false;
+};
+
 // The report's text, lines ended by CR LF, opened at its first line: a
 // printer port is sent line by line, the screen report file is started
 // empty, a file is appended to. One of the program's data files is refused
@@ -69,6 +79,8 @@ class ReportOutput {
   ~ReportOutput();
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
+  // Writes the lines from now on in `encoding` (F4's bytes until then).
+  void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
   // Lines each ended by CR LF already.
   void WriteLines(std::string_view lines);
@@ -78,10 +90,13 @@ class ReportOutput {
  private:
   void Open();
   void Send();
+  // Appends one line, without its end, to the buffer in the encoding.
+  void Append(std::string_view line);
   ReportDestination destination_;
   std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
   int fd_ = -1;
   bool opened_ = false;
+  ReportEncoding encoding_;
   std::string buffer_;
 };

@@ -1,5 +1,10 @@
 #include "companion/tool.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,9 +13,11 @@
 #include <set>
 
 #include "companion/arguments.h"
+#include "companion/codes.h"
 #include "companion/export.h"
 #include "companion/import.h"
 #include "companion/text.h"
+#include "platform/cp437.h"
 #include "reports/report.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -127,7 +134,9 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     int status;
     const char* message;  // in the error output
   } cases[] = {
-      {{}, kToolUsageError, "Usage: purseworth-tool COMMAND"},
+      {{}, kToolUsageError, "Usage: purseworth-tool [-C DIR] COMMAND"},
+      {{"-C", "nowhere", "check"}, kToolDataError, "Path not found: nowhere"},
+      {{"--colour", "check"}, kToolUsageError, "unknown option --colour (--help tells more)"},
       {{"sort"}, kToolUsageError, "unknown command \"sort\""},
       {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, check, import;"},
       {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
@@ -174,16 +183,17 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
   }
   EXPECT_EQ(Tool({"--help"}), kToolOk);
   EXPECT_NE(out.find("import   add the rows"), std::string::npos);
-  EXPECT_NE(out.find("  --version   show the version\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  -C, --directory DIR   work in DIR, as if started there\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n      --version         show the version\n"), std::string::npos) << out;
   EXPECT_EQ(Tool({"--version"}), kToolOk);
   EXPECT_EQ(out, "purseworth-tool " PW_VERSION "\n");
 }
 
 namespace {
 
-// The options a part of the manual page lists, "--year YYYY" for the tag
-// line ".BI \-\-year " YYYY"" that follows a .TP; the part runs from its
-// heading to the next.
+// The options a part of the manual page lists, "-y, --year YYYY" for the tag
+// line ".BI "\-y, \-\-year " YYYY" that follows a .TP; the part runs from
+// its heading to the next.
 std::set<std::string> PageOptions(const std::string& page, const std::string& heading) {
   std::set<std::string> options;
   size_t at = page.find("\n" + heading + "\n");
@@ -191,11 +201,11 @@ std::set<std::string> PageOptions(const std::string& page, const std::string& he
   const size_t end = std::min(page.find("\n.S", at + 1), page.size());
   for (at = page.find("\n.TP\n", at); at < end; at = page.find("\n.TP\n", at + 1)) {
     std::string tag = page.substr(at + 5, page.find('\n', at + 5) - at - 5);
-    if (tag.rfind(".B \\-\\-", 0) != 0 && tag.rfind(".BI \\-\\-", 0) != 0) continue;
+    if (tag.rfind(".B ", 0) != 0 && tag.rfind(".BI ", 0) != 0) continue;
     std::string option;  // the tag without its macro, backslashes and quotes
     for (char c : tag.substr(tag.find(' ') + 1))
       if (c != '\\' && c != '"' && !(c == ' ' && option.back() == ' ')) option += c;
-    options.insert(option);
+    if (option.rfind("-", 0) == 0) options.insert(option);
   }
   return options;
 }
@@ -206,7 +216,7 @@ TEST(ToolManualPage, ListsEveryDeclaredOption) {
   const std::string page = ReadFileBytes(PW_MAN_DIR "/purseworth-tool.1");
   auto declared = [](const std::vector<OptionSpec>& specs) {
     std::set<std::string> options;
-    for (const OptionSpec& spec : specs) options.insert(spec.Shown());
+    for (const OptionSpec& spec : specs) options.insert(spec.Listed());
     return options;
   };
   EXPECT_EQ(PageOptions(page, ".SH OPTIONS"), declared(ToolOptions()));
@@ -413,4 +423,106 @@ TEST(BankCsv, DatesByTheirFormat) {
   }
   EXPECT_FALSE(ValidDateFormat("MM/DD"));
   EXPECT_FALSE(ValidDateFormat("YYYY-MM-DD-DD"));
+}
+
+TEST_F(ToolTest, TheCommandLineAsShellUsersTypeIt) {
+  ASSERT_EQ(Tool({"export", "--year", "2026", "--format", "csv"}), kToolOk) << err;
+  const std::string here = out;
+  // -C works in another folder, as if started there, and leaves this one as it was
+  fs::create_directory("other");
+  for (const char* file : {"2026PWL.DAT", "2026CATS.DAT"}) fs::copy_file(file, std::string("other/") + file);
+  fs::remove("2026PWL.DAT");
+  const fs::path before = fs::current_path();
+  // the year of the system date (12-22-2026) by default; short forms; - for standard output
+  ASSERT_EQ(Tool({"-C", "other", "export", "-f", "csv", "-o", "-"}), kToolOk) << err;
+  EXPECT_EQ(out, here);
+  EXPECT_EQ(fs::current_path(), before);
+  ASSERT_EQ(Tool({"--directory=other", "export", "-fcsv", "-y", "2026", "-o", "year.csv"}), kToolOk) << err;
+  EXPECT_EQ(ReadFileBytes("other/year.csv"), here);
+  EXPECT_EQ(Tool({"-C", "other", "export", "-f", "csv", "-y", "2025"}), kToolDataError);
+  EXPECT_NE(err.find("File not found: 2025PWL.DAT"), std::string::npos) << err;
+}
+
+TEST(Codes, MatchedAsStored) {
+  MakeYearFileNames("2026");
+  const std::vector<CategoryRecord> categories = {
+      {"AU", "Auto"}, {"au", "auction"}, {"FO", "Food"}, {"FO", "Food again"}, {"b1", "lower"}, {"x ", "one letter"}};
+  struct {
+    const char* given;
+    const char* found;  // its name, or the reason it finds none
+  } cases[] = {
+      {"au", "auction"}, {"AU", "Auto"},  {"fo", "Food"}, {"B1", "lower"}, {"x", "one letter"},
+      {"Au", "matches the categories AU and au of 2026CATS.DAT: give it as stored"},
+      {"QQ", "is not a category of 2026CATS.DAT"}, {"FOO", "is not a category of 2026CATS.DAT"},
+  };
+  for (auto& c : cases) {
+    std::string why;
+    const CategoryRecord* found = MatchCategory(categories, c.given, why);
+    EXPECT_EQ(found ? found->name : why, c.found) << c.given;
+  }
+}
+
+namespace {
+
+// A pseudo-terminal in raw mode: what the tool writes to `terminal` is read back from `reader`.
+struct Terminal {
+  Terminal() {
+    reader = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(reader, 0);
+    grantpt(reader);
+    unlockpt(reader);
+    terminal = open(ptsname(reader), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(terminal, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+  }
+  ~Terminal() {
+    close(terminal);
+    close(reader);
+  }
+  std::string Shown() {
+    std::string text;
+    char buffer[4096];
+    pollfd p{reader, POLLIN, 0};
+    while (poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
+      ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  int reader = -1, terminal = -1;
+};
+
+}  // namespace
+
+TEST_F(ToolTest, AReportForPeopleOrAsF4WritesIt) {
+  const std::vector<std::string> report = {"report", "--kind", "summary", "--note", "\x1b[2Jred"};
+  ASSERT_EQ(Tool(report), kToolOk) << err;
+  const std::string f4 = out;  // to a file or a pipe: F4's bytes, the ESC among them
+  EXPECT_NE(f4.find("\r\n\x1b[2Jred   "), std::string::npos);
+  EXPECT_EQ(f4.substr(f4.size() - 3), "\f\r\n");
+  // as UTF-8: the same text, lines ended by LF, no form feed, the ESC as its glyph ←
+  std::string people;
+  for (size_t at = 0, end; (end = f4.find("\r\n", at)) < f4.size() - 3; at = end + 2)
+    people += Cp437ToUtf8(f4.substr(at, end - at)) + "\n";
+  EXPECT_NE(people.find("\n\xE2\x86\x90[2Jred"), std::string::npos);
+  std::vector<std::string> utf8 = report;
+  utf8.insert(utf8.end(), {"--encoding", "utf-8"});
+  ASSERT_EQ(Tool(utf8), kToolOk) << err;
+  EXPECT_EQ(out, people);
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+  // to a terminal: UTF-8 by default; as code page 437 when asked, but its control characters as glyphs
+  Terminal t;
+  ASSERT_EQ(RunTool(report, t.terminal, t.terminal), kToolOk);
+  EXPECT_EQ(t.Shown(), people);
+  std::vector<std::string> cp437 = report;
+  cp437.insert(cp437.end(), {"--encoding", "cp437"});
+  ASSERT_EQ(RunTool(cp437, t.terminal, t.terminal), kToolOk);
+  std::string shown = f4;
+  shown.replace(shown.find("\x1b"), 1, "\xE2\x86\x90");
+  EXPECT_EQ(t.Shown(), shown);
+  cp437.back() = "latin1";
+  EXPECT_EQ(Tool(cp437), kToolUsageError);
 }

@@ -261,6 +261,45 @@ def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_a_signal_removes_the_scratch_file():
+    """SIGINT, SIGTERM and SIGHUP while the import writes its scratch file: the
+    file goes with the tool, and the entry file is as before or as after."""
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            ")
+        before = b"".join(b"12-01-26FO" + struct.pack("<q", -100) + b"old".ljust(40) for _ in range(1000000))
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        with open(entry_file, "wb") as f:
+            f.write(before)
+        with open(os.path.join(folder, "bank.csv"), "w") as f:
+            f.write("2026-03-01,-1.00,row,FO\n")
+        scratch = os.path.join(folder, "2026PWL.$$$")
+        command = [TOOL, "import", "-y", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
+                   "--note-column", "3", "--code-column", "4"]
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            caught = False
+            for _ in range(20):  # until a signal lands while the scratch file is there
+                tool = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                while tool.poll() is None and not os.path.exists(scratch):
+                    pass
+                if tool.poll() is None:
+                    tool.send_signal(sig)
+                status = tool.wait()
+                if status == -sig:
+                    caught = True
+                    check(not os.path.exists(scratch), "%s leaves the scratch file behind" % sig.name)
+                    data = open(entry_file, "rb").read()  # the rename may have come just before the signal
+                    check(data == before or len(data) == len(before) + 58,
+                          "%s: the entry file is as before or as after" % sig.name)
+                    break
+                with open(entry_file, "wb") as f:
+                    f.write(before)
+            check(caught, "%s never landed while the import ran" % sig.name)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_make_install():
     need("man")
     prefix = tempfile.mkdtemp(prefix="pwprefix.")
@@ -312,4 +351,5 @@ def test_make_install():
 
 
 run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
-    test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none, test_make_install)
+    test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
+    test_a_signal_removes_the_scratch_file, test_make_install)
