@@ -14,6 +14,9 @@ inline std::string_view TrimmedField(const std::string& field) {
   return TrimmedField(reinterpret_cast<const uint8_t*>(field.data()), field.size());
 }
 
+// Whether text is well-formed UTF-8.
+bool ValidUtf8(std::string_view text);
+
 // The number of characters of UTF-8 text.
 size_t Utf8Length(std::string_view text);
 

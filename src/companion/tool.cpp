@@ -117,46 +117,93 @@ std::string EntryLine(const LedgerEntry& entry, int64_t place) {
   return line + "\n";
 }
 
+// Options that only one format of statement reads.
+void RefuseOptionsOfOtherFormats(const Options& options, const std::string& format, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (options.Has(name)) throw UsageError(name + " is for " + format + " statements");
+}
+
 int RunImport(const Options& options, int outFd, int errFd) {
+  static const std::vector<std::string> kCsvOnly = {"--date-column",   "--amount-column", "--debit-column",
+                                                    "--credit-column", "--note-column",   "--code-column",
+                                                    "--date-format",   "--separator",     "--skip-rows"};
   ImportSettings settings;
   const std::string year = options.Year();
-  settings.csvFile = options.Get("--csv");
-  settings.dateColumn = options.Number("--date-column", 1, 1000);
-  settings.amountColumn = options.Number("--amount-column", 1, 1000);
-  settings.noteColumn = options.Number("--note-column", 1, 1000);
-  settings.codeColumn = options.Number("--code-column", 1, 1000);
-  settings.code = options.Get("--code");
-  settings.dateFormat = options.Get("--date-format", settings.dateFormat);
-  if (!ValidDateFormat(settings.dateFormat))
-    throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + settings.dateFormat + "\"");
-  const std::string separator = options.Get("--separator", ",");
-  if (separator.size() != 1 || separator == "\"") throw UsageError("--separator must be one character other than \"");
-  settings.separator = separator[0];
+  if (options.Has("--csv")) {
+    settings.format = BankFormat::kCsv;
+    settings.file = options.Get("--csv");
+  } else {
+    settings.format = options.Has("--ofx") ? BankFormat::kOfx : BankFormat::kQif;
+    settings.file = options.Get(options.Has("--ofx") ? "--ofx" : "--qif");
+    RefuseOptionsOfOtherFormats(options, "CSV", kCsvOnly);
+  }
+  if (settings.format != BankFormat::kQif) RefuseOptionsOfOtherFormats(options, "QIF", {"--date-order"});
+  if (settings.format == BankFormat::kOfx) RefuseOptionsOfOtherFormats(options, "CSV and QIF", {"--decimal-comma"});
+  CsvLayout& csv = settings.csv;
+  if (settings.format == BankFormat::kCsv) {
+    for (const char* needed : {"--date-column", "--note-column"})
+      if (!options.Has(needed)) throw UsageError("--csv needs " + std::string(needed));
+    const bool one = options.Has("--amount-column"), two = options.Has("--debit-column") && options.Has("--credit-column");
+    if (one == two || (!two && (options.Has("--debit-column") || options.Has("--credit-column"))))
+      throw UsageError("--csv needs either --amount-column or both --debit-column and --credit-column");
+    csv.dateColumn = options.Number("--date-column", 1, 1000);
+    csv.amountColumn = options.Number("--amount-column", 1, 1000);
+    csv.debitColumn = options.Number("--debit-column", 1, 1000);
+    csv.creditColumn = options.Number("--credit-column", 1, 1000);
+    csv.noteColumn = options.Number("--note-column", 1, 1000);
+    csv.codeColumn = options.Number("--code-column", 1, 1000);
+    csv.dateFormat = options.Get("--date-format", csv.dateFormat);
+    if (!ValidDateFormat(csv.dateFormat))
+      throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + csv.dateFormat + "\"");
+    const std::string separator = options.Get("--separator", ",");
+    if (separator.size() != 1 || separator == "\"") throw UsageError("--separator must be one character other than \"");
+    csv.separator = separator[0];
+    csv.decimalComma = options.Has("--decimal-comma");
+    if (csv.decimalComma && csv.separator == ',')
+      throw UsageError("--decimal-comma needs a --separator other than the comma");
+    csv.skipRows = options.Number("--skip-rows", 0, 1000000);
+  }
+  settings.dateOrder = options.Get("--date-order", "mdy");
+  if (settings.dateOrder != "mdy" && settings.dateOrder != "dmy" && settings.dateOrder != "ymd")
+    throw UsageError("--date-order must be mdy, dmy or ymd, not \"" + settings.dateOrder + "\"");
   settings.decimalComma = options.Has("--decimal-comma");
-  if (settings.decimalComma && settings.separator == ',')
-    throw UsageError("--decimal-comma needs a --separator other than the comma");
-  settings.skipRows = options.Number("--skip-rows", 0, 1000000);
+  settings.code = options.Get("--code");
+  settings.rulesFile = options.Get("--rules");
+  if (options.Has("--code") && settings.code.empty()) throw UsageError("--code needs a code");
+  if (csv.codeColumn != 0 && (options.Has("--code") || options.Has("--rules")))
+    throw UsageError("--code-column gives every row its code: give it without --code and --rules");
+  if (csv.codeColumn == 0 && !options.Has("--code") && !options.Has("--rules"))
+    throw UsageError("give --code, --rules or --code-column: the rows need categories");
+  const std::string otherYears = options.Get("--other-years", "refuse");
+  if (otherYears != "refuse" && otherYears != "skip")
+    throw UsageError("--other-years must be refuse or skip, not \"" + otherYears + "\"");
+  settings.skipOtherYears = otherYears == "skip";
+  settings.allowDuplicates = options.Has("--allow-duplicates");
   settings.dryRun = options.Has("--dry-run");
   OpenYear(year);
   ApplyToolSettings();
-  ImportResult result = ImportCsv(settings);
+  ImportResult result = ImportStatement(settings);
   if (!result.refused.empty()) {
     std::string text;
     for (const std::string& why : result.refused) text += why + "\n";
-    text += "nothing was added: " + std::to_string(result.refused.size()) + " of " +
-            std::to_string(result.refused.size() + result.entries.size()) + " rows refused\n";
+    text += "nothing was added: " + std::to_string(result.refused.size()) + " of " + std::to_string(result.rows) +
+            " rows refused\n";
     Say(errFd, text, "standard error");
     return kToolDataError;
   }
   const size_t added = result.entries.size();
   const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
   const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
+  std::string skipped;
+  if (result.duplicates > 0) skipped += "; skipped " + std::to_string(result.duplicates) + " already in " + year;
+  if (result.otherYears > 0) skipped += "; skipped " + std::to_string(result.otherYears) + " dated outside " + year;
   std::string text;
   if (settings.dryRun) {
-    text = pw.entryFileName + ": would add " + count + ", " + after + " then (dry run: nothing changed)\n";
+    text = pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped +
+           " (dry run: nothing changed)\n";
     for (size_t i = 0; i < result.entries.size(); ++i) text += EntryLine(result.entries[i], result.places[i]);
   } else {
-    text = pw.entryFileName + ": added " + count + ", " + after + " now\n";
+    text = pw.entryFileName + ": added " + count + ", " + after + " now" + skipped + "\n";
   }
   Say(outFd, text);
   return kToolOk;
@@ -277,24 +324,36 @@ const std::vector<ToolCommand>& ToolCommands() {
        {{"--year", "YYYY", kOptional, "the year to check (every year in the folder)", 'y'}},
        RunCheck},
       {"import",
-       "add the rows of a bank's CSV file as entries",
-       "Adds every row of a bank's CSV file as an entry, each at its place in date order as the program places a "
-       "new entry. A row whose date lies outside the year, or whose date, amount or code cannot be read, is refused "
-       "and named; when any row is refused, nothing is added. The entry file is rewritten once, crash-safely: after "
-       "a failure it holds all the new entries or none.",
+       "add a bank's statement (CSV, OFX or QIF) as entries",
+       "Adds every transaction of a bank's statement as an entry, each at its place in date order as the program "
+       "places a new entry. A transaction whose date, amount and note equal an entry of the year is skipped, so that "
+       "a statement imported twice adds nothing the second time. A row that cannot be read, or whose date lies "
+       "outside the year, is refused and named with the option that would read it; when any row is refused, nothing "
+       "is added. The entry file is rewritten once, crash-safely: after a failure it holds all the new entries or "
+       "none.",
        {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
-        {"--csv", "FILE", kRequired, "the CSV file"},
-        {"--date-column", "N", kRequired, "the column of the dates, counted from 1"},
-        {"--amount-column", "N", kRequired, "the column of the amounts (a negative amount is money out)"},
-        {"--note-column", "N", kRequired, "the column of the notes (cut to 40 characters)"},
-        {"--code-column", "N", kOneOf, "the column of the category codes, or"},
-        {"--code", "XX", kOneOf, "one category code for every row"},
+        {"--csv", "FILE", kOneOf, "a CSV file, or"},
+        {"--ofx", "FILE", kOneOf, "an OFX statement (1.x or 2.x; date posted, amount, name and memo), or"},
+        {"--qif", "FILE", kOneOf, "a QIF file (D date, T or U amount, P payee, M memo, ^ end)"},
+        {"--date-column", "N", kOptional, "CSV: the column of the dates, counted from 1"},
+        {"--amount-column", "N", kOptional, "CSV: the column of the amounts (a negative amount is money out), or"},
+        {"--debit-column", "N", kOptional, "CSV: the column of money out and"},
+        {"--credit-column", "N", kOptional, "CSV: the column of money in (an empty cell is 0)"},
+        {"--note-column", "N", kOptional, "CSV: the column of the notes (cut to 40 characters)"},
+        {"--code-column", "N", kOptional, "CSV: the column of the category codes"},
+        {"--rules", "FILE", kOptional,
+         "lines of a code and a POSIX extended regular expression matched against the note ignoring case: the first "
+         "match gives the code"},
+        {"--code", "XX", kOptional, "the category of the rows that no rule gives one"},
         {"--date-format", "FORMAT", kOptional,
-         "YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
-        {"--separator", "C", kOptional, "the character between columns (,)"},
+         "CSV: YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
+        {"--date-order", "ORDER", kOptional, "QIF: the order of the dates' numbers, mdy, dmy or ymd (mdy)"},
+        {"--separator", "C", kOptional, "CSV: the character between columns (,)"},
         {"--decimal-comma", "", kOptional, "amounts are written 1.234,56"},
-        {"--skip-rows", "N", kOptional, "rows at the top to leave out, such as a heading (0)"},
-        {"--dry-run", "", kOptional, "show what would be added and change nothing"}},
+        {"--skip-rows", "N", kOptional, "CSV: rows at the top to leave out, such as a heading (0)"},
+        {"--other-years", "WHAT", kOptional, "rows dated outside the year: refuse (all rows or none) or skip (refuse)"},
+        {"--allow-duplicates", "", kOptional, "add the rows that the year holds already too"},
+        {"--dry-run", "", kOptional, "show what would be added and change nothing", 'n'}},
        RunImport},
   };
   return kCommands;

@@ -23,56 +23,10 @@
 #include "store/globals.h"
 #include "store/ordering.h"
 #include "store/settings.h"
-#include "support/report_fixture.h"
+#include "support/tool_fixture.h"
 #include "version.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The report fixture's year, with the settings the sign-in would read.
-class ToolTest : public ReportTest {
- protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    PersonalSettings settings = DefaultSettings();
-    settings.userName = Fit("Pat Example", 28);
-    settings.lastStartDate = "12-01-2026";
-    SaveSettings(settings);
-    ResetProgramWide();
-  }
-
-  // Runs the tool in the folder; keeps what it wrote to its output and error.
-  int Tool(const std::vector<std::string>& args) {
-    std::FILE* o = std::tmpfile();
-    std::FILE* e = std::tmpfile();
-    int status = RunTool(args, fileno(o), fileno(e));
-    out = Contents(o);
-    err = Contents(e);
-    return status;
-  }
-
-  static std::string Contents(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
-
-  std::string out, err;
-};
-
-std::vector<std::string> ImportArgs(std::vector<std::string> more) {
-  std::vector<std::string> args = {"import",          "--year", "2026", "--csv", "bank.csv", "--date-column", "1",
-                                   "--amount-column", "2",      "--note-column", "3",      "--code-column", "4"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-}  // namespace
 
 TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
   const std::string settings = ReadFileBytes(kSettingsFileName);
@@ -151,12 +105,18 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "brief"}, kToolUsageError, "--kind"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "FO,fo"},
        kToolUsageError, "names fo twice"},
-      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
-        "3"},
-       kToolUsageError, "give either --code-column or --code"},
-      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
-        "3", "--code-column", "4", "--code", "FO"},
-       kToolUsageError, "give either --code-column or --code"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column", "3"},
+       kToolUsageError, "give --code, --rules or --code-column"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column", "3",
+        "--code-column", "4", "--code", "FO"},
+       kToolUsageError, "--code-column gives every row its code"},
+      {{"import", "--csv", "x.csv", "--ofx", "x.ofx", "--code", "FO"}, kToolUsageError,
+       "give either --csv or --ofx or --qif"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--debit-column", "2",
+        "--note-column", "3", "--code", "FO"},
+       kToolUsageError, "--csv needs either --amount-column or both --debit-column and --credit-column"},
+      {{"import", "--qif", "x.qif", "--date-column", "1", "--code", "FO"}, kToolUsageError,
+       "--date-column is for CSV statements"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "QQ"},
        kToolDataError, "code \"QQ\" is not a category of 2026CATS.DAT"},
       {{"export", "--year", "2025", "--format", "csv"}, kToolDataError, "File not found: 2025PWL.DAT"},
@@ -182,7 +142,7 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     }
   }
   EXPECT_EQ(Tool({"--help"}), kToolOk);
-  EXPECT_NE(out.find("import   add the rows"), std::string::npos);
+  EXPECT_NE(out.find("import   add a bank's statement"), std::string::npos) << out;
   EXPECT_NE(out.find("  -C, --directory DIR   work in DIR, as if started there\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n      --version         show the version\n"), std::string::npos) << out;
   EXPECT_EQ(Tool({"--version"}), kToolOk);
@@ -326,103 +286,6 @@ TEST_F(ToolTest, TheCheckNamesEveryFault) {
   EXPECT_EQ(out.substr(0, 50), "2026PWL.DAT: missing (the program starts it empty)");
   EXPECT_EQ(Tool({"check", "--year", "2030"}), kToolDataError);
   EXPECT_EQ(out.substr(0, 31), "no files of 2030 in this folder");
-}
-
-TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
-  WriteFileBytes("bank.csv",
-                 "Date,Amount,Text,Code\r\n"
-                 "2026-11-02,\"-1,234.50\",\"Rent, December\",HO\r\n"
-                 "2026-03-03,+25,market refund,fo\r\n"
-                 "2026-11-02,2500,salary,PA\r\n");
-  std::vector<LedgerEntry> expected = ReadAllEntries("2026PWL.DAT");
-  WriteEntries("expected.DAT", expected);
-  for (LedgerEntry e : {Entry("11-02-26", "HO", -12345000, "Rent, December"), Entry("03-03-26", "FO", 250000, "market refund"),
-                        Entry("11-02-26", "PA", 25000000, "salary")})
-    InsertEntry("expected.DAT", e);
-  const std::string before = ReadFileBytes("2026PWL.DAT");
-
-  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1", "--dry-run"})), kToolOk) << err;
-  EXPECT_EQ(out,
-            "2026PWL.DAT: would add 3 entries, 13 then (dry run: nothing changed)\n"
-            "  record       4  11-02-26  HO $     -1,234.50  Rent, December\n"
-            "  record      11  03-03-26  FO $         25.00  market refund\n"
-            "  record       2  11-02-26  PA $      2,500.00  salary\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-
-  FailStepAt(1, ENOSPC);  // a full disk as the entry file is rewritten
-  EXPECT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolDataError);
-  FailStepAt(0, 0);
-  EXPECT_NE(err.find("Disk full: 2026PWL.DAT"), std::string::npos) << err;
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-
-  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolOk) << err;
-  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries, 13 now\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), ReadFileBytes("expected.DAT"));
-}
-
-TEST_F(ToolTest, AnImportWithARefusedRowAddsNothing) {
-  WriteFileBytes("bank.csv",
-                 "12/30/2026,-5,fine,FO\n"
-                 "12/31/2025,-5,last year,FO\n"
-                 "2/29/2026,-5,no such day,FO\n"
-                 "1/2/2026,five,words,FO\n"
-                 "1/2/2026,-5,no category,QQ\n"
-                 "1/2/2026,-5\n");
-  const std::string before = ReadFileBytes("2026PWL.DAT");
-  EXPECT_EQ(Tool(ImportArgs({"--date-format", "MM/DD/YYYY"})), kToolDataError);
-  EXPECT_EQ(err,
-            "bank.csv line 2: date \"12/31/2025\" lies outside 2026\n"
-            "bank.csv line 3: date \"2/29/2026\" is not a date\n"
-            "bank.csv line 4: amount \"five\" is not an amount\n"
-            "bank.csv line 5: code \"QQ\" is not a category of 2026CATS.DAT\n"
-            "bank.csv line 6: has 2 columns, not the 4 asked for\n"
-            "nothing was added: 5 of 6 rows refused\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-  EXPECT_EQ(Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
-                  "--note-column", "3", "--code", "QQ"}),
-            kToolDataError);
-  EXPECT_NE(err.find("code \"QQ\" is not a category"), std::string::npos) << err;
-}
-
-TEST(BankCsv, AmountsAsBanksWriteThem) {
-  struct {
-    const char* text;
-    bool decimalComma;
-    Money amount;  // -1 stands for "refused"
-  } cases[] = {
-      {"12.50", false, 125000},       {"-1,234.56", false, -12345600}, {"(45.00)", false, -450000},
-      {"$-3", false, -30000},         {"-$3", false, -30000},          {"+7.1234", false, 71234},
-      {"EUR 1.234,5", true, 12345000}, {"\xE2\x82\xAC 2,00", true, 20000}, {"1,23", false, -1},
-      {"12.34567", false, -1},         {"1,2345.00", false, -1},        {"", false, -1},
-      {"12 apples", false, -1},        {"--3", false, -1},              {"(-3)", false, -1},
-  };
-  for (auto& c : cases) {
-    Money amount = 0;
-    bool read = ReadBankAmount(c.text, c.decimalComma, amount);
-    EXPECT_EQ(read ? amount : -1, c.amount) << c.text;
-  }
-}
-
-TEST(BankCsv, DatesByTheirFormat) {
-  struct {
-    const char* format;
-    const char* text;
-    const char* date;  // year-month-day, or "" when refused
-  } cases[] = {
-      {"YYYY-MM-DD", "2026-03-05", "2026-3-5"}, {"MM/DD/YYYY", "3/5/2026", "2026-3-5"},
-      {"DD.MM.YY", "05.03.26", "26-3-5"},       {"YYYYMMDD", "20260305", "2026-3-5"},
-      {"YYYYMMDD", "2026035", ""},              {"YYYY-MM-DD", "2026-03-05 10:00", ""},
-      {"MM/DD/YYYY", "03-05-2026", ""},
-  };
-  for (auto& c : cases) {
-    int year = 0, month = 0, day = 0;
-    bool read = ReadBankDate(c.format, c.text, year, month, day);
-    std::string date;
-    if (read) date = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
-    EXPECT_EQ(date, c.date) << c.format << " " << c.text;
-  }
-  EXPECT_FALSE(ValidDateFormat("MM/DD"));
-  EXPECT_FALSE(ValidDateFormat("YYYY-MM-DD-DD"));
 }
 
 TEST_F(ToolTest, TheCommandLineAsShellUsersTypeIt) {

@@ -261,6 +261,41 @@ def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_standard_input_and_a_line_of_2_gb():
+    """A statement piped in as -, and a CSV line of 2 GB (a sparse file) read
+    in bounded memory: its row is added, its note cut as every note is."""
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            ")
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        open(entry_file, "wb").close()
+        csv_args = ["--date-column", "1", "--amount-column", "2", "--note-column", "3", "--code", "fo"]
+        done = process([TOOL, "import", "-y", "2026", "--csv", "-"] + csv_args, folder,
+                       input=b"2026-01-05,-1.50,from a pipe\n")
+        check(done.returncode == 0, "import --csv -: %r" % done.stderr)
+        qif = b"!Type:Bank\nD1/6/26\nT-2\nPfrom a pipe too\n^\n"
+        done = process([TOOL, "import", "-y", "2026", "--qif", "-", "--code", "FO"], folder, input=qif)
+        check(done.returncode == 0, "import --qif -: %r" % done.stderr)
+        data = open(entry_file, "rb").read()
+        check(data[:18] == b"01-06-26FO" + struct.pack("<q", -20000) and b"from a pipe".ljust(40) in data,
+              "both statements read from standard input: %r" % data)
+        with open(os.path.join(folder, "long.csv"), "wb") as f:
+            f.write(b"2026-02-01,-3.00,")
+            f.truncate(2 ** 31 + 100)  # the rest of its one line: zero bytes, never written to disk
+        tool = subprocess.Popen([TOOL, "import", "-y", "2026", "--csv", "long.csv"] + csv_args, cwd=folder,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(tool.pid, 0)
+        check(os.waitstatus_to_exitcode(status) == 0, "the import of a line of 2 GB: %r" % tool.stderr.read())
+        peak = usage.ru_maxrss * 1024
+        print("a line of 2 GB read with a peak of %.1f MiB" % (peak / 2 ** 20))
+        check(peak < 256 * 2 ** 20, "the line of 2 GB takes %d MiB" % (peak // 2 ** 20))
+        check(open(entry_file, "rb").read()[:58] == b"02-01-26FO" + struct.pack("<q", -30000) + b" " * 40,
+              "the long line's row is added")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_a_signal_removes_the_scratch_file():
     """SIGINT, SIGTERM and SIGHUP while the import writes its scratch file: the
     file goes with the tool, and the entry file is as before or as after."""
@@ -352,4 +387,4 @@ def test_make_install():
 
 run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
     test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
-    test_a_signal_removes_the_scratch_file, test_make_install)
+    test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file, test_make_install)
