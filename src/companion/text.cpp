@@ -2,12 +2,12 @@
 
 #include <climits>
 
-std::string_view TrimmedField(const uint8_t* field, size_t width) {
-  auto blank = [](uint8_t c) { return c == ' ' || c == 0; };
-  size_t from = 0, to = width;
+std::string_view TrimmedField(std::string_view field) {
+  auto blank = [](char c) { return c == ' ' || c == 0; };
+  size_t from = 0, to = field.size();
   while (from < to && blank(field[from])) ++from;
   while (to > from && blank(field[to - 1])) --to;
-  return {reinterpret_cast<const char*>(field) + from, to - from};
+  return field.substr(from, to - from);
 }
 
 bool ValidUtf8(std::string_view text) {

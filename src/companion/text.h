@@ -9,10 +9,7 @@
 
 // A fixed-width field with its blanks (and zero bytes, which show as blanks)
 // removed at both ends.
-std::string_view TrimmedField(const uint8_t* field, size_t width);
-inline std::string_view TrimmedField(const std::string& field) {
-  return TrimmedField(reinterpret_cast<const uint8_t*>(field.data()), field.size());
-}
+std::string_view TrimmedField(std::string_view field);
 
 // Whether text is well-formed UTF-8.
 bool ValidUtf8(std::string_view text);

@@ -23,11 +23,13 @@
 
 namespace {
 
+const std::string kProgram = "purseworth-tool";
+
 void Say(int fd, const std::string& text, const char* name = "standard output") {
   WriteAll(fd, text.data(), text.size(), name);
 }
 
-int RunExport(const Options& options, int outFd, int) {
+int RunExport(const Options& options, int outFd, int errFd) {
   ExportSettings settings;
   if (!ParseExportFormat(options.Get("--format"), settings.format))
     throw UsageError("--format must be hledger, ledger, beancount or csv, not \"" + options.Get("--format") + "\"");
@@ -40,6 +42,11 @@ int RunExport(const Options& options, int outFd, int) {
   OpenYear(year);
   ApplyToolSettings();
   settings.commodity = options.Get("--commodity", DefaultCommodity(settings.format, pw.currencyChar));
+  const std::string accounts = options.Get("--accounts", "codes");
+  if (accounts != "codes" && accounts != "names")
+    throw UsageError("--accounts must be codes or names, not \"" + accounts + "\"");
+  settings.accountNames = accounts == "names";
+  auto warn = [&](const std::string& text) { Say(errFd, kProgram + ": " + text + "\n", "standard error"); };
   const bool needed = settings.format == ExportFormat::kBeancount;
   if ((needed && settings.commodity.empty()) ||
       (!settings.commodity.empty() && !ValidCommodity(settings.format, settings.commodity)))
@@ -47,12 +54,15 @@ int RunExport(const Options& options, int outFd, int) {
                      "\" is no commodity the format can hold: give --commodity");
   const std::string output = options.Get("--output", "-");
   if (output == "-") {
-    ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
+    ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); },
+               warn);
     return kToolOk;
   }
   RefuseDataFile(output);
   ReplaceFile(output, ScratchNameFor(output),
-              [&](FileWriter& w) { ExportYear(settings, [&](std::string_view text) { w.Write(text.data(), text.size()); }); });
+              [&](FileWriter& w) {
+                ExportYear(settings, [&](std::string_view text) { w.Write(text.data(), text.size()); }, warn);
+              });
   return kToolOk;
 }
 
@@ -211,8 +221,6 @@ int RunImport(const Options& options, int outFd, int errFd) {
 
 const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help", 'h'};
 
-const std::string kProgram = "purseworth-tool";
-
 // The general help: the commands and the tool's own options.
 std::string ToolHelp() {
   std::string text = "Usage: " + kProgram + " [-C DIR] COMMAND [OPTIONS]\n\n" +
@@ -288,13 +296,16 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"export",
        "write a year as an hledger, ledger or beancount journal, or as CSV",
        "Writes every entry of the year, oldest first, as a transaction between its category's account "
-       "(expenses:XX for money out, income:XX for money in, XX the category code, with the category's name as a "
-       "comment) and one other account. The export reads back what it wrote: its count of entries and signed total "
-       "must equal the entry file's, or it fails.",
+       "(expenses:XX for money out, income:XX for money in, XX the category code or, with --accounts names, its "
+       "name, and the category's name as a comment) and one other account. The export reads back what it wrote: its "
+       "count of entries and signed total must equal the entry file's, or it fails. A day past its month's end "
+       "(02-31-26) is written as the month's last day, with a comment and a warning.",
        {{"--year", "YYYY", kOptional, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT (this year)", 'y'},
         {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv", 'f'},
         {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output", 'o'},
         {"--account", "NAME", kOptional, "the other account (assets:cash; Assets:Cash for beancount)"},
+        {"--accounts", "KIND", kOptional,
+         "the category accounts named by the categories' codes (codes: expenses:FO) or names (names: expenses:Food)"},
         {"--commodity", "NAME", kOptional,
          "the amounts' commodity (the currency character; for beancount USD for $, GBP for \xC2\xA3, JPY for "
          "\xC2\xA5, ESP for \xE2\x82\xA7)"}},

@@ -26,8 +26,6 @@ std::string TrimLeft(std::string_view text);
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out);
 // The entry a record's 58 bytes hold.
 LedgerEntry DecodeEntry(const uint8_t* in);
-// The amount of a record (EntryView's, for code that holds only the bytes).
-inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).amount(); }
 
 // Opens the year of a four-character year text: sets openYear and with it
 // entryFileName and categoryFileName.

@@ -215,15 +215,58 @@ TEST_F(ToolTest, AnHledgerJournal) {
             "    assets:cash  £1234.5678\n");
 }
 
-TEST_F(ToolTest, AnExportWithADateOutsideTheYearWritesNothing) {
+TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
   std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
-  entries[1].date = "11-31-26";
+  entries[1].date = "11-31-26";  // older date prompts let it through
   WriteEntries("2026PWL.DAT", entries);
-  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "ledger"}), kToolDataError);
-  EXPECT_EQ(out, "");
-  EXPECT_NE(err.find("2026PWL.DAT record 2: date \"11-31-26\" is not a date of 2026"), std::string::npos) << err;
-  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "csv", "--output", "year.csv"}), kToolDataError);
-  EXPECT_FALSE(fs::exists("year.csv"));
+  ASSERT_EQ(Tool({"export", "--format", "ledger"}), kToolOk) << err;
+  EXPECT_NE(out.find("\n; 2026PWL.DAT record 2 is dated 11-31-26, a day its month does not have: written as "
+                     "11-30-26\n\n2026/11/30 (PA) salary november\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(err, "purseworth-tool: 2026PWL.DAT record 2 is dated 11-31-26, a day its month does not have: written "
+                 "as 11-30-26\n");
+  // what no day of the year can stand for is refused, and nothing is written
+  entries[1].date = "11-30-26";
+  WriteEntries("2026PWL.DAT", entries);
+  const std::string cut = ReadFileBytes("2026PWL.DAT") + "xyz";
+  entries[1].date = "13-01-26";
+  WriteEntries("2026PWL.DAT", entries);
+  struct {
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {ReadFileBytes("2026PWL.DAT"), "2026PWL.DAT record 2: date \"13-01-26\" is not a date of 2026"},
+      {cut, "2026PWL.DAT record 11: only 3 of its 58 bytes are in the file (583 bytes, not a whole number of records"},
+  };
+  for (auto& c : cases) {
+    WriteFileBytes("2026PWL.DAT", c.bytes);
+    EXPECT_EQ(Tool({"export", "--format", "ledger"}), kToolDataError);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(Tool({"export", "--format", "csv", "--output", "year.csv"}), kToolDataError);
+    EXPECT_FALSE(fs::exists("year.csv"));
+  }
+}
+
+TEST_F(ToolTest, AccountsNamedAfterTheCategories) {
+  WriteCategories("2026CATS.DAT", {{"CA", Fit("Caf\x82s: out", 16)}, {"SA", Fit("Salary", 16)},
+                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}});
+  WriteEntries("2026PWL.DAT", {Entry("12-24-26", "S2", 100, "b"), Entry("12-23-26", "SA", 100, "a"),
+                               Entry("06-01-26", "XY", -100, "odd"), Entry("03-05-26", "CA", -25000, "coffee"),
+                               Entry("03-04-26", "QQ", -100, "none")});
+  ASSERT_EQ(Tool({"export", "-f", "hledger", "--accounts", "names"}), kToolOk) << err;
+  EXPECT_NE(out.find("account assets:cash\n"
+                     "account expenses:Caf\xC3\xA9s- out  ; Caf\xC3\xA9s: out\n"
+                     "account income:Salary-SA  ; Salary\n"
+                     "account income:Salary-S2  ; Salary\n"
+                     "account expenses:XY  ; !!\n"
+                     "account expenses:QQ\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Tool({"export", "-f", "beancount", "--accounts", "names"}), kToolOk) << err;
+  for (const char* account : {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:QQ"})
+    EXPECT_NE(out.find(std::string("2026-01-01 open ") + account + "\n"), std::string::npos) << account << out;
 }
 
 TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
@@ -266,7 +309,7 @@ TEST_F(ToolTest, TheCheckNamesEveryFault) {
             "2026PWL.DAT: 4 entries\n"
             "  length 235 bytes is not a whole number of 58-byte records (4 and 3 bytes; the program reads 4)\n"
             "  record 2 is newer than record 1: out of date order (F5 re-sorts)\n"
-            "  record 3: date \"02-30-26\" is not a date of 2026\n"
+            "  record 3: date \"02-30-26\" has a day its month does not have (export writes 02-28-26)\n"
             "  record 4: date \"01-15-25\" is not a date of 2026\n"
             "  record 4: code \"QQ\" has no category\n"
             "2026CATS.DAT: 2 categories\n"

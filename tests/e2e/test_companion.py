@@ -88,8 +88,17 @@ def report_figures(folder):
     return figures
 
 
-def account_code(account):
-    part = account.split(":")[1]
+# the accounts --accounts names gives the categories, for hledger and ledger and for beancount
+NAMED = {code: name for code, name in CATEGORIES}
+NAMED["CA"] = "Cafés"
+BEAN_NAMED = dict(NAMED, CA="Cafes", b1="Lower-case-code")
+
+
+def account_code(account, named=None):
+    part = account.split(":", 1)[1]
+    if named is not None:
+        # a code of no category keeps its code; any other account is not the category's name
+        return {name: code for code, name in named.items()}.get(part, part if part == "QQ" else "not named: " + part)
     return "b1" if part == "X6231" else part
 
 
@@ -103,44 +112,52 @@ def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
         year_total = sum(e[2] for e in entries) // 100
         no_category = sum(e[2] for e in entries if e[1] == "QQ") // 100
 
-        def compare(name, balances, transactions):
+        def compare(name, balances, transactions, named=None):
             check(transactions == len(entries), "%s counts %d transactions, not %d" % (name, transactions, len(entries)))
             check(balances.get("assets:cash") == year_total,
                   "%s: assets:cash %r, the year's total %r" % (name, balances.get("assets:cash"), year_total))
             by_code = {}
             for account, value in balances.items():
                 if account != "assets:cash" and value != 0:
-                    by_code[account_code(account)] = by_code.get(account_code(account), 0) - value
+                    code = account_code(account, named)
+                    by_code[code] = by_code.get(code, 0) - value
             check(by_code.pop("QQ", 0) == no_category, "%s: the entries of no category" % name)
             expected = {c: v for c, v in figures.items() if c not in ("IN", "OUT")}
             check(by_code == expected, "%s's balances by category:\n%r\nthe report's:\n%r" % (name, by_code, expected))
 
-        for name in ("hledger", "ledger", "beancount", "csv"):
-            done = process([TOOL, "export", "--year", "2026", "--format", name, "--output", name + ".txt"], folder)
-            check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
+        for accounts in ("codes", "names"):
+            names = accounts == "names"
+            for name in ("hledger", "ledger", "beancount", "csv"):
+                done = process([TOOL, "export", "--year", "2026", "--format", name, "--accounts", accounts,
+                                "--output", name + ".txt"], folder)
+                check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
+            what = " (--accounts %s)" % accounts
 
-        out = process(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
-        check(out.returncode == 0, "hledger reads the journal: %s" % out.stderr)
-        balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        stats = process(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
-        count = int([l.split(":")[1].split()[0] for l in stats.splitlines() if l.split(":")[0].strip() == "Transactions"][0])
-        compare("hledger", balances, count)
+            out = process(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
+            check(out.returncode == 0, "hledger reads the journal%s: %s" % (what, out.stderr))
+            balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+            stats = process(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
+            count = int([l.split(":")[1].split()[0] for l in stats.splitlines()
+                         if l.split(":")[0].strip() == "Transactions"][0])
+            compare("hledger" + what, balances, count, NAMED if names else None)
 
-        out = process(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
-                   "%(account)\t%(quantity(display_total))\n"], folder, text=True)
-        check(out.returncode == 0 and out.stderr == "", "ledger reads the journal: %s" % out.stderr)
-        balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
-        postings = process(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
-        compare("ledger", balances, postings // 2)
+            out = process(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
+                           "%(account)\t%(quantity(display_total))\n"], folder, text=True)
+            check(out.returncode == 0 and out.stderr == "", "ledger reads the journal%s: %s" % (what, out.stderr))
+            balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
+            postings = process(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
+            compare("ledger" + what, balances, postings // 2, NAMED if names else None)
 
-        out = process(["bean-check", "beancount.txt"], folder, text=True)
-        check(out.returncode == 0 and out.stderr == "", "bean-check: %s" % out.stderr)
-        out = process(["bean-query", "-q", "-f", "csv", "beancount.txt",
-                   "select account, sum(number) as total group by account"], folder, text=True)
-        balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
-                    for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        postings = process(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder, text=True)
-        compare("beancount", balances, int(postings.stdout.split()[-1]) // 2)
+            out = process(["bean-check", "beancount.txt"], folder, text=True)
+            check(out.returncode == 0 and out.stderr == "", "bean-check%s: %s" % (what, out.stderr))
+            out = process(["bean-query", "-q", "-f", "csv", "beancount.txt",
+                           "select account, sum(number) as total group by account"], folder, text=True)
+            balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
+                        for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+            postings = process(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder,
+                               text=True)
+            compare("beancount" + what, balances, int(postings.stdout.split()[-1]) // 2,
+                    BEAN_NAMED if names else None)
 
         with open(os.path.join(folder, "csv.txt"), encoding="utf-8", newline="") as f:
             rows = list(csv.reader(f))
