@@ -34,8 +34,7 @@ void RunReport(const ReportCommand& command, int outFd) {
   }
   if (command.codes.empty()) request.categories = categories;
   const std::string note = TrimLeft(Fit(Cp437(command.note), 76));
-  // the report is written from memory: the scratch files of entries are left out
-  ReportEntries staged = StageReportEntries(request, pw.entryFileName, "", "", command.full);
+  ReportEntries staged = StageReportEntries(request, pw.entryFileName, command.full);
   if (command.output.empty()) {
     ReportOutput out(outFd, "standard output");
     out.SetEncoding(command.encoding);

@@ -37,15 +37,14 @@ std::string AskForNote() {
 }  // namespace
 
 std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
-std::string IncomeFile() { return InScratchPath("ic_file.$$$"); }
-std::string ExpenseFile() { return InScratchPath("ex_file.$$$"); }
 
 void BuildReport(const ReportRequest& request) {
   const std::string note = AskForNote();
   InfoBox(11, 13);
   WriteAt(12, 10, "Building report... please wait...");
   TheConsole().Flush();
-  ReportEntries staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
+  // a summary needs only the counts and sums
+  ReportEntries staged = StageReportEntries(request, pw.entryFileName, request.kind == ReportKind::kFull);
   InfoBox(15, 17);
   WriteAt(16, 10, "Printing report... hold on...");
   TheConsole().Flush();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/console.h"
 #include "store/entries.h"
@@ -18,54 +19,6 @@ int64_t RoundedQuotient(__int128 n, __int128 d) {
   __int128 q = n / d, r = n % d;
   if (2 * r > d || (2 * r == d && (q & 1))) ++q;
   return static_cast<int64_t>(q);
-}
-
-// The 14 characters of the amount field of an amount of zero or more, the
-// same text as FormatAmount, made without allocating, as a full report has
-// one per entry; false when the amount is too wide for the field.
-bool AmountField(Money amount, char* field) {
-  if (amount < 0) return false;
-  // to two decimals, halves away from zero, as FormatAmount rounds
-  auto units = static_cast<uint64_t>(amount);
-  uint64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
-  if (cents > 9'999'999'999u) return false;
-  int at = 13;
-  field[at--] = static_cast<char>('0' + cents % 10);
-  field[at--] = static_cast<char>('0' + cents / 10 % 10);
-  field[at--] = '.';
-  uint64_t whole = cents / 100;
-  for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
-    if (digits > 0 && digits % 3 == 0) field[at--] = ',';
-    field[at--] = static_cast<char>('0' + whole % 10);
-  }
-  while (at >= 0) field[at--] = ' ';
-  return true;
-}
-
-// Appends an item line with its CR LF: the date, the amount, the note.
-void AppendItemLine(std::string& lines, const uint8_t* record) {
-  constexpr size_t kLength = 70;
-  const size_t start = lines.size();
-  lines.resize(start + kLength);
-  char* line = lines.data() + start;
-  const EntryView entry(record);
-  line[0] = ' ';
-  std::memcpy(line + 1, entry.date().data(), kDateSize);
-  line[9] = line[10] = ' ';
-  line[11] = pw.currencyChar;
-  Money amount = entry.amount();
-  if (!AmountField(amount, line + 12)) {
-    lines.resize(start + 12);
-    lines += FormatAmount(amount);
-    lines += "  ";
-    lines += entry.note();
-    lines += "\r\n";
-    return;
-  }
-  line[26] = line[27] = ' ';
-  std::memcpy(line + 28, entry.note().data(), kNoteSize);
-  line[68] = '\r';
-  line[69] = '\n';
 }
 
 std::string Currency() { return std::string(1, pw.currencyChar); }
@@ -100,27 +53,14 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
 
 // Every entry of a section under the heading of its category.
 void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const ReportSection& section) {
-  constexpr size_t kBlock = 256 * 1024;
-  std::string lines;
-  lines.reserve(kBlock + 256);
   for (size_t i = 0; i < staged.categories.size(); ++i) {
     auto g = static_cast<size_t>(staged.groupOf[i]);
-    const int64_t first = section.groupFirst[g], count = section.groupCount[g];
-    if (count == 0) continue;
+    if (section.groupCount[g] == 0) continue;
     out.WriteLine("");
     out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
     out.WriteLine("");
-    for (int copy = 0; copy < staged.standings[g]; ++copy) {
-      for (int64_t n = first; n < first + count; ++n) {
-        AppendItemLine(lines, section.Record(n));
-        if (lines.size() >= kBlock) {
-          out.WriteLines(lines);
-          lines.clear();
-        }
-      }
-    }
-    out.WriteLines(lines);
-    lines.clear();
+    for (int copy = 0; copy < staged.standings[g]; ++copy)
+      for (std::string_view block : section.groupLines[g].Blocks()) out.WriteLines(block);
   }
 }
 

@@ -64,7 +64,7 @@ TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
     fs::remove("tool.txt");
   }
   // no scratch file left, and no start-up date stamped
-  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ex_file.$$$ ic_file.$$$ ");
+  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ");
   EXPECT_EQ(ReadFileBytes(kSettingsFileName), settings);
 }
 
