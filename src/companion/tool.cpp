@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "companion/arguments.h"
+#include "companion/chart.h"
 #include "companion/check.h"
 #include "companion/export.h"
 #include "companion/import.h"
@@ -27,6 +29,19 @@ const std::string kProgram = "purseworth-tool";
 
 void Say(int fd, const std::string& text, const char* name = "standard output") {
   WriteAll(fd, text.data(), text.size(), name);
+}
+
+// Writes `produce`'s text to standard output for "-", else to the file,
+// replaced whole and only once it is all written.
+void WriteOutput(const std::string& output, int outFd, const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
+  if (output == "-") {
+    produce([&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
+    return;
+  }
+  RefuseDataFile(output);
+  ReplaceFile(output, ScratchNameFor(output), [&](FileWriter& w) {
+    produce([&](std::string_view text) { w.Write(text.data(), text.size()); });
+  });
 }
 
 int RunExport(const Options& options, int outFd, int errFd) {
@@ -52,17 +67,7 @@ int RunExport(const Options& options, int outFd, int errFd) {
       (!settings.commodity.empty() && !ValidCommodity(settings.format, settings.commodity)))
     throw UsageError("the currency character \"" + Cp437ToUtf8(std::string(1, pw.currencyChar)) +
                      "\" is no commodity the format can hold: give --commodity");
-  const std::string output = options.Get("--output", "-");
-  if (output == "-") {
-    ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); },
-               warn);
-    return kToolOk;
-  }
-  RefuseDataFile(output);
-  ReplaceFile(output, ScratchNameFor(output),
-              [&](FileWriter& w) {
-                ExportYear(settings, [&](std::string_view text) { w.Write(text.data(), text.size()); }, warn);
-              });
+  WriteOutput(options.Get("--output", "-"), outFd, [&](const auto& sink) { ExportYear(settings, sink, warn); });
   return kToolOk;
 }
 
@@ -95,6 +100,16 @@ int RunReportCommand(const Options& options, int outFd, int) {
   OpenYear(year);
   ApplyToolSettings();
   RunReport(command, outFd);
+  return kToolOk;
+}
+
+int RunChart(const Options& options, int outFd, int) {
+  const std::string year = options.Year();
+  const int firstMonth = options.Number("--from", 1, 12, 1), lastMonth = options.Number("--to", 1, 12, 12);
+  if (lastMonth < firstMonth) throw UsageError("--to must not be before --from");
+  OpenYear(year);
+  ApplyToolSettings();
+  WriteOutput(options.Get("--output", "-"), outFd, [&](const auto& sink) { DrawChart(firstMonth, lastMonth, sink); });
   return kToolOk;
 }
 
@@ -325,6 +340,16 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--encoding", "ENC", kOptional,
          "utf-8 (LF line ends, no form feed) or cp437 (F4's bytes); utf-8 to a terminal, else cp437"}},
        RunReportCommand},
+      {"chart",
+       "draw the year's cash flow as an SVG picture",
+       "Draws an SVG 1.1 picture, in the program's colours, of the money that came in and went out in each month, "
+       "the totals with the surplus or deficit, and the ten largest expense categories with their shares and amounts; "
+       "its figures are those of the cash-flow report. A web browser shows it.",
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
+        {"--from", "M", kOptional, "the first month, 1 to 12 (1)"},
+        {"--to", "M", kOptional, "the last month, 1 to 12 (12)"},
+        {"--output", "FILE", kOptional, "write FILE.svg (replaced whole) instead of standard output", 'o'}},
+       RunChart},
       {"check",
        "look for faults in the year files and the settings",
        "Reads the year's entry and category files (without --year, those of every year in the folder) and "

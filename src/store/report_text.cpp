@@ -25,21 +25,13 @@ std::string Currency() { return std::string(1, pw.currencyChar); }
 
 // The summary of one section: a line per category whose sub total is not zero.
 void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, uint8_t bar) {
-  // A category's records stand in the section's file once per standing of its code.
-  auto subTotal = [&](size_t i) {
-    auto g = static_cast<size_t>(staged.groupOf[i]);
-    return section.groupSum[g] * staged.standings[g];
-  };
   Money largest = 0;
-  for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, subTotal(i));
-  // Shares are counts of 1/10000 of the total, that is percentages with two decimals.
-  int64_t largestShare = 0;
-  if (section.total != 0)  // else the division overflows and is skipped
-    largestShare = RoundedQuotient(static_cast<__int128>(largest) * 10000, section.total);
+  for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, SubTotal(staged, section, i));
+  const int64_t largestShare = ReportShare(largest, section.total);
   for (size_t i = 0; i < staged.categories.size(); ++i) {
-    Money sub = subTotal(i);
+    Money sub = SubTotal(staged, section, i);
     if (sub == 0) continue;
-    int64_t share = RoundedQuotient(static_cast<__int128>(sub) * 10000, section.total);
+    int64_t share = ReportShare(sub, section.total);
     int64_t barLength = 0;
     if (largestShare != 0)  // else the division overflows and is skipped
       barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
@@ -65,6 +57,16 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
 }
 
 }  // namespace
+
+Money SubTotal(const ReportEntries& staged, const ReportSection& section, size_t category) {
+  const auto g = static_cast<size_t>(staged.groupOf[category]);
+  return section.groupSum[g] * staged.standings[g];
+}
+
+int64_t ReportShare(Money part, Money total) {
+  if (total == 0) return 0;  // the division overflows and is skipped
+  return RoundedQuotient(static_cast<__int128>(part) * 10000, total);
+}
 
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note) {

@@ -171,6 +171,42 @@ def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_the_chart_shows_the_reports_figures():
+    need("rsvg-convert")
+    import xml.etree.ElementTree as ElementTree
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        write_year(folder)
+        figures = report_figures(folder)
+        done = process([TOOL, "chart", "-y", "2026", "-o", "chart.svg"], folder)
+        check(done.returncode == 0 and done.stderr == b"", "chart: %r" % done.stderr)
+        svg = ElementTree.parse(os.path.join(folder, "chart.svg")).getroot()
+        ns = {"svg": "http://www.w3.org/2000/svg"}
+        check(svg.get("version") == "1.1", "an SVG 1.1 picture")
+
+        def texts(kind):
+            return [t.text for t in svg.iter("{http://www.w3.org/2000/svg}text") if t.get("class") == kind]
+
+        check([cents(t.split("$")[1]) for t in texts("total-in")] == [figures["IN"]], "the chart's money in: %r" % texts("total-in"))
+        check([cents(t.split("$")[1]) for t in texts("total-out")] == [figures["OUT"]], "the chart's money out: %r" % texts("total-out"))
+        check(sum(cents(t) for t in texts("in-amount")) == figures["IN"] and len(texts("in-amount")) == 12,
+              "the twelve months' money in adds up to the report's")
+        check(sum(cents(t) for t in texts("out-amount")) == figures["OUT"], "the months' money out adds up")
+        code_of = {name: code for code, name in CATEGORIES}
+        code_of["Cafés"] = "CA"
+        ranked = [(code_of[g.find("svg:text[@class='name']", ns).text], cents(g.find("svg:text[@class='amount']", ns).text))
+                  for g in svg.iter("{http://www.w3.org/2000/svg}g") if g.get("class") == "category"]
+        expected = sorted(((c, -v) for c, v in figures.items() if c not in ("IN", "OUT") and v < 0),
+                          key=lambda cv: -cv[1])[:10]
+        check(ranked == expected, "the largest expense categories, the report's sub totals:\n%r\n%r" % (ranked, expected))
+        done = process(["rsvg-convert", "chart.svg", "-o", "chart.png"], folder)
+        png = open(os.path.join(folder, "chart.png"), "rb").read() if done.returncode == 0 else b""
+        check(png[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">I", png[16:20])[0] == int(svg.get("width")),
+              "rsvg-convert draws the chart: %r" % done.stderr)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_the_tools_report_is_the_programs():
     folder = tempfile.mkdtemp(prefix="pwtool.")
     write_year(folder)
@@ -402,6 +438,7 @@ def test_make_install():
         shutil.rmtree(prefix, ignore_errors=True)
 
 
-run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
+run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_chart_shows_the_reports_figures,
+    test_the_tools_report_is_the_programs,
     test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
     test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file, test_make_install)
