@@ -65,8 +65,10 @@ $(BUILD)-sanitize/CMakeCache.txt:
 $(BUILD)-fuzz/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_FUZZ=ON
 
+# A new ledger-data/ is made a ledger folder (starter categories and the
+# shipped files) by purseworth-tool init; one in use keeps what it has.
 run: deps build
-	@mkdir -p ledger-data
+	@[ -d ledger-data ] || $(BUILD)/purseworth-tool init ledger-data
 	@for f in share/*; do b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
 	@cd ledger-data && $(abspath $(BUILD))/purseworth $(ARGS)
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "companion/arguments.h"
@@ -12,6 +13,7 @@
 #include "companion/check.h"
 #include "companion/export.h"
 #include "companion/import.h"
+#include "companion/init.h"
 #include "companion/report_command.h"
 #include "companion/text.h"
 #include "companion/year.h"
@@ -43,6 +45,34 @@ void WriteOutput(const std::string& output, int outFd, const std::function<void(
     produce([&](std::string_view text) { w.Write(text.data(), text.size()); });
   });
 }
+
+// Works in a folder for the length of a run, then in the one it was started in again.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    saved_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (saved_ < 0) ThrowErrno(".");
+    if (chdir(folder.c_str()) != 0) {
+      const int error = errno;
+      close(saved_);
+      saved_ = -1;
+      throw FileError(error == ENOENT ? ENOTDIR : error, folder);
+    }
+  }
+  ~InFolder() {
+    if (saved_ < 0) return;
+    if (fchdir(saved_) != 0) {
+      // the run is over; there is nothing left to do in the folder it was started in
+    }
+    close(saved_);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 int RunExport(const Options& options, int outFd, int errFd) {
   ExportSettings settings;
@@ -110,6 +140,17 @@ int RunChart(const Options& options, int outFd, int) {
   OpenYear(year);
   ApplyToolSettings();
   WriteOutput(options.Get("--output", "-"), outFd, [&](const auto& sink) { DrawChart(firstMonth, lastMonth, sink); });
+  return kToolOk;
+}
+
+int RunInit(const Options& options, int outFd, int) {
+  const std::string year = options.Year();
+  const std::string folder = options.operands().empty() ? "." : options.operands()[0];
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw FileError(error.value(), folder);
+  const InFolder in(folder);
+  Say(outFd, InitLedgerFolder(year));
   return kToolOk;
 }
 
@@ -275,34 +316,6 @@ std::string CommandNames() {
   return names;
 }
 
-// Works in a folder for the length of a run, then in the one it was started in again.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    saved_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (saved_ < 0) ThrowErrno(".");
-    if (chdir(folder.c_str()) != 0) {
-      const int error = errno;
-      close(saved_);
-      saved_ = -1;
-      throw FileError(error == ENOENT ? ENOTDIR : error, folder);
-    }
-  }
-  ~InFolder() {
-    if (saved_ < 0) return;
-    if (fchdir(saved_) != 0) {
-      // the run is over; there is nothing left to do in the folder it was started in
-    }
-    close(saved_);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 }  // namespace
 
 const std::vector<ToolCommand>& ToolCommands() {
@@ -359,6 +372,15 @@ const std::vector<ToolCommand>& ToolCommands() {
        "status is 1 when it found a fault.",
        {{"--year", "YYYY", kOptional, "the year to check (every year in the folder)", 'y'}},
        RunCheck},
+      {"init",
+       "make a folder a new ledger folder",
+       "Makes DIR (the current folder when none is given) a ledger folder: the year's category file with a starter "
+       "set of everyday categories (every code that standard.mcr posts among them), the year's entry file empty, "
+       "and the files the program ships (pwl.man, aboutpwl.txt, template.mcr, standard.mcr) that it does not have "
+       "yet. A folder that has the year's category file already is refused.",
+       {{"--year", "YYYY", kOptional, "the year of the files (this year)", 'y'}},
+       RunInit,
+       "DIR"},
       {"import",
        "add a bank's statement (CSV, OFX or QIF) as entries",
        "Adds every transaction of a bank's statement as an entry, each at its place in date order as the program "

@@ -92,7 +92,7 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
       {{"-C", "nowhere", "check"}, kToolDataError, "Path not found: nowhere"},
       {{"--colour", "check"}, kToolUsageError, "unknown option --colour (--help tells more)"},
       {{"sort"}, kToolUsageError, "unknown command \"sort\""},
-      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, chart, check, import;"},
+      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, chart, check, init, import;"},
       {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4"}, kToolUsageError, "report: --kind is required"},
       {{"export", "--year", "26", "--format", "csv"}, kToolUsageError, "--year must be four digits"},
