@@ -35,21 +35,39 @@ struct SameKeyHash {
   size_t operator()(const SameKey& key) const { return std::hash<std::string_view>()({key.data(), key.size()}); }
 };
 
+// A quick mix of a record's date and amount, for a filter that lets through
+// every record equal to a new entry and few others, so that the year's
+// records are mostly passed over without a look into the table.
+constexpr size_t kFilterBits = size_t{1} << 22;
+size_t FilterBit(const uint8_t* record) {
+  uint64_t date, amount;
+  std::memcpy(&date, record + kEntryDateAt, sizeof date);
+  std::memcpy(&amount, record + kEntryAmountAt, sizeof amount);
+  uint64_t h = (date ^ (amount * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+  return static_cast<size_t>((h ^ (h >> 31)) & (kFilterBits - 1));
+}
+
 // Which of the entries the year holds already: of k equal ones against j
 // equal records of the file, the first j.
 std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const std::string& entryFile) {
   std::unordered_map<SameKey, int64_t, SameKeyHash> inYear;  // per key of the new entries: the year's count
   std::vector<SameKey> keys;
   keys.reserve(entries.size());
+  std::vector<uint64_t> filter(kFilterBits / 64, 0);
   uint8_t record[kEntrySize];
   for (const LedgerEntry& e : entries) {
     EncodeEntry(e, record);
     keys.push_back(SameKeyOf(record));
     inYear.emplace(keys.back(), 0);
+    const size_t bit = FilterBit(record);
+    filter[bit / 64] |= uint64_t{1} << (bit % 64);
   }
   const MappedRecords year(entryFile, kEntrySize);
   for (int64_t k = 0; k < year.count(); ++k) {
-    auto found = inYear.find(SameKeyOf(year.record(k)));
+    const uint8_t* r = year.record(k);
+    const size_t bit = FilterBit(r);
+    if ((filter[bit / 64] >> (bit % 64) & 1) == 0) continue;
+    auto found = inYear.find(SameKeyOf(r));
     if (found != inYear.end()) ++found->second;
   }
   std::vector<bool> already(entries.size());
