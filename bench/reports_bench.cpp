@@ -23,6 +23,7 @@
 #include "generate.h"
 #include "measure.h"
 #include "generate_journal.h"
+#include "companion/tool.h"
 #include "platform/headless_console.h"
 #include "plain_report.h"
 #include "reports/report.h"
@@ -189,6 +190,17 @@ int main() {
     bool same = ReportSubTotals(oursText) == HledgerBalances("bench.journal");
     std::printf("%-52s %s\n", "  same sub totals as hledger", same ? "yes" : "NO");
   }
+  // purseworth-tool report, the same work without the screen (in this
+  // process: the tool's own start, its libraries loaded, is companion_bench's)
+  fresh();
+  RunTool({"report", "--year", "2026", "--kind", "full", "--output", "ours.txt"}, 1, 2);
+  const std::vector<uint64_t> toolSizes = {fs::file_size("ours.txt")};
+  Measure("report --kind full -o FILE / a read and a write of its text", "<= 1.5", fresh,
+          [] { RunTool({"report", "--year", "2026", "--kind", "full", "--output", "ours.txt"}, 1, 2); },
+          [&] {
+            SequentialRead("2026PWL.DAT");
+            WriteFresh(toolSizes);
+          });
   fs::current_path("/");
   fs::remove_all(folder);
   return 0;
