@@ -12,8 +12,8 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's packages, by names that Debian 12 and 13 both offer: what building
 # and running need, and what only the tests and benchmarks need.
-RUN_PACKAGES = cmake g++ make libncurses-dev
-TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev hledger ledger beancount man-db
+RUN_PACKAGES = cmake g++ make libncurses-dev libofx-dev
+TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev hledger ledger beancount man-db librsvg2-bin
 PROGRAMS = purseworth purseworth-tool
 # The folders make install puts files in (GNUInstallDirs' defaults), for uninstall.
 INSTALL_FOLDERS = bin share/man/man1 share/purseworth
@@ -65,8 +65,10 @@ $(BUILD)-sanitize/CMakeCache.txt:
 $(BUILD)-fuzz/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_FUZZ=ON
 
+# A new ledger-data/ is made a ledger folder (starter categories and the
+# shipped files) by purseworth-tool init; one in use keeps what it has.
 run: deps build
-	@mkdir -p ledger-data
+	@[ -d ledger-data ] || $(BUILD)/purseworth-tool init ledger-data
 	@for f in share/*; do b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
 	@cd ledger-data && $(abspath $(BUILD))/purseworth $(ARGS)
 

@@ -1,11 +1,15 @@
 // Measures purseworth-tool as whole processes, side by side in one run:
 //   - the summary report over 100,000 entries against `ledger balance` and
-//     `hledger balance` over the exported journals of the same entries;
+//     `hledger balance` over the exported journals of the same entries, and
+//     the full report to a file against one read of the entry file plus one
+//     write of the report's bytes;
 //   - the export of 1,000,000 entries against one sequential read of the
 //     entry file plus one sequential write of the export's size;
-//   - the import of 100,000 CSV rows into a year of 100,000 entries, which
-//     rewrites the entry file once, against one read and one write of it and
-//     against placing the rows one by one.
+//   - the chart of 1,000,000 entries against the summary report of them;
+//   - the import of 100,000 CSV rows into a year of 1,000,000 entries, which
+//     looks for each row among the year's entries and rewrites the entry file
+//     once, against one read and one write of the resulting file and against
+//     placing the rows one by one.
 //
 //   companion_bench
 #include <fcntl.h>
@@ -82,9 +86,10 @@ void SequentialRead(const std::string& file) {
   close(fd);
 }
 
-// A new file of `size` bytes written in blocks and flushed to disk, as the
-// export's own output is.
-void SequentialWrite(const std::string& file, uint64_t size) {
+// A new file of `size` bytes written in blocks and flushed to disk (as the
+// export's and the import's are, through their scratch files) or not (as a
+// report is).
+void SequentialWrite(const std::string& file, uint64_t size, bool flushed = true) {
   std::vector<char> block(256 * 1024, 'x');
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   for (uint64_t done = 0; done < size;) {
@@ -92,7 +97,7 @@ void SequentialWrite(const std::string& file, uint64_t size) {
     if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
     done += n;
   }
-  fsync(fd);
+  if (flushed) fsync(fd);
   close(fd);
 }
 
@@ -134,6 +139,20 @@ int main() {
     for (int i = 0; i < 11; ++i)
       full.push_back(Time([&] { Run({tool, "report", "--year", "2026", "--from", "1", "--to", "12", "--kind", "full"}); }));
     std::printf("%-58s %9.4f s\n", "  the full report, 100,000 entries (process)", Median(full));
+    std::vector<double> toFile, plain;
+    for (int i = 0; i < 11; ++i) {
+      fs::remove("report.txt");
+      toFile.push_back(Time([&] {
+        Run({tool, "report", "--year", "2026", "--kind", "full", "--output", "report.txt"});
+      }));
+      const uint64_t size = fs::file_size("report.txt");
+      fs::remove("plain.txt");
+      plain.push_back(Time([&] {
+        SequentialRead("2026PWL.DAT");
+        SequentialWrite("plain.txt", size, false);
+      }));
+    }
+    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "<= 1.5");
   }
 
   {  // the export against reading the entries and writing the journal's bytes
@@ -155,13 +174,21 @@ int main() {
       Row(what.c_str(), Median(ours), Median(plain), "<= 5");
       std::printf("%-58s %llu bytes\n", "  the export's size", static_cast<unsigned long long>(size));
     }
+    std::vector<double> chart, summary;
+    for (int i = 0; i < 11; ++i) {
+      chart.push_back(Time([&] { Run({tool, "chart", "--year", "2026", "--output", "chart.svg"}); }));
+      summary.push_back(Time([&] { Run({tool, "report", "--year", "2026", "--kind", "summary"}); }));
+    }
+    Row("chart, 1,000,000 entries / the summary report (processes)", Median(chart), Median(summary), "<= 2");
   }
 
   {  // the import: one rewrite of the entry file
     const std::string folder = root + "/import";
-    Year(folder, 100000);
+    Year(folder, 1000000);
     fs::current_path(folder);
+    // rows of the same kind as the year's, none of them one the year holds already
     std::vector<LedgerEntry> rows = BenchEntries(100000, "2026");
+    for (LedgerEntry& e : rows) e.note = Fit("bank " + Trim(e.note), kNoteSize);
     std::string csv = "date,amount,note,code\n";
     for (const LedgerEntry& e : rows) {
       Money cents = e.amount / 100;
@@ -190,14 +217,14 @@ int main() {
     }
     std::printf("%-58s %lld entries\n", "  the entry file after the import",
                 static_cast<long long>(fs::file_size("2026PWL.DAT") / kEntrySize));
-    Row("import, 100,000 rows into 100,000 / a read and a write", Median(ours), Median(plain), "");
+    Row("import, 100,000 rows into 1,000,000 / a read and a write", Median(ours), Median(plain), "<= 3");
     // placing rows one by one rewrites the file once per row
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
-    const int sample = 100;
+    const int sample = 20;
     double one = Time([&] {
       for (int i = 0; i < sample; ++i) InsertEntry("2026PWL.DAT", rows[static_cast<size_t>(i)]);
     });
-    Row("import, 100,000 rows / one insertion per row (from 100)", Median(ours), one / sample * 100000, "");
+    Row("import, 100,000 rows / one insertion per row (from 20)", Median(ours), one / sample * 100000, "");
   }
   fs::current_path("/");
   fs::remove_all(root);

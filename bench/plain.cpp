@@ -19,7 +19,7 @@ Money PlainMainScreenRead(const std::string& entryFile, const std::string& categ
   uint8_t record[kEntrySize];
   for (int64_t i = 1; i <= n; ++i) {
     PlainReadAt(fd, i, record);
-    total += AmountOfRecord(record);
+    total += EntryView(record).amount();
   }
   for (int64_t i = 1; i <= std::min<int64_t>(n, 20); ++i) PlainReadAt(fd, i, record);
   close(fd);

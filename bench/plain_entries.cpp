@@ -51,7 +51,7 @@ Money PlainCategoryList(const std::string& entryFile, const std::string& code, c
   Money total = 0;
   for (int64_t i = 1; i <= m; ++i) {
     PlainReadAt(out, i, record);
-    total += AmountOfRecord(record);
+    total += EntryView(record).amount();
   }
   for (int64_t i = 1; i <= std::min<int64_t>(m, 20); ++i) PlainReadAt(out, i, record);
   close(out);

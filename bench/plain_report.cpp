@@ -47,7 +47,7 @@ Money Sum(const std::string& file) {
   uint8_t record[kEntrySize];
   for (int64_t j = 1; j <= n; ++j) {
     PlainReadAt(fd, j, record, kEntrySize);
-    total = AddMoney(total, AmountOfRecord(record));
+    total = AddMoney(total, EntryView(record).amount());
   }
   close(fd);
   return total;
@@ -67,7 +67,7 @@ Money SubTotal(int fd, int64_t n, const uint8_t* category) {
   Money sub = 0;
   for (int64_t j = 1; j <= n; ++j) {
     PlainReadAt(fd, j, record, kEntrySize);
-    if (record[8] == category[0] && record[9] == category[1]) sub = AddMoney(sub, AmountOfRecord(record));
+    if (record[8] == category[0] && record[9] == category[1]) sub = AddMoney(sub, EntryView(record).amount());
   }
   return sub;
 }

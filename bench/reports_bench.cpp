@@ -1,8 +1,9 @@
 // Measures a full cash-flow report to a file, 100,000 entries and 40
 // categories, all twelve months: against one sequential read of the entry
-// file, against the record-by-record loops the report was first written as
-// (the texts must be identical), and against `hledger balance` by category
-// over the same entries as a journal (installed with apt-get when missing).
+// file plus writing the report's own bytes (the least any report takes),
+// against the record-by-record loops the report was first written as (the
+// texts must be identical), and against `hledger balance` by category over
+// the same entries as a journal (installed with apt-get when missing).
 //
 //   reports_bench
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include "generate.h"
 #include "measure.h"
 #include "generate_journal.h"
+#include "companion/tool.h"
 #include "platform/headless_console.h"
 #include "plain_report.h"
 #include "reports/report.h"
@@ -150,7 +152,7 @@ int main() {
   const ReportRequest request{ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName)), 1, 12,
                               ReportKind::kFull, DestinationNamed("ours.txt")};
   auto fresh = [] {
-    for (const char* f : {"ours.txt", "plain.txt", "ic_file.$$$", "ex_file.$$$", "fresh0", "fresh1", "fresh2"})
+    for (const char* f : {"ours.txt", "plain.txt", "ic_file.$$$", "ex_file.$$$", "fresh0"})
       fs::remove(f);
   };
   auto ours = [&] {
@@ -159,15 +161,15 @@ int main() {
   };
 
   std::printf("\n%-52s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
-  const double oursMedian = Measure("full report, 100,000 / one sequential read", "<= 5", fresh, ours,
-                                    [] { SequentialRead("2026PWL.DAT"); });
-  // The scratch files and the report hold more bytes than the entry file, and
-  // writing a byte costs more than reading one: this is the least it takes.
+  // The least a report takes: the entries read once, its own text written.
   fresh();
   ours();
-  const std::vector<uint64_t> sizes = {fs::file_size("ic_file.$$$"), fs::file_size("ex_file.$$$"),
-                                       fs::file_size("ours.txt")};
-  Measure("full report / writing its files' bytes in blocks", "", fresh, ours, [&] { WriteFresh(sizes); });
+  const std::vector<uint64_t> sizes = {fs::file_size("ours.txt")};
+  const double oursMedian = Measure("full report, 100,000 / a read and a write of its text", "<= 1.5", fresh, ours, [&] {
+    SequentialRead("2026PWL.DAT");
+    WriteFresh(sizes);
+  });
+  Measure("full report, 100,000 / one sequential read", "", fresh, ours, [] { SequentialRead("2026PWL.DAT"); });
 
   fresh();
   double oursOnce = Seconds(ours);
@@ -188,6 +190,17 @@ int main() {
     bool same = ReportSubTotals(oursText) == HledgerBalances("bench.journal");
     std::printf("%-52s %s\n", "  same sub totals as hledger", same ? "yes" : "NO");
   }
+  // purseworth-tool report, the same work without the screen (in this
+  // process: the tool's own start, its libraries loaded, is companion_bench's)
+  fresh();
+  RunTool({"report", "--year", "2026", "--kind", "full", "--output", "ours.txt"}, 1, 2);
+  const std::vector<uint64_t> toolSizes = {fs::file_size("ours.txt")};
+  Measure("report --kind full -o FILE / a read and a write of its text", "<= 1.5", fresh,
+          [] { RunTool({"report", "--year", "2026", "--kind", "full", "--output", "ours.txt"}, 1, 2); },
+          [&] {
+            SequentialRead("2026PWL.DAT");
+            WriteFresh(toolSizes);
+          });
   fs::current_path("/");
   fs::remove_all(folder);
   return 0;

@@ -1,12 +1,17 @@
 #include "companion/arguments.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 
 #include "companion/text.h"
+#include "platform/console.h"
 
 namespace {
 
 constexpr size_t kWidth = 79;
+// getopt_long's code for the long option at index i, beyond every short letter.
+constexpr int kLongBase = 256;
 
 // "--code-column or --code", the options of which one is to be given.
 std::string OneOfNames(const std::vector<OptionSpec>& specs) {
@@ -16,33 +21,81 @@ std::string OneOfNames(const std::vector<OptionSpec>& specs) {
   return names;
 }
 
+// The spec getopt_long returned `code` for, or nullptr.
+const OptionSpec* SpecOfCode(const std::vector<OptionSpec>& specs, int code) {
+  if (code >= kLongBase && code - kLongBase < static_cast<int>(specs.size()))
+    return &specs[static_cast<size_t>(code - kLongBase)];
+  for (const OptionSpec& spec : specs)
+    if (code != 0 && spec.shortName == code) return &spec;
+  return nullptr;
+}
+
+// Why getopt_long refused `given`, an argument that begins with "-".
+std::string Refusal(const std::vector<OptionSpec>& specs, std::string given) {
+  if (given.rfind("--", 0) != 0) return "unknown option " + given;
+  given.resize(std::min(given.find('='), given.size()));
+  std::string matches;
+  for (const OptionSpec& spec : specs)
+    if (spec.name.rfind(given, 0) == 0) matches += (matches.empty() ? "" : ", ") + spec.name;
+  if (matches.find(',') != std::string::npos) return "ambiguous option " + given + " (" + matches + ")";
+  return "unknown option " + given;
+}
+
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                     const std::string& operand) {
+  return Parse(args, specs, operand.empty() ? 0 : 1, false);
+}
+
+Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+  return Parse(args, specs, args.size(), true);
+}
+
+Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most,
+              bool leading) {
   Options options;
-  for (const OptionSpec& spec : specs) options.declared_.push_back(spec.name);
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    size_t equals = name.find('=');
-    bool inlineValue = name.rfind("--", 0) == 0 && equals != std::string::npos;
-    if (inlineValue) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
+  std::vector<option> table;
+  // "+": the options end at the first operand; ":": a missing value is told apart from an unknown option
+  std::string letters = leading ? "+:" : ":";
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const OptionSpec& spec = specs[i];
+    options.declared_.push_back(spec.name);
+    table.push_back({spec.name.c_str() + 2, spec.TakesValue() ? required_argument : no_argument, nullptr,
+                     kLongBase + static_cast<int>(i)});
+    if (spec.shortName) {
+      letters += spec.shortName;
+      if (spec.TakesValue()) letters += ':';
     }
-    auto known = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-    if (known == specs.end()) {
-      if (name.rfind("-", 0) == 0) throw UsageError("unknown option " + name);
-      throw UsageError("unexpected argument " + name);
-    }
-    if (options.values_.count(name) != 0) throw UsageError(name + " is given twice");
-    if (known->TakesValue() && !inlineValue) {
-      if (i + 1 == args.size()) throw UsageError(name + " needs a value");
-      value = args[++i];
-    } else if (!known->TakesValue() && inlineValue) {
-      throw UsageError(name + " takes no value");
-    }
-    options.values_[name] = value;
   }
+  table.push_back({nullptr, 0, nullptr, 0});
+  // getopt_long permutes what it is handed: a copy, behind a program name
+  std::vector<std::string> words = args;
+  words.insert(words.begin(), "purseworth-tool");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  optind = 0;  // a fresh start, as every run reads a new command line
+  opterr = 0;
+  while (true) {
+    const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
+    if (code == -1) break;
+    const std::string given = argv[static_cast<size_t>(optind - 1)];
+    const OptionSpec* spec = SpecOfCode(specs, code == ':' || code == '?' ? optopt : code);
+    if (code == ':') throw UsageError(spec->name + " needs a value");
+    if (code == '?') {
+      if (spec != nullptr && given.find('=') != std::string::npos) throw UsageError(spec->name + " takes no value");
+      throw UsageError(Refusal(specs, spec == nullptr && optopt != 0 ? std::string("-") + static_cast<char>(optopt)
+                                                                         : given));
+    }
+    if (options.values_.count(spec->name) != 0) throw UsageError(spec->name + " is given twice");
+    options.values_[spec->name] = spec->TakesValue() ? optarg : "";
+  }
+  for (int i = optind; i < argc; ++i) options.operands_.push_back(argv[static_cast<size_t>(i)]);
+  if (options.operands_.size() > most) throw UsageError("unexpected argument " + options.operands_[most]);
+  auto help = std::find_if(specs.begin(), specs.end(), [](const OptionSpec& s) { return s.name == "--help"; });
+  if (leading || (help != specs.end() && options.Has("--help"))) return options;
   int oneOf = 0, oneOfGiven = 0;
   for (const OptionSpec& spec : specs) {
     if (spec.need == Need::kRequired && !options.Has(spec.name)) throw UsageError(spec.name + " is required");
@@ -85,13 +138,13 @@ int Options::Number(const std::string& name, int low, int high, int fallback) co
 }
 
 std::string Options::Year() const {
-  std::string year = Get("--year");
+  const std::string year = Has("--year") ? Get("--year") : TheConsole().SystemDate().substr(6);
   bool digits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits) throw UsageError("--year must be four digits, not \"" + year + "\"");
   return year;
 }
 
-std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs) {
+std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs, const std::string& operand) {
   std::vector<std::string> units;
   std::string oneOf;
   size_t oneOfAt = 0;  // the group stands where its first option is declared
@@ -106,16 +159,22 @@ std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs) {
   }
   if (!oneOf.empty()) units.insert(units.begin() + static_cast<long>(oneOfAt), oneOf + ")");
   if (!optional.empty()) units.push_back(optional.size() == 1 ? "[" + optional[0] + "]" : "[OPTIONS]");
+  if (!operand.empty()) units.push_back("[" + operand + "]");
   return units;
 }
 
 std::string OptionTable(const std::vector<OptionSpec>& specs) {
+  const bool anyShort = std::any_of(specs.begin(), specs.end(), [](const OptionSpec& s) { return s.shortName != 0; });
+  // "-y, " is four characters: a long name without one stands behind four blanks
+  auto listed = [&](const OptionSpec& spec) {
+    return spec.shortName || !anyShort ? spec.Listed() : "    " + spec.Listed();
+  };
   size_t widest = 0;
-  for (const OptionSpec& spec : specs) widest = std::max(widest, spec.Shown().size());
+  for (const OptionSpec& spec : specs) widest = std::max(widest, listed(spec).size());
   const size_t column = 2 + widest + 3;
   std::string table;
   for (const OptionSpec& spec : specs) {
-    std::string first = "  " + spec.Shown();
+    std::string first = "  " + listed(spec);
     first.resize(column, ' ');
     table += Wrap(first, Words(spec.help), column);
   }

@@ -1,6 +1,6 @@
 // The tool's command line: the declared options of a subcommand, read from
-// the arguments and shown as help, and the two kinds of failure it tells
-// apart by its exit status.
+// the arguments by getopt_long and shown as help, and the two kinds of
+// failure it tells apart by its exit status.
 #pragma once
 #include <map>
 #include <stdexcept>
@@ -32,42 +32,66 @@ struct OptionSpec {
   std::string value;  // what the value is, as the help names it ("YYYY"); empty for a flag
   Need need = Need::kOptional;
   std::string help;   // what it does, one sentence the help wraps
+  char shortName = 0;  // 'y' for -y; 0 when it has none
 
   bool TakesValue() const { return !value.empty(); }
-  // "--year YYYY", as a usage line and the help name the option.
+  // "--year YYYY", as a usage line names the option.
   std::string Shown() const { return TakesValue() ? name + " " + value : name; }
+  // "-y, --year YYYY", as the option table and the manual page list it.
+  std::string Listed() const { return shortName ? std::string("-") + shortName + ", " + Shown() : Shown(); }
 };
 
 // The options given, read by the names they are declared with: asking for
 // a name that is not declared is a mistake of the program (std::logic_error).
+class Options;
+// The one reader behind ParseOptions and ParseLeadingOptions: at most `most`
+// operands; `leading` stops at the first and checks no requirements.
+Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most, bool leading);
+
 class Options {
  public:
   bool Has(const std::string& name) const;
   std::string Get(const std::string& name, const std::string& fallback = "") const;
   // A whole number from `low` to `high`; `fallback` when the option is not given.
   int Number(const std::string& name, int low, int high, int fallback = 0) const;
-  // The four digits of --year, which must be given.
+  // The four digits of --year; the year of the system date when it is not given.
   std::string Year() const;
+  // The arguments that are not options, in order (init's folder).
+  const std::vector<std::string>& operands() const { return operands_; }
 
  private:
-  friend Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+  friend Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most,
+                       bool leading);
   void Declared(const std::string& name) const;
   std::vector<std::string> declared_;
   std::map<std::string, std::string> values_;
+  std::vector<std::string> operands_;
 };
 
-// Reads "--name value", "--name=value" and flags by the specs; anything else,
-// an option given twice or one without its value, a kRequired option left
-// out, or not exactly one of the kOneOf options, is a UsageError.
-Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+// Reads "--name value", "--name=value", "-n value", "-nvalue" and flags by
+// the specs, with getopt_long (a long name may be shortened while it stays
+// unambiguous); a value is taken whole, even one that begins with "-". Up to
+// one operand is taken when `operand` names it ("DIR"), none otherwise.
+// Anything else, an option given twice or one without its value, a kRequired
+// option left out, or not exactly one of the kOneOf options, is a
+// UsageError; when a declared --help is given, only the options themselves
+// are checked, for the help is all that is shown.
+Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                     const std::string& operand = "");
+
+// The tool's own options in front of the command, read as ParseOptions reads
+// them up to the first argument that is not an option: that argument and all
+// behind it are the operands (the command and its own arguments).
+Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
 
 // What a usage line shows after the command: the options that must be given,
-// then [OPTIONS] (or the one optional option itself), each a unit that a
-// line is not broken inside.
-std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs);
+// then [OPTIONS] (or the one optional option itself), then the operand, each
+// a unit that a line is not broken inside.
+std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs, const std::string& operand = "");
 
-// The specs as the help lists them: "  --year YYYY   the year ..." with the
-// texts in one column, wrapped.
+// The specs as the help lists them: "  -y, --year YYYY   the year ..." with
+// long names in one column (those without a short form indented to it) and
+// the texts in another, wrapped.
 std::string OptionTable(const std::vector<OptionSpec>& specs);
 
 // `first`, then the units one blank apart, broken into lines of at most 79

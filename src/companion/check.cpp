@@ -84,8 +84,13 @@ int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>&
     const uint8_t* r = records.data() + k * static_cast<int64_t>(kEntrySize);
     const EntryView entry(r);
     const std::string name = "record " + std::to_string(k + 1);
-    if (!IsDateOfYear(entry.date(), yearNumber))
-      findings.Fault("dates", name + ": date " + Shown(entry.date()) + " is not a date of " + year);
+    if (!IsDateOfYear(entry.date(), yearNumber)) {
+      const std::string lastDay = LastDayInstead(entry.date(), yearNumber);
+      findings.Fault("dates", name + ": date " + Shown(entry.date()) +
+                                  (lastDay.empty() ? " is not a date of " + year
+                                                   : " has a day its month does not have (export writes " + lastDay +
+                                                         ")"));
+    }
     if (!known[entry.codeKey()])
       findings.Fault("codes", name + ": code " + Shown(entry.code()) + " has no category");
     const uint64_t key = OrderKeyOfRecord(r);

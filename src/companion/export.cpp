@@ -1,8 +1,10 @@
 #include "companion/export.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/record.h"
 
 namespace {
 
@@ -22,8 +25,6 @@ constexpr size_t kBlock = 1 << 20;
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Lower(char c) { return c >= 'a' && c <= 'z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-int CodeKey(const uint8_t* code) { return code[0] << 8 | code[1]; }
 
 // The account name part of a category code: the code itself when it is
 // letters and digits (a one-letter code without its blank), else X and the
@@ -50,8 +51,8 @@ Roots RootsOf(ExportFormat format) {
 
 // What the export writes for each code: the accounts and the category's name.
 struct CodeAccounts {
-  std::string expense, income;  // "expenses:GR", "income:GR"
-  std::string part;             // "GR"
+  std::string expense, income;  // "expenses:GR", "income:GR" (or "expenses:Groceries")
+  std::string part;             // "GR", as the journals' transactions name the code
   std::string name;             // UTF-8, blanks trimmed; empty when the code has no category
   bool usedOut = false, usedIn = false;
   bool named = false;
@@ -77,6 +78,11 @@ class CodeTable {
   }
   // The accounts of a code added before.
   const CodeAccounts& Known(int key) const { return codes_[static_cast<size_t>(slotOf_[static_cast<size_t>(key)])]; }
+  // Names the code's accounts after `part` instead of the code.
+  void NameAccounts(CodeAccounts& c, const std::string& part) const {
+    c.expense = roots_.expenses + part;
+    c.income = roots_.income + part;
+  }
   const std::vector<CodeAccounts>& InOrder() const { return codes_; }
 
  private:
@@ -85,9 +91,46 @@ class CodeTable {
   std::vector<CodeAccounts> codes_;
 };
 
-void AppendDate(std::string& out, const uint8_t* date, const std::string& year, char separator) {
-  const char text[10] = {year[0], year[1], year[2], year[3], separator, static_cast<char>(date[0]),
-                         static_cast<char>(date[1]), separator, static_cast<char>(date[3]), static_cast<char>(date[4])};
+// The letters of code page 437's accented letters (128 to 165) without their accents.
+constexpr const char* kPlainLetters[] = {
+    "C", "u", "e", "a", "a", "a", "a", "c", "e", "e", "e", "i", "i", "i", "A", "A", "E", "ae", "AE",
+    "o", "o", "o", "u", "u", "y", "O", "U", "",  "",  "",  "",  "",  "a", "i", "o", "u", "n", "N"};
+
+// A category's name (code page 437) as the last part of an account name the
+// format can hold; empty when nothing of it can stand in one. Beancount takes
+// a capital or a digit first, then letters, digits and hyphens: the name's
+// letters without accents, each run of other characters a hyphen. hledger
+// and ledger take the name in UTF-8 with single blanks, and a hyphen for
+// each character that means something in an account name.
+std::string NamePart(ExportFormat format, std::string_view name) {
+  std::string part;
+  if (format == ExportFormat::kBeancount) {
+    for (const char& c : name) {
+      const auto b = static_cast<uint8_t>(c);
+      std::string_view letters;
+      if (Upper(c) || Lower(c) || Digit(c)) letters = std::string_view(&c, 1);
+      if (b >= 128 && b < 128 + std::size(kPlainLetters)) letters = kPlainLetters[b - 128];
+      if (b == 225) letters = "ss";
+      if (letters.empty() && !part.empty() && part.back() != '-') part += '-';
+      part += letters;
+    }
+    while (!part.empty() && part.back() == '-') part.pop_back();
+    if (!part.empty() && Lower(part[0])) part[0] = static_cast<char>(part[0] - 'a' + 'A');
+    return part.empty() || part[0] == '-' ? "" : part;
+  }
+  for (char c : Cp437ToUtf8(name)) {
+    if (c == ' ' || c == '\t') {
+      if (!part.empty() && part.back() != ' ') part += ' ';
+    } else {
+      part += std::string_view(":;()[]\"#|").find(c) == std::string_view::npos ? c : '-';
+    }
+  }
+  while (!part.empty() && part.back() == ' ') part.pop_back();
+  return part;
+}
+
+void AppendDate(std::string& out, std::string_view date, const std::string& year, char separator) {
+  const char text[10] = {year[0], year[1], year[2], year[3], separator, date[0], date[1], separator, date[3], date[4]};
   out.append(text, sizeof text);
 }
 
@@ -179,9 +222,9 @@ Money ReadAmount(std::string_view text) {
 
 // One entry as the writers are handed it.
 struct ExportEntry {
-  const uint8_t* record;  // its 58 bytes: the date first, the code at 8
+  EntryView record;
+  std::string_view date;  // MM-DD-YY as written: the record's, or the last day of its month for a day past it
   const CodeAccounts& code;
-  Money amount;
   std::string_view note;  // UTF-8, blanks trimmed
 };
 
@@ -197,6 +240,8 @@ class FormatWriter {
   // An account and the name of its category (empty: none).
   virtual void Account(std::string& out, const std::string& account, const std::string& name) = 0;
   virtual void Transaction(std::string& out, const ExportEntry& entry) = 0;
+  // A line of comment between transactions (the journals have them, CSV has not).
+  virtual void Comment(std::string& out, const std::string& text) { out += "\n; " + text + "\n"; }
 
  protected:
   // For the journals: the comment they begin with, what it holds and how its accounts are named.
@@ -204,16 +249,18 @@ class FormatWriter {
     const Roots roots = RootsOf(settings_.format);
     out += "; " + pw.entryFileName + " exported by purseworth-tool: " + std::to_string(count) +
            " entries, signed total " + total + "\n";
-    out += "; each entry between " + settings_.account + " and its category: " + roots.expenses +
-           "XX for money out, " + roots.income + "XX for money in\n";
+    const char* part = settings_.accountNames ? "NAME" : "XX";
+    out += "; each entry between " + settings_.account + " and its category: " + roots.expenses + part +
+           " for money out, " + roots.income + part + " for money in\n";
   }
   // The category's account and the other one, the category's side first.
   void Postings(std::string& out, const ExportEntry& entry, const char* indent, bool named) const {
-    const uint64_t magnitude = Magnitude(entry.amount);
+    const Money amount = entry.record.amount();
+    const uint64_t magnitude = Magnitude(amount);
     out += indent;
-    out += entry.amount < 0 ? entry.code.expense : entry.code.income;
+    out += amount < 0 ? entry.code.expense : entry.code.income;
     out += "  ";
-    AppendAmount(out, commodity_, entry.amount > 0, magnitude);
+    AppendAmount(out, commodity_, amount > 0, magnitude);
     if (named && !entry.code.name.empty()) {
       out += "  ; ";
       out += entry.code.name;
@@ -222,7 +269,7 @@ class FormatWriter {
     out += indent;
     out += settings_.account;
     out += "  ";
-    AppendAmount(out, commodity_, entry.amount < 0, magnitude);
+    AppendAmount(out, commodity_, amount < 0, magnitude);
     out += '\n';
   }
 
@@ -247,7 +294,7 @@ class LedgerWriter : public FormatWriter {
   }
   void Transaction(std::string& out, const ExportEntry& entry) override {
     out += '\n';
-    AppendDate(out, entry.record, year_, settings_.format == ExportFormat::kLedger ? '/' : '-');
+    AppendDate(out, entry.date, year_, settings_.format == ExportFormat::kLedger ? '/' : '-');
     // the code keeps a note that begins with "*", "!" or "(" from reading as a mark
     out += " (";
     out += entry.code.part;
@@ -278,7 +325,7 @@ class BeancountWriter : public FormatWriter {
   }
   void Transaction(std::string& out, const ExportEntry& entry) override {
     out += '\n';
-    AppendDate(out, entry.record, year_, '-');
+    AppendDate(out, entry.date, year_, '-');
     out += " * ";
     AppendBeancountString(out, entry.note);
     out += '\n';
@@ -292,17 +339,19 @@ class CsvWriter : public FormatWriter {
   using FormatWriter::FormatWriter;
 
   void Header(std::string& out, int64_t, const std::string&) override { out += "date,code,category,amount,note\n"; }
+  void Comment(std::string&, const std::string&) override {}
   void Account(std::string&, const std::string&, const std::string&) override {}
   void Transaction(std::string& out, const ExportEntry& entry) override {
-    AppendDate(out, entry.record, year_, '-');
+    AppendDate(out, entry.date, year_, '-');
     out += ',';
     code_.clear();
-    AppendCp437AsUtf8(code_, TrimmedField(entry.record + 8, 2));
+    AppendCp437AsUtf8(code_, TrimmedField(entry.record.code()));
     AppendCsvField(out, code_);
     out += ',';
     AppendCsvField(out, entry.code.name);
     out += ',';
-    AppendNumber(out, entry.amount < 0, Magnitude(entry.amount));
+    const Money amount = entry.record.amount();
+    AppendNumber(out, amount < 0, Magnitude(amount));
     out += ',';
     AppendCsvField(out, entry.note);
     out += '\n';
@@ -447,34 +496,74 @@ void ExportReader::ReadCsvRow(std::string_view line) {
   tally_.total = AddMoney(tally_.total, value);
 }
 
-ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink) {
-  const std::string year = pw.entryFileName.substr(0, 4);
+namespace {
+
+// The whole records of the entry file, else a DataError naming the record cut short.
+void RefusePartRecord(const std::string& fileName) {
+  const uint64_t size = FileSize(fileName);
+  if (size % kEntrySize == 0) return;
+  throw DataError(RecordName(fileName, static_cast<int64_t>(size / kEntrySize) + 1) + ": only " +
+                  std::to_string(size % kEntrySize) + " of its " + std::to_string(kEntrySize) +
+                  " bytes are in the file (" + std::to_string(size) +
+                  " bytes, not a whole number of records; check lists the year's faults); nothing was exported");
+}
+
+// The accounts of the categories named after their names, made valid for the format.
+void NameAccounts(CodeTable& codes, const std::vector<CategoryRecord>& categories, ExportFormat format) {
+  std::vector<std::pair<uint16_t, std::string>> parts;  // per code, in file order: its name's part
+  std::map<std::string, int> uses;
+  for (const CategoryRecord& category : categories) {
+    const uint16_t key = CodeKeyOf(category.code);
+    if (std::any_of(parts.begin(), parts.end(), [&](auto& p) { return p.first == key; })) continue;
+    const std::string part = NamePart(format, TrimmedField(category.name));
+    const bool letters = std::any_of(part.begin(), part.end(), [](char c) {
+      return Upper(c) || Lower(c) || Digit(c) || static_cast<uint8_t>(c) >= 0x80;
+    });
+    if (!letters) continue;  // a name of no letters keeps its code's account
+    parts.emplace_back(key, part);
+    ++uses[part];
+  }
+  for (auto& [key, part] : parts) {
+    const std::string named = uses[part] > 1 ? part + "-" + CodePart(key) : part;
+    if (ValidAccount(format, RootsOf(format).expenses + named)) codes.NameAccounts(codes.Of(key), named);
+  }
+}
+
+}  // namespace
+
+ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink,
+                       const std::function<void(const std::string&)>& warn) {
+  const std::string& year = pw.openYear;
   const int yearNumber = std::stoi(year);
-  MappedFile file(pw.entryFileName);
-  const int64_t count = RecordCount(file.size(), kEntrySize);
-  const int64_t whole = static_cast<int64_t>(file.size() / kEntrySize);
-  uint8_t lastRecord[kEntrySize];  // a last record cut short reads with zero bytes
-  if (count > whole) file.CopyRecord(whole, kEntrySize, lastRecord);
-  auto record = [&](int64_t k) { return k < whole ? file.data() + k * static_cast<int64_t>(kEntrySize) : lastRecord; };
+  RefusePartRecord(pw.entryFileName);
+  const MappedRecords records(pw.entryFileName, kEntrySize);
+  const int64_t count = records.count();
 
   CodeTable codes(RootsOf(settings.format));
-  for (const CategoryRecord& category : YearCategories()) {
-    CodeAccounts& c = codes.Of(CodeKey(reinterpret_cast<const uint8_t*>(category.code.data())));
+  const std::vector<CategoryRecord> categories = YearCategories();
+  for (const CategoryRecord& category : categories) {
+    CodeAccounts& c = codes.Of(CodeKeyOf(category.code));
     if (c.named) continue;  // lookups take the first category of a code
     c.named = true;
     c.name = Cp437ToUtf8(TrimmedField(category.name));
   }
+  if (settings.accountNames) NameAccounts(codes, categories, settings.format);
   // Every date is checked before a line is written; the pass also finds the
-  // accounts in use and the total the header names.
+  // accounts in use, the days past their month's end, and the total the header names.
   __int128 total = 0;
+  std::map<int64_t, std::string> lastDays;  // per record with a day past its month's end: the day written
   for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = record(k);
-    if (!IsDateOfYear(r, yearNumber))
-      throw DataError(RecordName(pw.entryFileName, k + 1) + ": date \"" +
-                      Cp437ToUtf8(std::string(reinterpret_cast<const char*>(r), 8)) + "\" is not a date of " + year);
-    Money amount = AmountOfRecord(r);
+    const EntryView e(records.record(k));
+    if (!IsDateOfYear(e.date(), yearNumber)) {
+      const std::string lastDay = LastDayInstead(e.date(), yearNumber);
+      if (lastDay.empty())
+        throw DataError(RecordName(pw.entryFileName, k + 1) + ": date \"" + Cp437ToUtf8(e.date()) +
+                        "\" is not a date of " + year);
+      lastDays[k] = lastDay;
+    }
+    const Money amount = e.amount();
     total += amount;
-    CodeAccounts& c = codes.Of(CodeKey(r + 8));
+    CodeAccounts& c = codes.Of(e.codeKey());
     (amount < 0 ? c.usedOut : c.usedIn) = true;
   }
   std::string totalText;
@@ -497,10 +586,18 @@ ExportTally ExportYear(const ExportSettings& settings, const std::function<void(
   }
   std::string note;
   for (int64_t k = count - 1; k >= 0; --k) {  // oldest first, as journals are kept
-    const uint8_t* r = record(k);
+    const EntryView e(records.record(k));
+    std::string_view date = e.date();
+    if (auto shifted = lastDays.find(k); shifted != lastDays.end()) {
+      const std::string said = RecordName(pw.entryFileName, k + 1) + " is dated " + Cp437ToUtf8(e.date()) +
+                               ", a day its month does not have: written as " + shifted->second;
+      writer->Comment(out, said);
+      warn(said);
+      date = shifted->second;
+    }
     note.clear();
-    AppendCp437AsUtf8(note, TrimmedField(r + 18, 40));
-    writer->Transaction(out, {r, codes.Known(CodeKey(r + 8)), AmountOfRecord(r), note});
+    AppendCp437AsUtf8(note, TrimmedField(e.note()));
+    writer->Transaction(out, {e, date, codes.Known(e.codeKey()), note});
     if (out.size() >= kBlock) hand();
   }
   hand();

@@ -18,6 +18,10 @@ struct ExportSettings {
   ExportFormat format = ExportFormat::kHledger;
   std::string account;    // the other side of every entry
   std::string commodity;  // UTF-8; empty: amounts without one
+  // The category accounts named after the categories' names (expenses:Food)
+  // instead of their codes (expenses:FO); two categories of one name keep
+  // their code behind it (expenses:Food-FO), a code without a category its code.
+  bool accountNames = false;
 };
 
 // The other side's account when none is given: assets:cash (Assets:Cash).
@@ -57,6 +61,11 @@ class ExportReader {
 // `sink` in blocks of whole entries. Each block is read back before it is
 // handed on, and what was read back must come to the entry file's record
 // count and SumAmounts, else DataError (the file changed meanwhile, or the
-// export is wrong). A date that is not one of the year's is a DataError
-// before any text is handed on.
-ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink);
+// export is wrong). Before any text is handed on, an entry file that is not
+// a whole number of records, or a date that is not one of the year's, is a
+// DataError naming the record; a date whose day lies past its month's end
+// (02-31-26, which older date prompts let through) is written as the
+// month's last day, with a comment naming the stored date in the journals,
+// and `warn` is handed a line saying so.
+ExportTally ExportYear(const ExportSettings& settings, const std::function<void(std::string_view)>& sink,
+                       const std::function<void(const std::string&)>& warn);

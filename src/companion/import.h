@@ -1,45 +1,45 @@
-// Import of a bank's CSV file: every row becomes an entry of the open year,
-// placed in date order as the program places a new entry; all rows or none.
+// Import of a bank's statement (CSV, OFX or QIF): every transaction becomes
+// an entry of the open year, placed in date order as the program places a
+// new entry; all of them or none. Transactions the year holds already are
+// skipped, and a rules file gives each note its category.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "companion/bank_files.h"
 #include "store/entries.h"
 
-// A date format of the rows: YYYY (or YY), MM and DD once each, any other
-// character standing for itself ("MM/DD/YYYY", "DD.MM.YY"). A month or day
-// between separators may have one digit.
-bool ValidDateFormat(const std::string& pattern);
+enum class BankFormat { kCsv, kOfx, kQif };
 
 struct ImportSettings {
-  std::string csvFile;
-  int dateColumn = 0, amountColumn = 0, noteColumn = 0;  // from 1
-  int codeColumn = 0;                                   // 0: every row gets `code`
-  std::string code;
-  std::string dateFormat = "YYYY-MM-DD";
-  char separator = ',';
-  bool decimalComma = false;  // 1.234,56
-  int skipRows = 0;           // heading rows at the top
+  BankFormat format = BankFormat::kCsv;
+  std::string file;                // "-": standard input
+  CsvLayout csv;                   // kCsv
+  std::string dateOrder = "mdy";   // kQif
+  bool decimalComma = false;       // kQif (kCsv has its own in `csv`)
+  std::string code;                // for rows that no rule and no code column give one; empty: none
+  std::string rulesFile;           // empty: none
+  bool skipOtherYears = false;     // else rows dated outside the year are refused
+  bool allowDuplicates = false;    // else rows the year holds already are skipped
   bool dryRun = false;
 };
 
 struct ImportResult {
-  std::vector<LedgerEntry> entries;  // in the order of the rows
+  std::vector<LedgerEntry> entries;  // those added, in the order of the statement
   std::vector<int64_t> places;       // their record numbers after the import
   std::vector<std::string> refused;  // one message per refused row, naming it
+  int64_t rows = 0;                  // the statement's transactions
   int64_t countBefore = 0;
+  int64_t otherYears = 0;            // rows skipped as dated outside the year
+  int64_t duplicates = 0;            // rows skipped as already in the year
 };
 
-// Reads the rows and turns them into entries. When no row is refused and it
-// is not a dry run, adds them all to the entry file in one crash-safe
-// rewrite; when any is refused, writes nothing. Errors of the files are
-// FileError; a code that is no category is a DataError.
-ImportResult ImportCsv(const ImportSettings& settings);
-
-// An amount as banks write it: a sign or parentheses, a currency sign or
-// code, thousands separators; false when the text is no such amount.
-bool ReadBankAmount(std::string text, bool decimalComma, Money& amount);
-// The year, month and day of a row's date by the format (a two-digit year
-// as it stands); false when the text does not have the format's form.
-bool ReadBankDate(const std::string& pattern, const std::string& text, int& year, int& month, int& day);
+// Reads the statement and turns its rows into entries. When no row is
+// refused and it is not a dry run, adds them to the entry file in one
+// crash-safe rewrite; when any is refused, writes nothing. A row whose
+// date, amount and note equal an entry of the year is skipped: of k equal
+// rows against j equal entries, k - j are added. Errors of the files are
+// FileError; a code or a rules file the year cannot take, and a statement
+// that cannot be read at all, are a DataError.
+ImportResult ImportStatement(const ImportSettings& settings);

@@ -1,10 +1,9 @@
 #include "companion/report_command.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "companion/arguments.h"
-#include "platform/ascii.h"
+#include "companion/codes.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "store/categories.h"
@@ -23,23 +22,26 @@ void RunReport(const ReportCommand& command, int outFd) {
   request.destination = DestinationNamed(command.output);
   const std::vector<CategoryRecord> categories =
       ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
-  // as the picker takes them: the first category of each code
   for (const std::string& code : command.codes) {
-    auto found = std::find_if(categories.begin(), categories.end(),
-                              [&](const CategoryRecord& c) { return c.code == Fit(UpperCase(code), kCodeSize); });
-    if (code.size() > kCodeSize || found == categories.end())
-      throw DataError("code \"" + code + "\" is not a category of " + pw.categoryFileName);
+    std::string why;
+    const CategoryRecord* found = MatchCategory(categories, code, why);
+    if (found == nullptr) throw DataError("code \"" + code + "\" " + why);
+    // a category picked twice would count its entries twice, as the picker knows
+    for (const CategoryRecord& picked : request.categories)
+      if (picked.code == found->code)
+        throw UsageError("--categories names " + code + " twice: its entries would count twice");
     request.categories.push_back(*found);
   }
   if (command.codes.empty()) request.categories = categories;
   const std::string note = TrimLeft(Fit(Cp437(command.note), 76));
-  // the report is written from memory: the scratch files of entries are left out
-  ReportEntries staged = StageReportEntries(request, pw.entryFileName, "", "", command.full);
+  ReportEntries staged = StageReportEntries(request, pw.entryFileName, command.full);
   if (command.output.empty()) {
     ReportOutput out(outFd, "standard output");
+    out.SetEncoding(command.encoding);
     WriteReport(out, request, staged, note);
   } else {
     ReportOutput out(request.destination);
+    out.SetEncoding(command.encoding);
     WriteReport(out, request, staged, note);
   }
 }

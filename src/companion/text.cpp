@@ -1,33 +1,26 @@
 #include "companion/text.h"
 
-#include <array>
 #include <climits>
 
-#include "platform/cp437.h"
-
-std::string_view TrimmedField(const uint8_t* field, size_t width) {
-  auto blank = [](uint8_t c) { return c == ' ' || c == 0; };
-  size_t from = 0, to = width;
+std::string_view TrimmedField(std::string_view field) {
+  auto blank = [](char c) { return c == ' ' || c == 0; };
+  size_t from = 0, to = field.size();
   while (from < to && blank(field[from])) ++from;
   while (to > from && blank(field[to - 1])) --to;
-  return {reinterpret_cast<const char*>(field) + from, to - from};
+  return field.substr(from, to - from);
 }
 
-void AppendCp437AsUtf8(std::string& out, std::string_view text) {
-  static const std::array<std::string, 256> kUtf8 = [] {
-    std::array<std::string, 256> table;
-    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)));
-    return table;
-  }();
-  size_t from = 0;  // runs of plain ASCII are copied whole
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto b = static_cast<uint8_t>(text[i]);
-    if (b >= 0x20 && b < 0x7F) continue;
-    out.append(text.data() + from, i - from);
-    out += kUtf8[b];
-    from = i + 1;
+bool ValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    const size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 2 : (b & 0xF0) == 0xE0 ? 3
+                        : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
   }
-  out.append(text.data() + from, text.size() - from);
+  return true;
 }
 
 size_t Utf8Length(std::string_view text) {

@@ -1,5 +1,5 @@
 // Texts as the tool reads and writes them: fields of code page 437 records
-// written out as UTF-8, and decimal numbers read exactly.
+// trimmed, UTF-8 measured, and decimal numbers read exactly.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,13 +9,10 @@
 
 // A fixed-width field with its blanks (and zero bytes, which show as blanks)
 // removed at both ends.
-std::string_view TrimmedField(const uint8_t* field, size_t width);
-inline std::string_view TrimmedField(const std::string& field) {
-  return TrimmedField(reinterpret_cast<const uint8_t*>(field.data()), field.size());
-}
+std::string_view TrimmedField(std::string_view field);
 
-// Appends code page 437 text as UTF-8 (a zero byte as a blank).
-void AppendCp437AsUtf8(std::string& out, std::string_view text);
+// Whether text is well-formed UTF-8.
+bool ValidUtf8(std::string_view text);
 
 // The number of characters of UTF-8 text.
 size_t Utf8Length(std::string_view text);

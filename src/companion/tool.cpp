@@ -1,17 +1,25 @@
 #include "companion/tool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <set>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 
 #include "companion/arguments.h"
+#include "companion/chart.h"
 #include "companion/check.h"
 #include "companion/export.h"
 #include "companion/import.h"
+#include "companion/init.h"
 #include "companion/report_command.h"
 #include "companion/text.h"
 #include "companion/year.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/terminfo.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/report_files.h"
@@ -19,11 +27,54 @@
 
 namespace {
 
+const std::string kProgram = "purseworth-tool";
+
 void Say(int fd, const std::string& text, const char* name = "standard output") {
   WriteAll(fd, text.data(), text.size(), name);
 }
 
-int RunExport(const Options& options, int outFd, int) {
+// Writes `produce`'s text to standard output for "-", else to the file,
+// replaced whole and only once it is all written.
+void WriteOutput(const std::string& output, int outFd, const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
+  if (output == "-") {
+    produce([&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
+    return;
+  }
+  RefuseDataFile(output);
+  ReplaceFile(output, ScratchNameFor(output), [&](FileWriter& w) {
+    produce([&](std::string_view text) { w.Write(text.data(), text.size()); });
+  });
+}
+
+// Works in a folder for the length of a run, then in the one it was started in again.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    saved_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (saved_ < 0) ThrowErrno(".");
+    if (chdir(folder.c_str()) != 0) {
+      const int error = errno;
+      close(saved_);
+      saved_ = -1;
+      throw FileError(error == ENOENT ? ENOTDIR : error, folder);
+    }
+  }
+  ~InFolder() {
+    if (saved_ < 0) return;
+    if (fchdir(saved_) != 0) {
+      // the run is over; there is nothing left to do in the folder it was started in
+    }
+    close(saved_);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+int RunExport(const Options& options, int outFd, int errFd) {
   ExportSettings settings;
   if (!ParseExportFormat(options.Get("--format"), settings.format))
     throw UsageError("--format must be hledger, ledger, beancount or csv, not \"" + options.Get("--format") + "\"");
@@ -36,48 +87,70 @@ int RunExport(const Options& options, int outFd, int) {
   OpenYear(year);
   ApplyToolSettings();
   settings.commodity = options.Get("--commodity", DefaultCommodity(settings.format, pw.currencyChar));
+  const std::string accounts = options.Get("--accounts", "codes");
+  if (accounts != "codes" && accounts != "names")
+    throw UsageError("--accounts must be codes or names, not \"" + accounts + "\"");
+  settings.accountNames = accounts == "names";
+  auto warn = [&](const std::string& text) { Say(errFd, kProgram + ": " + text + "\n", "standard error"); };
   const bool needed = settings.format == ExportFormat::kBeancount;
   if ((needed && settings.commodity.empty()) ||
       (!settings.commodity.empty() && !ValidCommodity(settings.format, settings.commodity)))
     throw UsageError("the currency character \"" + Cp437ToUtf8(std::string(1, pw.currencyChar)) +
                      "\" is no commodity the format can hold: give --commodity");
-  if (!options.Has("--output")) {
-    ExportYear(settings, [&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
-    return kToolOk;
-  }
-  const std::string output = options.Get("--output");
-  RefuseDataFile(output);
-  ReplaceFile(output, ScratchNameFor(output),
-              [&](FileWriter& w) { ExportYear(settings, [&](std::string_view text) { w.Write(text.data(), text.size()); }); });
+  WriteOutput(options.Get("--output", "-"), outFd, [&](const auto& sink) { ExportYear(settings, sink, warn); });
   return kToolOk;
 }
 
 int RunReportCommand(const Options& options, int outFd, int) {
   ReportCommand command;
   const std::string year = options.Year();
-  command.firstMonth = options.Number("--from", 1, 12);
-  command.lastMonth = options.Number("--to", 1, 12);
+  command.firstMonth = options.Number("--from", 1, 12, 1);
+  command.lastMonth = options.Number("--to", 1, 12, 12);
   if (command.lastMonth < command.firstMonth) throw UsageError("--to must not be before --from");
   const std::string kind = options.Get("--kind");
   if (kind != "summary" && kind != "full") throw UsageError("--kind must be summary or full, not \"" + kind + "\"");
   command.full = kind == "full";
   if (options.Has("--categories")) {
-    std::string list = options.Get("--categories");
-    std::set<std::string> seen;
+    const std::string list = options.Get("--categories");
     for (size_t from = 0; from <= list.size();) {
       size_t comma = std::min(list.find(',', from), list.size());
-      std::string code = list.substr(from, comma - from);
-      if (!seen.insert(UpperCase(code)).second)
-        throw UsageError("--categories names " + code + " twice: its entries would count twice");
-      command.codes.push_back(code);
+      command.codes.push_back(list.substr(from, comma - from));
       from = comma + 1;
     }
   }
   command.note = options.Get("--note");
-  command.output = options.Get("--output");
+  command.output = options.Get("--output", "-");
+  if (command.output == "-") command.output.clear();
+  // text for people when it goes to a terminal; F4's bytes to a file or a pipe
+  const bool terminal = command.output.empty() && IsTerminal(outFd);
+  const std::string encoding = options.Get("--encoding", terminal ? "utf-8" : "cp437");
+  if (encoding != "utf-8" && encoding != "cp437")
+    throw UsageError("--encoding must be utf-8 or cp437, not \"" + encoding + "\"");
+  command.encoding = {encoding == "utf-8", terminal};
   OpenYear(year);
   ApplyToolSettings();
   RunReport(command, outFd);
+  return kToolOk;
+}
+
+int RunChart(const Options& options, int outFd, int) {
+  const std::string year = options.Year();
+  const int firstMonth = options.Number("--from", 1, 12, 1), lastMonth = options.Number("--to", 1, 12, 12);
+  if (lastMonth < firstMonth) throw UsageError("--to must not be before --from");
+  OpenYear(year);
+  ApplyToolSettings();
+  WriteOutput(options.Get("--output", "-"), outFd, [&](const auto& sink) { DrawChart(firstMonth, lastMonth, sink); });
+  return kToolOk;
+}
+
+int RunInit(const Options& options, int outFd, int) {
+  const std::string year = options.Year();
+  const std::string folder = options.operands().empty() ? "." : options.operands()[0];
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw FileError(error.value(), folder);
+  const InFolder in(folder);
+  Say(outFd, InitLedgerFolder(year));
   return kToolOk;
 }
 
@@ -110,58 +183,103 @@ std::string EntryLine(const LedgerEntry& entry, int64_t place) {
   return line + "\n";
 }
 
+// Options that only one format of statement reads.
+void RefuseOptionsOfOtherFormats(const Options& options, const std::string& format, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (options.Has(name)) throw UsageError(name + " is for " + format + " statements");
+}
+
 int RunImport(const Options& options, int outFd, int errFd) {
+  static const std::vector<std::string> kCsvOnly = {"--date-column",   "--amount-column", "--debit-column",
+                                                    "--credit-column", "--note-column",   "--code-column",
+                                                    "--date-format",   "--separator",     "--skip-rows"};
   ImportSettings settings;
   const std::string year = options.Year();
-  settings.csvFile = options.Get("--csv");
-  settings.dateColumn = options.Number("--date-column", 1, 1000);
-  settings.amountColumn = options.Number("--amount-column", 1, 1000);
-  settings.noteColumn = options.Number("--note-column", 1, 1000);
-  settings.codeColumn = options.Number("--code-column", 1, 1000);
-  settings.code = options.Get("--code");
-  settings.dateFormat = options.Get("--date-format", settings.dateFormat);
-  if (!ValidDateFormat(settings.dateFormat))
-    throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + settings.dateFormat + "\"");
-  const std::string separator = options.Get("--separator", ",");
-  if (separator.size() != 1 || separator == "\"") throw UsageError("--separator must be one character other than \"");
-  settings.separator = separator[0];
+  if (options.Has("--csv")) {
+    settings.format = BankFormat::kCsv;
+    settings.file = options.Get("--csv");
+  } else {
+    settings.format = options.Has("--ofx") ? BankFormat::kOfx : BankFormat::kQif;
+    settings.file = options.Get(options.Has("--ofx") ? "--ofx" : "--qif");
+    RefuseOptionsOfOtherFormats(options, "CSV", kCsvOnly);
+  }
+  if (settings.format != BankFormat::kQif) RefuseOptionsOfOtherFormats(options, "QIF", {"--date-order"});
+  if (settings.format == BankFormat::kOfx) RefuseOptionsOfOtherFormats(options, "CSV and QIF", {"--decimal-comma"});
+  CsvLayout& csv = settings.csv;
+  if (settings.format == BankFormat::kCsv) {
+    for (const char* needed : {"--date-column", "--note-column"})
+      if (!options.Has(needed)) throw UsageError("--csv needs " + std::string(needed));
+    const bool one = options.Has("--amount-column"), two = options.Has("--debit-column") && options.Has("--credit-column");
+    if (one == two || (!two && (options.Has("--debit-column") || options.Has("--credit-column"))))
+      throw UsageError("--csv needs either --amount-column or both --debit-column and --credit-column");
+    csv.dateColumn = options.Number("--date-column", 1, 1000);
+    csv.amountColumn = options.Number("--amount-column", 1, 1000);
+    csv.debitColumn = options.Number("--debit-column", 1, 1000);
+    csv.creditColumn = options.Number("--credit-column", 1, 1000);
+    csv.noteColumn = options.Number("--note-column", 1, 1000);
+    csv.codeColumn = options.Number("--code-column", 1, 1000);
+    csv.dateFormat = options.Get("--date-format", csv.dateFormat);
+    if (!ValidDateFormat(csv.dateFormat))
+      throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + csv.dateFormat + "\"");
+    const std::string separator = options.Get("--separator", ",");
+    if (separator.size() != 1 || separator == "\"") throw UsageError("--separator must be one character other than \"");
+    csv.separator = separator[0];
+    csv.decimalComma = options.Has("--decimal-comma");
+    if (csv.decimalComma && csv.separator == ',')
+      throw UsageError("--decimal-comma needs a --separator other than the comma");
+    csv.skipRows = options.Number("--skip-rows", 0, 1000000);
+  }
+  settings.dateOrder = options.Get("--date-order", "mdy");
+  if (settings.dateOrder != "mdy" && settings.dateOrder != "dmy" && settings.dateOrder != "ymd")
+    throw UsageError("--date-order must be mdy, dmy or ymd, not \"" + settings.dateOrder + "\"");
   settings.decimalComma = options.Has("--decimal-comma");
-  if (settings.decimalComma && settings.separator == ',')
-    throw UsageError("--decimal-comma needs a --separator other than the comma");
-  settings.skipRows = options.Number("--skip-rows", 0, 1000000);
+  settings.code = options.Get("--code");
+  settings.rulesFile = options.Get("--rules");
+  if (options.Has("--code") && settings.code.empty()) throw UsageError("--code needs a code");
+  if (csv.codeColumn != 0 && (options.Has("--code") || options.Has("--rules")))
+    throw UsageError("--code-column gives every row its code: give it without --code and --rules");
+  if (csv.codeColumn == 0 && !options.Has("--code") && !options.Has("--rules"))
+    throw UsageError("give --code, --rules or --code-column: the rows need categories");
+  const std::string otherYears = options.Get("--other-years", "refuse");
+  if (otherYears != "refuse" && otherYears != "skip")
+    throw UsageError("--other-years must be refuse or skip, not \"" + otherYears + "\"");
+  settings.skipOtherYears = otherYears == "skip";
+  settings.allowDuplicates = options.Has("--allow-duplicates");
   settings.dryRun = options.Has("--dry-run");
   OpenYear(year);
   ApplyToolSettings();
-  ImportResult result = ImportCsv(settings);
+  ImportResult result = ImportStatement(settings);
   if (!result.refused.empty()) {
     std::string text;
     for (const std::string& why : result.refused) text += why + "\n";
-    text += "nothing was added: " + std::to_string(result.refused.size()) + " of " +
-            std::to_string(result.refused.size() + result.entries.size()) + " rows refused\n";
+    text += "nothing was added: " + std::to_string(result.refused.size()) + " of " + std::to_string(result.rows) +
+            " rows refused\n";
     Say(errFd, text, "standard error");
     return kToolDataError;
   }
   const size_t added = result.entries.size();
   const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
   const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
+  std::string skipped;
+  if (result.duplicates > 0) skipped += "; skipped " + std::to_string(result.duplicates) + " already in " + year;
+  if (result.otherYears > 0) skipped += "; skipped " + std::to_string(result.otherYears) + " dated outside " + year;
   std::string text;
   if (settings.dryRun) {
-    text = pw.entryFileName + ": would add " + count + ", " + after + " then (dry run: nothing changed)\n";
+    text = pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped +
+           " (dry run: nothing changed)\n";
     for (size_t i = 0; i < result.entries.size(); ++i) text += EntryLine(result.entries[i], result.places[i]);
   } else {
-    text = pw.entryFileName + ": added " + count + ", " + after + " now\n";
+    text = pw.entryFileName + ": added " + count + ", " + after + " now" + skipped + "\n";
   }
   Say(outFd, text);
   return kToolOk;
 }
 
-const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help"};
-
-const std::string kProgram = "purseworth-tool";
+const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help", 'h'};
 
 // The general help: the commands and the tool's own options.
 std::string ToolHelp() {
-  std::string text = "Usage: " + kProgram + " COMMAND [OPTIONS]\n\n" +
+  std::string text = "Usage: " + kProgram + " [-C DIR] COMMAND [OPTIONS]\n\n" +
                      Wrap("", Words("Works on the year files of a Purseworth ledger in the current folder."), 0) +
                      "\nCommands:\n";
   size_t widest = 0;
@@ -173,7 +291,8 @@ std::string ToolHelp() {
   }
   text += "\nOptions:\n" + OptionTable(ToolOptions()) + "\n";
   text += Wrap("", Words("'" + kProgram + " help COMMAND' or '" + kProgram +
-                         " COMMAND --help' shows the options of a command."), 0);
+                         " COMMAND --help' shows the options of a command. A FILE given as - is standard input or "
+                         "standard output."), 0);
   return text + "Exit status: 0 done, 1 a fault in the data or a file, 2 a wrong command line.\n";
 }
 
@@ -181,8 +300,8 @@ std::string ToolHelp() {
 std::string CommandHelp(const ToolCommand& command) {
   std::vector<OptionSpec> options = command.options;
   options.push_back(kHelpOption);
-  return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options), 9) + "\n" +
-         Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
+  return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options, command.operand), 9) +
+         "\n" + Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
 }
 
 const ToolCommand* FindCommand(const std::string& name) {
@@ -205,13 +324,16 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"export",
        "write a year as an hledger, ledger or beancount journal, or as CSV",
        "Writes every entry of the year, oldest first, as a transaction between its category's account "
-       "(expenses:XX for money out, income:XX for money in, XX the category code, with the category's name as a "
-       "comment) and one other account. The export reads back what it wrote: its count of entries and signed total "
-       "must equal the entry file's, or it fails.",
-       {{"--year", "YYYY", kRequired, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT"},
-        {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv"},
-        {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output"},
+       "(expenses:XX for money out, income:XX for money in, XX the category code or, with --accounts names, its "
+       "name, and the category's name as a comment) and one other account. The export reads back what it wrote: its "
+       "count of entries and signed total must equal the entry file's, or it fails. A day past its month's end "
+       "(02-31-26) is written as the month's last day, with a comment and a warning.",
+       {{"--year", "YYYY", kOptional, "the year of the files YYYYPWL.DAT and YYYYCATS.DAT (this year)", 'y'},
+        {"--format", "FORMAT", kRequired, "hledger, ledger, beancount or csv", 'f'},
+        {"--output", "FILE", kOptional, "write FILE (replaced whole) instead of standard output", 'o'},
         {"--account", "NAME", kOptional, "the other account (assets:cash; Assets:Cash for beancount)"},
+        {"--accounts", "KIND", kOptional,
+         "the category accounts named by the categories' codes (codes: expenses:FO) or names (names: expenses:Food)"},
         {"--commodity", "NAME", kOptional,
          "the amounts' commodity (the currency character; for beancount USD for $, GBP for \xC2\xA3, JPY for "
          "\xC2\xA5, ESP for \xE2\x82\xA7)"}},
@@ -220,15 +342,27 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write the cash-flow report of a span of months",
        "Writes the cash-flow report that the program writes into a file for the same choices: per category the "
        "money that went out and came in, with shares and bars, the totals, and for the full kind every entry.",
-       {{"--year", "YYYY", kRequired, "the year"},
-        {"--from", "M", kRequired, "the first month, 1 to 12"},
-        {"--to", "M", kRequired, "the last month, 1 to 12"},
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
+        {"--from", "M", kOptional, "the first month, 1 to 12 (1)"},
+        {"--to", "M", kOptional, "the last month, 1 to 12 (12)"},
         {"--kind", "KIND", kRequired, "summary or full"},
         {"--categories", "AB,CD", kOptional, "these categories, in this order (all when not given)"},
         {"--note", "TEXT", kOptional, "the one-line note at the top of the report"},
         {"--output", "FILE", kOptional,
-         "add the report at the end of FILE, as the program does, instead of writing it to standard output"}},
+         "add the report at the end of FILE, as the program does, instead of writing it to standard output", 'o'},
+        {"--encoding", "ENC", kOptional,
+         "utf-8 (LF line ends, no form feed) or cp437 (F4's bytes); utf-8 to a terminal, else cp437"}},
        RunReportCommand},
+      {"chart",
+       "draw the year's cash flow as an SVG picture",
+       "Draws an SVG 1.1 picture, in the program's colours, of the money that came in and went out in each month, "
+       "the totals with the surplus or deficit, and the ten largest expense categories with their shares and amounts; "
+       "its figures are those of the cash-flow report. A web browser shows it.",
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
+        {"--from", "M", kOptional, "the first month, 1 to 12 (1)"},
+        {"--to", "M", kOptional, "the last month, 1 to 12 (12)"},
+        {"--output", "FILE", kOptional, "write FILE.svg (replaced whole) instead of standard output", 'o'}},
+       RunChart},
       {"check",
        "look for faults in the year files and the settings",
        "Reads the year's entry and category files (without --year, those of every year in the folder) and "
@@ -236,27 +370,48 @@ const std::vector<ToolCommand>& ToolCommands() {
        "of records, dates that are not dates of the file's year, entries out of date order, codes with no category, "
        "categories out of code order, and colours and the reminder mode out of range. Changes nothing; the exit "
        "status is 1 when it found a fault.",
-       {{"--year", "YYYY", kOptional, "the year to check"}},
+       {{"--year", "YYYY", kOptional, "the year to check (every year in the folder)", 'y'}},
        RunCheck},
+      {"init",
+       "make a folder a new ledger folder",
+       "Makes DIR (the current folder when none is given) a ledger folder: the year's category file with a starter "
+       "set of everyday categories (every code that standard.mcr posts among them), the year's entry file empty, "
+       "and the files the program ships (pwl.man, aboutpwl.txt, template.mcr, standard.mcr) that it does not have "
+       "yet. A folder that has the year's category file already is refused.",
+       {{"--year", "YYYY", kOptional, "the year of the files (this year)", 'y'}},
+       RunInit,
+       "DIR"},
       {"import",
-       "add the rows of a bank's CSV file as entries",
-       "Adds every row of a bank's CSV file as an entry, each at its place in date order as the program places a "
-       "new entry. A row whose date lies outside the year, or whose date, amount or code cannot be read, is refused "
-       "and named; when any row is refused, nothing is added. The entry file is rewritten once, crash-safely: after "
-       "a failure it holds all the new entries or none.",
-       {{"--year", "YYYY", kRequired, "the year"},
-        {"--csv", "FILE", kRequired, "the CSV file"},
-        {"--date-column", "N", kRequired, "the column of the dates, counted from 1"},
-        {"--amount-column", "N", kRequired, "the column of the amounts (a negative amount is money out)"},
-        {"--note-column", "N", kRequired, "the column of the notes (cut to 40 characters)"},
-        {"--code-column", "N", kOneOf, "the column of the category codes, or"},
-        {"--code", "XX", kOneOf, "one category code for every row"},
+       "add a bank's statement (CSV, OFX or QIF) as entries",
+       "Adds every transaction of a bank's statement as an entry, each at its place in date order as the program "
+       "places a new entry. A transaction whose date, amount and note equal an entry of the year is skipped, so that "
+       "a statement imported twice adds nothing the second time. A row that cannot be read, or whose date lies "
+       "outside the year, is refused and named with the option that would read it; when any row is refused, nothing "
+       "is added. The entry file is rewritten once, crash-safely: after a failure it holds all the new entries or "
+       "none.",
+       {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
+        {"--csv", "FILE", kOneOf, "a CSV file, or"},
+        {"--ofx", "FILE", kOneOf, "an OFX statement (1.x or 2.x; date posted, amount, name and memo), or"},
+        {"--qif", "FILE", kOneOf, "a QIF file (D date, T or U amount, P payee, M memo, ^ end)"},
+        {"--date-column", "N", kOptional, "CSV: the column of the dates, counted from 1"},
+        {"--amount-column", "N", kOptional, "CSV: the column of the amounts (a negative amount is money out), or"},
+        {"--debit-column", "N", kOptional, "CSV: the column of money out and"},
+        {"--credit-column", "N", kOptional, "CSV: the column of money in (an empty cell is 0)"},
+        {"--note-column", "N", kOptional, "CSV: the column of the notes (cut to 40 characters)"},
+        {"--code-column", "N", kOptional, "CSV: the column of the category codes"},
+        {"--rules", "FILE", kOptional,
+         "lines of a code and a POSIX extended regular expression matched against the note ignoring case: the first "
+         "match gives the code"},
+        {"--code", "XX", kOptional, "the category of the rows that no rule gives one"},
         {"--date-format", "FORMAT", kOptional,
-         "YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
-        {"--separator", "C", kOptional, "the character between columns (,)"},
+         "CSV: YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
+        {"--date-order", "ORDER", kOptional, "QIF: the order of the dates' numbers, mdy, dmy or ymd (mdy)"},
+        {"--separator", "C", kOptional, "CSV: the character between columns (,)"},
         {"--decimal-comma", "", kOptional, "amounts are written 1.234,56"},
-        {"--skip-rows", "N", kOptional, "rows at the top to leave out, such as a heading (0)"},
-        {"--dry-run", "", kOptional, "show what would be added and change nothing"}},
+        {"--skip-rows", "N", kOptional, "CSV: rows at the top to leave out, such as a heading (0)"},
+        {"--other-years", "WHAT", kOptional, "rows dated outside the year: refuse (all rows or none) or skip (refuse)"},
+        {"--allow-duplicates", "", kOptional, "add the rows that the year holds already too"},
+        {"--dry-run", "", kOptional, "show what would be added and change nothing", 'n'}},
        RunImport},
   };
   return kCommands;
@@ -264,7 +419,9 @@ const std::vector<ToolCommand>& ToolCommands() {
 
 const std::vector<OptionSpec>& ToolOptions() {
   static const std::vector<OptionSpec> kOptions = {
-      kHelpOption, {"--version", "", Need::kOptional, "show the version"}};
+      {"--directory", "DIR", Need::kOptional, "work in DIR, as if started there", 'C'},
+      kHelpOption,
+      {"--version", "", Need::kOptional, "show the version"}};
   return kOptions;
 }
 
@@ -276,35 +433,43 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
   auto unknown = [&](const std::string& name) {
     return fail("unknown command \"" + name + "\" (" + CommandNames() + "; --help tells more)", kToolUsageError);
   };
-  if (args.empty()) {
-    Say(errFd, ToolHelp(), "standard error");
-    return kToolUsageError;
-  }
-  if (args[0] == "--version") {
-    Say(outFd, kProgram + " " PW_VERSION "\n");
-    return kToolOk;
-  }
-  if (args[0] == kHelpOption.name || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
-    Say(outFd, ToolHelp());
-    return kToolOk;
-  }
-  if (args[0] == "help") {
-    const ToolCommand* command = FindCommand(args[1]);
-    if (command == nullptr) return unknown(args[1]);
-    if (args.size() > 2) return fail("help: name one command", kToolUsageError);
-    Say(outFd, CommandHelp(*command));
-    return kToolOk;
-  }
-  const ToolCommand* command = FindCommand(args[0]);
-  if (command == nullptr) return unknown(args[0]);
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (std::find(rest.begin(), rest.end(), kHelpOption.name) != rest.end()) {
-    Say(outFd, CommandHelp(*command));
-    return kToolOk;
-  }
+  const ToolCommand* command = nullptr;
   try {
-    return command->run(ParseOptions(rest, command->options), outFd, errFd);
+    const Options global = ParseLeadingOptions(args, ToolOptions());
+    const std::vector<std::string>& words = global.operands();
+    if (global.Has("--version")) {
+      Say(outFd, kProgram + " " PW_VERSION "\n");
+      return kToolOk;
+    }
+    if (global.Has("--help") || (words.size() == 1 && words[0] == "help")) {
+      Say(outFd, ToolHelp());
+      return kToolOk;
+    }
+    if (words.empty()) {
+      Say(errFd, ToolHelp(), "standard error");
+      return kToolUsageError;
+    }
+    if (words[0] == "help") {
+      const ToolCommand* named = FindCommand(words[1]);
+      if (named == nullptr) return unknown(words[1]);
+      if (words.size() > 2) return fail("help: name one command", kToolUsageError);
+      Say(outFd, CommandHelp(*named));
+      return kToolOk;
+    }
+    command = FindCommand(words[0]);
+    if (command == nullptr) return unknown(words[0]);
+    std::vector<OptionSpec> specs = command->options;
+    specs.push_back(kHelpOption);
+    const Options options = ParseOptions(std::vector<std::string>(words.begin() + 1, words.end()), specs,
+                                         command->operand);
+    if (options.Has("--help")) {
+      Say(outFd, CommandHelp(*command));
+      return kToolOk;
+    }
+    const InFolder folder(global.Get("--directory"));
+    return command->run(options, outFd, errFd);
   } catch (const UsageError& e) {
+    if (command == nullptr) return fail(std::string(e.what()) + " (--help tells more)", kToolUsageError);
     return fail(command->name + ": " + e.what() + "\n'" + kProgram + " " + command->name + " --help' shows the options",
                 kToolUsageError);
   } catch (const DataError& e) {

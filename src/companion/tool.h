@@ -19,11 +19,12 @@ struct ToolCommand {
   std::string about;    // the paragraph its help begins with
   std::vector<OptionSpec> options;
   int (*run)(const Options& options, int outFd, int errFd);
+  std::string operand = "";  // the one argument it takes besides its options ("DIR"); empty: none
 };
 
 // The subcommands, in the order the help lists them.
 const std::vector<ToolCommand>& ToolCommands();
-// The options of the tool itself, given instead of a command (--help, --version).
+// The options of the tool itself, given before the command (-C, --help, --version).
 const std::vector<OptionSpec>& ToolOptions();
 
 // Runs the tool with its arguments (without the program's name) in the

@@ -28,15 +28,35 @@ std::vector<CategoryRecord> YearCategories() {
   return ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
 }
 
-bool IsDateOfYear(std::string_view date, int year) {
+namespace {
+
+// The month and day of a date MM-DD-YY of the year, the day from 1 to 31; false for any other text.
+bool MonthAndDay(std::string_view date, int year, int& month, int& day) {
   auto digit = [&](int i) { return date[i] >= '0' && date[i] <= '9'; };
   for (int i : {0, 1, 3, 4, 6, 7})
     if (!digit(i)) return false;
   if (date[2] != '-' || date[5] != '-') return false;
   auto two = [&](int i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
-  const int month = two(0), day = two(3);
-  if (two(6) != year % 100 || month < 1 || month > 12 || day < 1) return false;
-  return day <= DaysInMonth(month, year);
+  month = two(0);
+  day = two(3);
+  return two(6) == year % 100 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+}  // namespace
+
+bool IsDateOfYear(std::string_view date, int year) {
+  int month = 0, day = 0;
+  return MonthAndDay(date, year, month, day) && day <= DaysInMonth(month, year);
+}
+
+std::string LastDayInstead(std::string_view date, int year) {
+  int month = 0, day = 0;
+  if (!MonthAndDay(date, year, month, day) || day <= DaysInMonth(month, year)) return "";
+  std::string last(date);
+  const int days = DaysInMonth(month, year);
+  last[3] = static_cast<char>('0' + days / 10);
+  last[4] = static_cast<char>('0' + days % 10);
+  return last;
 }
 
 std::string RecordName(const std::string& fileName, int64_t record) {

@@ -32,8 +32,10 @@ std::vector<CategoryRecord> YearCategories();
 // Whether an entry's date is MM-DD-YY, a real date of `year` whose last two
 // digits are the YY.
 bool IsDateOfYear(std::string_view date, int year);
-// The same for the date at the start of an entry record.
-inline bool IsDateOfYear(const uint8_t* record, int year) { return IsDateOfYear(EntryView(record).date(), year); }
+// For a date MM-DD-YY of `year` whose day lies past its month's end (02-31-26,
+// which older date prompts let through): the month's last day, MM-DD-YY;
+// empty for any other date.
+std::string LastDayInstead(std::string_view date, int year);
 
 // "2026PWL.DAT record 17", as the tool's messages name a record.
 std::string RecordName(const std::string& fileName, int64_t record);

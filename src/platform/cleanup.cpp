@@ -24,3 +24,20 @@ void RemoveFileInProgress() {
   if (haveInProgress) unlink(inProgress);
   haveInProgress = 0;
 }
+
+namespace {
+
+void OnSignal(int sig) {
+  RemoveFileInProgress();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void RemoveFileInProgressOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}

@@ -7,3 +7,7 @@ void SetFileInProgress(const std::string& path);
 void ClearFileInProgress();
 // Removes the file in progress; safe inside a signal handler.
 void RemoveFileInProgress();
+// For a program without a terminal to give back (the command-line tool):
+// SIGINT, SIGTERM and SIGHUP remove the file in progress, then end the
+// program as the signal would have.
+void RemoveFileInProgressOnSignals();

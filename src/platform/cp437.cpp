@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace {
@@ -115,10 +116,27 @@ int DecodeUtf8(std::string_view bytes, char32_t& cp) {
   return len;
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  static const std::array<std::string, 256> kUtf8 = [] {
+    std::array<std::string, 256> table;
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Utf8Of(kTable[c]);
+    return table;
+  }();
+  size_t from = 0;  // runs of plain ASCII are copied whole
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<uint8_t>(text[i]);
+    if (b >= 0x20 && b < 0x7F) continue;
+    out.append(text.data() + from, i - from);
+    out += kUtf8[b];
+    from = i + 1;
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) out += Utf8Of(kTable[static_cast<uint8_t>(c)]);
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 

@@ -25,6 +25,10 @@ std::string Cp437ToUtf8(std::string_view text);
 // the code page lacks and a byte that is not UTF-8 become "?".
 std::string Utf8ToCp437(std::string_view utf8);
 
+// Appends code page 437 text as UTF-8, every byte as its glyph (a zero byte
+// as a blank): the same text as Cp437ToUtf8, made without a string per character.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
 // Converts UTF-8 text (the program's own literals are written in it) to code page 437;
 // characters the code page lacks are dropped.
 std::string Cp437(std::string_view utf8);

@@ -1,6 +1,8 @@
 // Kept apart: <term.h> defines many short macros (lines, columns, bell ...).
 #include "platform/terminfo.h"
 
+#include <unistd.h>
+
 #include <curses.h>
 #include <term.h>
 
@@ -10,3 +12,5 @@ int TerminalColorCount(int fd) {
   int colors = tigetnum(const_cast<char*>("colors"));
   return colors > 0 ? colors : 8;
 }
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }

@@ -211,7 +211,7 @@ void ReportOptions() {
   ReportRequest request;
   const char scope = Answer("AS");
   if (scope == 0) return;
-  // the report's scratch files go however the dialog is left
+  // the selection file goes however the dialog is left
   std::optional<ScratchFile> selection;
   if (scope == 'A') {
     QuestionBox(5, 7);
@@ -227,10 +227,7 @@ void ReportOptions() {
   const char kind = Answer("SF");
   if (kind == 0 || !AskDestination(request.destination)) return;
   request.kind = kind == 'F' ? ReportKind::kFull : ReportKind::kSummary;
-  const ScratchFile income(IncomeFile()), expense(ExpenseFile());
   BuildReport(request);
   // completed or abandoned, the report is over
   if (selection) selection->Remove();
-  income.Remove();
-  expense.Remove();
 }

@@ -47,8 +47,6 @@ void ShowAbandoned(const std::string& message) {
 }  // namespace
 
 std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
-std::string IncomeFile() { return InScratchPath("ic_file.$$$"); }
-std::string ExpenseFile() { return InScratchPath("ex_file.$$$"); }
 
 void BuildReport(const ReportRequest& request) {
   const std::string note = AskForNote();
@@ -57,7 +55,8 @@ void BuildReport(const ReportRequest& request) {
   TheConsole().Flush();
   ReportEntries staged;
   try {
-    staged = StageReportEntries(request, pw.entryFileName, IncomeFile(), ExpenseFile());
+    // a summary needs only the counts and sums
+    staged = StageReportEntries(request, pw.entryFileName, request.kind == ReportKind::kFull);
   } catch (const FileError& e) {
     // sums too large for Money make no report, as they make no total on the main screen
     if (e.code() != kErrOverflow) throw;

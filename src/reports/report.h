@@ -5,10 +5,8 @@
 
 #include "store/report_text.h"
 
-// The screen report file and the report's scratch files, in the scratch path.
+// The screen report file, in the scratch path.
 std::string ScreenReportFile();
-std::string IncomeFile();
-std::string ExpenseFile();
 
 // Asks for the optional note, stages the entries and writes the report. A
 // report that fails while it is written is abandoned with its error shown

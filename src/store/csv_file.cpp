@@ -3,90 +3,145 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/errors.h"
 
-std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<CsvRow> rows;
-  CsvRow row;
-  std::string field;
-  int64_t line = 1;
-  bool quoted = false, rowStarted = false;
-  bool fieldStart = true;  // only a quote that opens a field quotes it
-  auto endRow = [&] {
-    if (rowStarted) {
-      row.fields.push_back(std::move(field));
-      rows.push_back(std::move(row));
-    }
-    row = CsvRow{};
-    field.clear();
-    rowStarted = false;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!rowStarted) {
-      row.line = line;
-      if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {  // an empty line
-        if (c == '\n') ++line;
-        continue;
-      }
-      rowStarted = true;
-    }
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-    } else if (c == '"' && fieldStart) {
-      quoted = true;
-    } else if (c == separator) {
-      row.fields.push_back(std::move(field));
-      field.clear();
-      fieldStart = true;
-      continue;
-    } else if (c == '\n') {
-      ++line;
-      endRow();
-      fieldStart = true;
-      continue;
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      continue;  // the LF ends the row
-    } else {
-      // the rest of a field without quotes, up to a separator or a line end
-      size_t end = i + 1;
-      while (end < text.size() && text[end] != separator && text[end] != '\n' && text[end] != '\r') ++end;
-      field.append(text.data() + i, end - i);
-      i = end - 1;
-    }
-    fieldStart = false;
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+constexpr int kCtrlZ = 0x1A;
+
+}  // namespace
+
+CsvReader::CsvReader(const std::string& fileName, char separator)
+    : name_(fileName == "-" ? "standard input" : fileName), separator_(separator) {
+  if (fileName == "-") {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) ThrowErrno(fileName);
+    ownsFd_ = true;
   }
-  endRow();
-  return rows;
+  buffer_.resize(kBlock);
 }
 
-std::vector<CsvRow> ReadCsvFile(const std::string& fileName, char separator) {
-  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(fileName);
-  std::string text;
-  char buffer[64 * 1024];
+CsvReader::CsvReader(std::string_view text, char separator) : separator_(separator), text_(text), ended_(true) {}
+
+CsvReader::~CsvReader() {
+  if (ownsFd_) close(fd_);
+}
+
+bool CsvReader::Fill() {
+  if (ended_) return false;
   while (true) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = read(fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      throw FileError(err, fileName);
+    if (n < 0) ThrowErrno(name_);
+    if (n == 0) {
+      ended_ = true;
+      return false;
     }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+    text_ = std::string_view(buffer_.data(), static_cast<size_t>(n));
+    return true;
   }
-  close(fd);
-  return ParseCsv(text, separator);
+}
+
+int CsvReader::Peek() {
+  if (text_.empty() && !Fill()) return -1;
+  const int c = static_cast<uint8_t>(text_[0]);
+  if (c == kCtrlZ) {  // the end of a DOS file: nothing behind it is read
+    text_ = {};
+    ended_ = true;
+    return -1;
+  }
+  return c;
+}
+
+int CsvReader::Get() {
+  const int c = Peek();
+  if (c >= 0) text_.remove_prefix(1);
+  return c;
+}
+
+bool CsvReader::Next(CsvRow& row) {
+  if (!started_) {
+    started_ = true;
+    // a byte order mark comes whole in the first block of any file
+    if (text_.empty()) Fill();
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+  }
+  row.fields.clear();
+  row.columns = 0;
+  // empty lines make no rows
+  int c;
+  while ((c = Peek()) == '\n' || c == '\r') {
+    Get();
+    if (c == '\n') ++line_;
+  }
+  if (c < 0) return false;
+  row.line = line_;
+  std::string field;
+  auto keep = [&](int ch) {
+    if (field.size() < kCsvFieldKept) field += static_cast<char>(ch);
+  };
+  auto endField = [&] {
+    if (row.fields.size() < kCsvColumnsKept) row.fields.push_back(std::move(field));
+    ++row.columns;
+    field.clear();
+  };
+  bool fieldStart = true;  // only a quote that opens a field quotes it
+  while (true) {
+    c = Get();
+    if (c < 0 || c == '\n') {
+      endField();
+      if (c == '\n') ++line_;
+      return true;
+    }
+    if (c == '"' && fieldStart) {
+      const int64_t opened = line_;
+      while (true) {
+        c = Get();
+        if (c < 0) {
+          unclosedQuoteLine_ = opened;
+          endField();
+          return true;
+        }
+        if (c == '"' && Peek() == '"') {
+          Get();
+          keep('"');
+        } else if (c == '"') {
+          break;
+        } else {
+          if (c == '\n') ++line_;
+          keep(c);
+        }
+      }
+      fieldStart = false;
+      continue;
+    }
+    if (c == separator_) {
+      endField();
+      fieldStart = true;
+      continue;
+    }
+    if (c == '\r' && Peek() == '\n') continue;  // the LF ends the row
+    keep(c);
+    fieldStart = false;
+    // the rest of the field in the buffer at once, up to a byte that means something
+    size_t n = 0;
+    while (n < text_.size() && text_[n] != separator_ && text_[n] != '\n' && text_[n] != '\r' && text_[n] != kCtrlZ)
+      ++n;
+    field.append(text_.data(), std::min(n, kCsvFieldKept - std::min(field.size(), kCsvFieldKept)));
+    text_.remove_prefix(n);
+  }
+}
+
+std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
+  std::vector<CsvRow> rows;
+  CsvReader reader(text, separator);
+  CsvRow row;
+  while (reader.Next(row)) rows.push_back(row);
+  return rows;
 }

@@ -76,7 +76,7 @@ void SumAmounts(const std::string& fileName, Money& total) {
   __int128 sum = total;
   int64_t count = 0;
   while (const uint8_t* block = reader.NextBlock(count))
-    for (int64_t i = 0; i < count; ++i) sum += AmountOfRecord(block + i * kEntrySize);
+    for (int64_t i = 0; i < count; ++i) sum += EntryView(block + i * kEntrySize).amount();
   if (sum > INT64_MAX || sum < INT64_MIN) throw FileError(kErrOverflow, fileName);
   total = static_cast<Money>(sum);
 }

@@ -26,8 +26,6 @@ std::string TrimLeft(std::string_view text);
 void EncodeEntry(const LedgerEntry& entry, uint8_t* out);
 // The entry a record's 58 bytes hold.
 LedgerEntry DecodeEntry(const uint8_t* in);
-// The amount of a record (EntryView's, for code that holds only the bytes).
-inline Money AmountOfRecord(const uint8_t* record) { return EntryView(record).amount(); }
 
 // The number of days of month 1 to 12 in `year`: February has 29 in a leap year.
 int DaysInMonth(int month, int year);

@@ -2,6 +2,7 @@
 // expense scratch files), the selection file of picked categories, and the
 // report output (a printer port, a file appended to, or the screen report file).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,20 +15,36 @@
 #include "store/money.h"
 #include "store/report_request.h"
 
-// One section of a report (income, or expense with amounts made positive)
-// as its scratch file holds it: for each category of the request in order,
-// the records with its code in entry file order. A code that stands k times
-// among the categories has its records there k times, one block per
-// standing, so the blocks of a code's group are all alike.
-struct ReportSection {
-  std::unique_ptr<uint8_t[]> records;  // the scratch file's bytes
-  int64_t recordCount = 0;
-  std::vector<int64_t> groupFirst;  // per group: its first block's first record (from 0)
-  std::vector<int64_t> groupCount;  // per group: the records of one block
-  std::vector<Money> groupSum;      // per group: the sum of one block
-  Money total = 0;                  // the sum of the scratch file
+// Text written a piece at a time into blocks of some hundred KiB, each
+// filled before the next is begun: a group's item lines.
+class TextBlocks {
+ public:
+  // Room for `size` more bytes at the end, to be written and then taken with Took.
+  char* Room(size_t size);
+  void Took(size_t size) { blocks_.back().used += size; }
+  // The blocks' text, in order.
+  std::vector<std::string_view> Blocks() const;
 
-  const uint8_t* Record(int64_t n) const { return records.get() + n * static_cast<int64_t>(kEntrySize); }
+ private:
+  struct Block {
+    std::unique_ptr<char[]> text;
+    size_t size = 0, used = 0;
+  };
+  std::vector<Block> blocks_;
+};
+
+// One section of a report, income or expense (whose amounts the report
+// writes made positive), per group of the request's categories (the
+// categories of one code). A code that stands k times among the categories
+// is counted k times in the total, as its records stood k times in the
+// scratch file the report was first written from.
+struct ReportSection {
+  std::vector<int64_t> groupCount;  // per group: how many entries it has
+  std::vector<Money> groupSum;      // per group: the sum of its amounts (made positive), counted once
+  // per group: its item lines as the full report writes them, CR LF ended, in entry file order
+  std::vector<TextBlocks> groupLines;
+  Money total = 0;                   // the section's sum, each group counted once per standing
+  std::array<Money, 13> monthSum{};  // per month 1 to 12: its part of `total`
 };
 
 // What a report is built from.
@@ -40,20 +57,29 @@ struct ReportEntries {
 
 // Makes one pass over the entry file, taking the entries whose code is
 // exactly that of a category of the request and whose month (the number its
-// date begins with) lies from the request's first month to its last. Writes
-// the income file (amounts zero or more) and the expense file (amounts below
-// zero, made positive), both started empty, grouped by category in the
-// request's order. The command-line tool, which writes the report from memory
-// alone, names no files (""); without `withRecords` the sections keep only
-// their counts and sums, all a summary needs, and no file is written. Errors
-// are FileError.
-ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile,
-                                 const std::string& incomeFile, const std::string& expenseFile,
-                                 bool withRecords = true);
+// date begins with) lies from the request's first month to its last, into
+// the income section (amounts zero or more) and the expense section (amounts
+// below zero), grouped by category in the request's order. The report's
+// entries are held in memory, as the item lines the full report writes,
+// rather than copied into the income and expense scratch files that only the
+// report read back. Without `withLines` the sections keep only their counts
+// and sums, all a summary needs. An overflow of a section's total is
+// FileError (Overflow) naming the entry file; errors of the file are FileError.
+ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines = true);
 
 // The selection file: 18-byte category records in the order picked.
 void StartSelectionFile(const std::string& fileName);
 void AppendToSelectionFile(const std::string& fileName, const CategoryRecord& record);
+
+// How a report's text is written. As F4 writes it by default: code page 437,
+// lines ended by CR LF, the closing form feed. `utf8`: UTF-8 for people,
+// lines ended by LF, no form feed. `terminal`: the control characters among
+// the text (a note can hold ESC) are written as their glyphs in UTF-8, as the
+// screens show them, so that none reaches a terminal raw.
+struct ReportEncoding {
+  bool utf8 = false;
+  bool terminal = false;
+};
 
 // The report's text, lines ended by CR LF, opened at its first line: a
 // printer port is sent line by line, the screen report file is started
@@ -69,6 +95,8 @@ class ReportOutput {
   ~ReportOutput();
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
+  // Writes the lines from now on in `encoding` (F4's bytes until then).
+  void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
   // Lines each ended by CR LF already.
   void WriteLines(std::string_view lines);
@@ -78,10 +106,13 @@ class ReportOutput {
  private:
   void Open();
   void Send();
+  // Appends one line, without its end, to the buffer in the encoding.
+  void Append(std::string_view line);
   ReportDestination destination_;
   std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
   int fd_ = -1;
   bool opened_ = false;
+  ReportEncoding encoding_;
   std::string buffer_;
 };

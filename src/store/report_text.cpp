@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/console.h"
 #include "store/entries.h"
@@ -20,73 +21,17 @@ int64_t RoundedQuotient(__int128 n, __int128 d) {
   return static_cast<int64_t>(q);
 }
 
-// The 14 characters of the amount field of an amount of zero or more, the
-// same text as FormatAmount, made without allocating, as a full report has
-// one per entry; false when the amount is too wide for the field.
-bool AmountField(Money amount, char* field) {
-  if (amount < 0) return false;
-  // to two decimals, halves away from zero, as FormatAmount rounds
-  auto units = static_cast<uint64_t>(amount);
-  uint64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
-  if (cents > 9'999'999'999u) return false;
-  int at = 13;
-  field[at--] = static_cast<char>('0' + cents % 10);
-  field[at--] = static_cast<char>('0' + cents / 10 % 10);
-  field[at--] = '.';
-  uint64_t whole = cents / 100;
-  for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
-    if (digits > 0 && digits % 3 == 0) field[at--] = ',';
-    field[at--] = static_cast<char>('0' + whole % 10);
-  }
-  while (at >= 0) field[at--] = ' ';
-  return true;
-}
-
-// Appends an item line with its CR LF: the date, the amount, the note.
-void AppendItemLine(std::string& lines, const uint8_t* record) {
-  constexpr size_t kLength = 70;
-  const size_t start = lines.size();
-  lines.resize(start + kLength);
-  char* line = lines.data() + start;
-  const EntryView entry(record);
-  line[0] = ' ';
-  std::memcpy(line + 1, entry.date().data(), kDateSize);
-  line[9] = line[10] = ' ';
-  line[11] = pw.currencyChar;
-  Money amount = entry.amount();
-  if (!AmountField(amount, line + 12)) {
-    lines.resize(start + 12);
-    lines += FormatAmount(amount);
-    lines += "  ";
-    lines += entry.note();
-    lines += "\r\n";
-    return;
-  }
-  line[26] = line[27] = ' ';
-  std::memcpy(line + 28, entry.note().data(), kNoteSize);
-  line[68] = '\r';
-  line[69] = '\n';
-}
-
 std::string Currency() { return std::string(1, pw.currencyChar); }
 
 // The summary of one section: a line per category whose sub total is not zero.
 void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, uint8_t bar) {
-  // A category's records stand in the section's file once per standing of its code.
-  auto subTotal = [&](size_t i) {
-    auto g = static_cast<size_t>(staged.groupOf[i]);
-    return section.groupSum[g] * staged.standings[g];
-  };
   Money largest = 0;
-  for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, subTotal(i));
-  // Shares are counts of 1/10000 of the total, that is percentages with two decimals.
-  int64_t largestShare = 0;
-  if (section.total != 0)  // else the division overflows and is skipped
-    largestShare = RoundedQuotient(static_cast<__int128>(largest) * 10000, section.total);
+  for (size_t i = 0; i < staged.categories.size(); ++i) largest = std::max(largest, SubTotal(staged, section, i));
+  const int64_t largestShare = ReportShare(largest, section.total);
   for (size_t i = 0; i < staged.categories.size(); ++i) {
-    Money sub = subTotal(i);
+    Money sub = SubTotal(staged, section, i);
     if (sub == 0) continue;
-    int64_t share = RoundedQuotient(static_cast<__int128>(sub) * 10000, section.total);
+    int64_t share = ReportShare(sub, section.total);
     int64_t barLength = 0;
     if (largestShare != 0)  // else the division overflows and is skipped
       barLength = RoundedQuotient(static_cast<__int128>(share) * kBarWidth, largestShare);
@@ -100,31 +45,28 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
 
 // Every entry of a section under the heading of its category.
 void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const ReportSection& section) {
-  constexpr size_t kBlock = 256 * 1024;
-  std::string lines;
-  lines.reserve(kBlock + 256);
   for (size_t i = 0; i < staged.categories.size(); ++i) {
     auto g = static_cast<size_t>(staged.groupOf[i]);
-    const int64_t first = section.groupFirst[g], count = section.groupCount[g];
-    if (count == 0) continue;
+    if (section.groupCount[g] == 0) continue;
     out.WriteLine("");
     out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
     out.WriteLine("");
-    for (int copy = 0; copy < staged.standings[g]; ++copy) {
-      for (int64_t n = first; n < first + count; ++n) {
-        AppendItemLine(lines, section.Record(n));
-        if (lines.size() >= kBlock) {
-          out.WriteLines(lines);
-          lines.clear();
-        }
-      }
-    }
-    out.WriteLines(lines);
-    lines.clear();
+    for (int copy = 0; copy < staged.standings[g]; ++copy)
+      for (std::string_view block : section.groupLines[g].Blocks()) out.WriteLines(block);
   }
 }
 
 }  // namespace
+
+Money SubTotal(const ReportEntries& staged, const ReportSection& section, size_t category) {
+  const auto g = static_cast<size_t>(staged.groupOf[category]);
+  return section.groupSum[g] * staged.standings[g];
+}
+
+int64_t ReportShare(Money part, Money total) {
+  if (total == 0) return 0;  // the division overflows and is skipped
+  return RoundedQuotient(static_cast<__int128>(part) * 10000, total);
+}
 
 void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note) {

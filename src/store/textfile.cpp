@@ -67,13 +67,18 @@ size_t CutCharacter(std::string_view bytes) {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& fileName) : fileName_(fileName), buffer_(kBlock) {
+TextReader::TextReader(const std::string& fileName, Encoding encoding) : fileName_(fileName), buffer_(kBlock) {
+  if (encoding == Encoding::kAsStored && fileName == "-") {
+    fd_ = STDIN_FILENO;  // a pipe as often as a file: read once, from the start
+    fileName_ = "standard input";
+    return;
+  }
   fd_ = OpenExistingFile(fileName);
-  utf8_ = IsUtf8Text(fd_, fileName);
+  utf8_ = encoding == Encoding::kCp437 && IsUtf8Text(fd_, fileName);
 }
 
 TextReader::~TextReader() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ > STDIN_FILENO) close(fd_);
 }
 
 bool TextReader::Fill() {

@@ -16,7 +16,11 @@
 // lacks), any other is read as its bytes.
 class TextReader {
  public:
-  explicit TextReader(const std::string& fileName);
+  // How the text is read: as the program reads its own text files (code page
+  // 437, or UTF-8 converted to it), or its bytes as stored, for the bank
+  // files and rules the companion reads ("-" then standing for standard input).
+  enum class Encoding { kCp437, kAsStored };
+  explicit TextReader(const std::string& fileName, Encoding encoding = Encoding::kCp437);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;

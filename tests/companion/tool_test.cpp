@@ -1,5 +1,10 @@
 #include "companion/tool.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,64 +13,20 @@
 #include <set>
 
 #include "companion/arguments.h"
+#include "companion/codes.h"
 #include "companion/export.h"
 #include "companion/import.h"
 #include "companion/text.h"
+#include "platform/cp437.h"
 #include "reports/report.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/ordering.h"
 #include "store/settings.h"
-#include "support/report_fixture.h"
+#include "support/tool_fixture.h"
 #include "version.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The report fixture's year, with the settings the sign-in would read.
-class ToolTest : public ReportTest {
- protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    PersonalSettings settings = DefaultSettings();
-    settings.userName = Fit("Pat Example", 28);
-    settings.lastStartDate = "12-01-2026";
-    SaveSettings(settings);
-    ResetProgramWide();
-  }
-
-  // Runs the tool in the folder; keeps what it wrote to its output and error.
-  int Tool(const std::vector<std::string>& args) {
-    std::FILE* o = std::tmpfile();
-    std::FILE* e = std::tmpfile();
-    int status = RunTool(args, fileno(o), fileno(e));
-    out = Contents(o);
-    err = Contents(e);
-    return status;
-  }
-
-  static std::string Contents(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
-
-  std::string out, err;
-};
-
-std::vector<std::string> ImportArgs(std::vector<std::string> more) {
-  std::vector<std::string> args = {"import",          "--year", "2026", "--csv", "bank.csv", "--date-column", "1",
-                                   "--amount-column", "2",      "--note-column", "3",      "--code-column", "4"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-}  // namespace
 
 TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
   const std::string settings = ReadFileBytes(kSettingsFileName);
@@ -103,7 +64,7 @@ TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
     fs::remove("tool.txt");
   }
   // no scratch file left, and no start-up date stamped
-  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ex_file.$$$ ic_file.$$$ ");
+  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT PERSONAL.DAT ");
   EXPECT_EQ(ReadFileBytes(kSettingsFileName), settings);
 }
 
@@ -127,9 +88,11 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     int status;
     const char* message;  // in the error output
   } cases[] = {
-      {{}, kToolUsageError, "Usage: purseworth-tool COMMAND"},
+      {{}, kToolUsageError, "Usage: purseworth-tool [-C DIR] COMMAND"},
+      {{"-C", "nowhere", "check"}, kToolDataError, "Path not found: nowhere"},
+      {{"--colour", "check"}, kToolUsageError, "unknown option --colour (--help tells more)"},
       {{"sort"}, kToolUsageError, "unknown command \"sort\""},
-      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, check, import;"},
+      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, chart, check, init, import;"},
       {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4"}, kToolUsageError, "report: --kind is required"},
       {{"export", "--year", "26", "--format", "csv"}, kToolUsageError, "--year must be four digits"},
@@ -138,16 +101,24 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
       {{"export", "--year", "2026", "--format", "csv", "--year", "2025"}, kToolUsageError, "--year is given twice"},
       {{"export", "--year", "2026", "--format", "beancount", "--commodity", "$"}, kToolUsageError, "--commodity"},
       {{"report", "--year", "2026", "--from", "5", "--to", "4", "--kind", "full"}, kToolUsageError, "--to must not"},
+      {{"chart", "--from", "5", "--to", "4"}, kToolUsageError, "chart: --to must not be before --from"},
+      {{"chart", "-o", "2026PWL.DAT"}, kToolDataError, "Permission denied: 2026PWL.DAT"},
       {{"report", "--year", "2026", "--from", "0", "--to", "4", "--kind", "full"}, kToolUsageError, "from 1 to 12"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "brief"}, kToolUsageError, "--kind"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "FO,fo"},
        kToolUsageError, "names fo twice"},
-      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
-        "3"},
-       kToolUsageError, "give either --code-column or --code"},
-      {{"import", "--year", "2026", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column",
-        "3", "--code-column", "4", "--code", "FO"},
-       kToolUsageError, "give either --code-column or --code"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column", "3"},
+       kToolUsageError, "give --code, --rules or --code-column"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--note-column", "3",
+        "--code-column", "4", "--code", "FO"},
+       kToolUsageError, "--code-column gives every row its code"},
+      {{"import", "--csv", "x.csv", "--ofx", "x.ofx", "--code", "FO"}, kToolUsageError,
+       "give either --csv or --ofx or --qif"},
+      {{"import", "--csv", "x.csv", "--date-column", "1", "--amount-column", "2", "--debit-column", "2",
+        "--note-column", "3", "--code", "FO"},
+       kToolUsageError, "--csv needs either --amount-column or both --debit-column and --credit-column"},
+      {{"import", "--qif", "x.qif", "--date-column", "1", "--code", "FO"}, kToolUsageError,
+       "--date-column is for CSV statements"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4", "--kind", "full", "--categories", "QQ"},
        kToolDataError, "code \"QQ\" is not a category of 2026CATS.DAT"},
       {{"export", "--year", "2025", "--format", "csv"}, kToolDataError, "File not found: 2025PWL.DAT"},
@@ -173,17 +144,18 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     }
   }
   EXPECT_EQ(Tool({"--help"}), kToolOk);
-  EXPECT_NE(out.find("import   add the rows"), std::string::npos);
-  EXPECT_NE(out.find("  --version   show the version\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("import   add a bank's statement"), std::string::npos) << out;
+  EXPECT_NE(out.find("  -C, --directory DIR   work in DIR, as if started there\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n      --version         show the version\n"), std::string::npos) << out;
   EXPECT_EQ(Tool({"--version"}), kToolOk);
   EXPECT_EQ(out, "purseworth-tool " PW_VERSION "\n");
 }
 
 namespace {
 
-// The options a part of the manual page lists, "--year YYYY" for the tag
-// line ".BI \-\-year " YYYY"" that follows a .TP; the part runs from its
-// heading to the next.
+// The options a part of the manual page lists, "-y, --year YYYY" for the tag
+// line ".BI "\-y, \-\-year " YYYY" that follows a .TP; the part runs from
+// its heading to the next.
 std::set<std::string> PageOptions(const std::string& page, const std::string& heading) {
   std::set<std::string> options;
   size_t at = page.find("\n" + heading + "\n");
@@ -191,11 +163,11 @@ std::set<std::string> PageOptions(const std::string& page, const std::string& he
   const size_t end = std::min(page.find("\n.S", at + 1), page.size());
   for (at = page.find("\n.TP\n", at); at < end; at = page.find("\n.TP\n", at + 1)) {
     std::string tag = page.substr(at + 5, page.find('\n', at + 5) - at - 5);
-    if (tag.rfind(".B \\-\\-", 0) != 0 && tag.rfind(".BI \\-\\-", 0) != 0) continue;
+    if (tag.rfind(".B ", 0) != 0 && tag.rfind(".BI ", 0) != 0) continue;
     std::string option;  // the tag without its macro, backslashes and quotes
     for (char c : tag.substr(tag.find(' ') + 1))
       if (c != '\\' && c != '"' && !(c == ' ' && option.back() == ' ')) option += c;
-    options.insert(option);
+    if (option.rfind("-", 0) == 0) options.insert(option);
   }
   return options;
 }
@@ -206,7 +178,7 @@ TEST(ToolManualPage, ListsEveryDeclaredOption) {
   const std::string page = ReadFileBytes(PW_MAN_DIR "/purseworth-tool.1");
   auto declared = [](const std::vector<OptionSpec>& specs) {
     std::set<std::string> options;
-    for (const OptionSpec& spec : specs) options.insert(spec.Shown());
+    for (const OptionSpec& spec : specs) options.insert(spec.Listed());
     return options;
   };
   EXPECT_EQ(PageOptions(page, ".SH OPTIONS"), declared(ToolOptions()));
@@ -245,15 +217,58 @@ TEST_F(ToolTest, AnHledgerJournal) {
             "    assets:cash  £1234.5678\n");
 }
 
-TEST_F(ToolTest, AnExportWithADateOutsideTheYearWritesNothing) {
+TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
   std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
-  entries[1].date = "11-31-26";
+  entries[1].date = "11-31-26";  // older date prompts let it through
   WriteEntries("2026PWL.DAT", entries);
-  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "ledger"}), kToolDataError);
-  EXPECT_EQ(out, "");
-  EXPECT_NE(err.find("2026PWL.DAT record 2: date \"11-31-26\" is not a date of 2026"), std::string::npos) << err;
-  EXPECT_EQ(Tool({"export", "--year", "2026", "--format", "csv", "--output", "year.csv"}), kToolDataError);
-  EXPECT_FALSE(fs::exists("year.csv"));
+  ASSERT_EQ(Tool({"export", "--format", "ledger"}), kToolOk) << err;
+  EXPECT_NE(out.find("\n; 2026PWL.DAT record 2 is dated 11-31-26, a day its month does not have: written as "
+                     "11-30-26\n\n2026/11/30 (PA) salary november\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(err, "purseworth-tool: 2026PWL.DAT record 2 is dated 11-31-26, a day its month does not have: written "
+                 "as 11-30-26\n");
+  // what no day of the year can stand for is refused, and nothing is written
+  entries[1].date = "11-30-26";
+  WriteEntries("2026PWL.DAT", entries);
+  const std::string cut = ReadFileBytes("2026PWL.DAT") + "xyz";
+  entries[1].date = "13-01-26";
+  WriteEntries("2026PWL.DAT", entries);
+  struct {
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {ReadFileBytes("2026PWL.DAT"), "2026PWL.DAT record 2: date \"13-01-26\" is not a date of 2026"},
+      {cut, "2026PWL.DAT record 11: only 3 of its 58 bytes are in the file (583 bytes, not a whole number of records"},
+  };
+  for (auto& c : cases) {
+    WriteFileBytes("2026PWL.DAT", c.bytes);
+    EXPECT_EQ(Tool({"export", "--format", "ledger"}), kToolDataError);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(Tool({"export", "--format", "csv", "--output", "year.csv"}), kToolDataError);
+    EXPECT_FALSE(fs::exists("year.csv"));
+  }
+}
+
+TEST_F(ToolTest, AccountsNamedAfterTheCategories) {
+  WriteCategories("2026CATS.DAT", {{"CA", Fit("Caf\x82s: out", 16)}, {"SA", Fit("Salary", 16)},
+                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}});
+  WriteEntries("2026PWL.DAT", {Entry("12-24-26", "S2", 100, "b"), Entry("12-23-26", "SA", 100, "a"),
+                               Entry("06-01-26", "XY", -100, "odd"), Entry("03-05-26", "CA", -25000, "coffee"),
+                               Entry("03-04-26", "QQ", -100, "none")});
+  ASSERT_EQ(Tool({"export", "-f", "hledger", "--accounts", "names"}), kToolOk) << err;
+  EXPECT_NE(out.find("account assets:cash\n"
+                     "account expenses:Caf\xC3\xA9s- out  ; Caf\xC3\xA9s: out\n"
+                     "account income:Salary-SA  ; Salary\n"
+                     "account income:Salary-S2  ; Salary\n"
+                     "account expenses:XY  ; !!\n"
+                     "account expenses:QQ\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Tool({"export", "-f", "beancount", "--accounts", "names"}), kToolOk) << err;
+  for (const char* account : {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:QQ"})
+    EXPECT_NE(out.find(std::string("2026-01-01 open ") + account + "\n"), std::string::npos) << account << out;
 }
 
 TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
@@ -296,7 +311,7 @@ TEST_F(ToolTest, TheCheckNamesEveryFault) {
             "2026PWL.DAT: 4 entries\n"
             "  length 235 bytes is not a whole number of 58-byte records (4 and 3 bytes; the program reads 4)\n"
             "  record 2 is newer than record 1: out of date order (F5 re-sorts)\n"
-            "  record 3: date \"02-30-26\" is not a date of 2026\n"
+            "  record 3: date \"02-30-26\" has a day its month does not have (export writes 02-28-26)\n"
             "  record 4: date \"01-15-25\" is not a date of 2026\n"
             "  record 4: code \"QQ\" has no category\n"
             "2026CATS.DAT: 2 categories\n"
@@ -337,99 +352,104 @@ TEST_F(ToolTest, AFolderOfLowerCaseDosNamesIsTheSameLedger) {
   EXPECT_EQ(FolderFiles().find(".DAT"), std::string::npos);  // nothing made under the upper-case names
 }
 
-TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
-  WriteFileBytes("bank.csv",
-                 "Date,Amount,Text,Code\r\n"
-                 "2026-11-02,\"-1,234.50\",\"Rent, December\",HO\r\n"
-                 "2026-03-03,+25,market refund,fo\r\n"
-                 "2026-11-02,2500,salary,PA\r\n");
-  std::vector<LedgerEntry> expected = ReadAllEntries("2026PWL.DAT");
-  WriteEntries("expected.DAT", expected);
-  for (LedgerEntry e : {Entry("11-02-26", "HO", -12345000, "Rent, December"), Entry("03-03-26", "FO", 250000, "market refund"),
-                        Entry("11-02-26", "PA", 25000000, "salary")})
-    InsertEntry("expected.DAT", e);
-  const std::string before = ReadFileBytes("2026PWL.DAT");
-
-  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1", "--dry-run"})), kToolOk) << err;
-  EXPECT_EQ(out,
-            "2026PWL.DAT: would add 3 entries, 13 then (dry run: nothing changed)\n"
-            "  record       4  11-02-26  HO $     -1,234.50  Rent, December\n"
-            "  record      11  03-03-26  FO $         25.00  market refund\n"
-            "  record       2  11-02-26  PA $      2,500.00  salary\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-
-  FailStepAt(1, ENOSPC);  // a full disk as the entry file is rewritten
-  EXPECT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolDataError);
-  FailStepAt(0, 0);
-  EXPECT_NE(err.find("Disk full: 2026PWL.DAT"), std::string::npos) << err;
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-
-  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolOk) << err;
-  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries, 13 now\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), ReadFileBytes("expected.DAT"));
+TEST_F(ToolTest, TheCommandLineAsShellUsersTypeIt) {
+  ASSERT_EQ(Tool({"export", "--year", "2026", "--format", "csv"}), kToolOk) << err;
+  const std::string here = out;
+  // -C works in another folder, as if started there, and leaves this one as it was
+  fs::create_directory("other");
+  for (const char* file : {"2026PWL.DAT", "2026CATS.DAT"}) fs::copy_file(file, std::string("other/") + file);
+  fs::remove("2026PWL.DAT");
+  const fs::path before = fs::current_path();
+  // the year of the system date (12-22-2026) by default; short forms; - for standard output
+  ASSERT_EQ(Tool({"-C", "other", "export", "-f", "csv", "-o", "-"}), kToolOk) << err;
+  EXPECT_EQ(out, here);
+  EXPECT_EQ(fs::current_path(), before);
+  ASSERT_EQ(Tool({"--directory=other", "export", "-fcsv", "-y", "2026", "-o", "year.csv"}), kToolOk) << err;
+  EXPECT_EQ(ReadFileBytes("other/year.csv"), here);
+  EXPECT_EQ(Tool({"-C", "other", "export", "-f", "csv", "-y", "2025"}), kToolDataError);
+  EXPECT_NE(err.find("File not found: 2025PWL.DAT"), std::string::npos) << err;
 }
 
-TEST_F(ToolTest, AnImportWithARefusedRowAddsNothing) {
-  WriteFileBytes("bank.csv",
-                 "12/30/2026,-5,fine,FO\n"
-                 "12/31/2025,-5,last year,FO\n"
-                 "2/29/2026,-5,no such day,FO\n"
-                 "1/2/2026,five,words,FO\n"
-                 "1/2/2026,-5,no category,QQ\n"
-                 "1/2/2026,-5\n");
-  const std::string before = ReadFileBytes("2026PWL.DAT");
-  EXPECT_EQ(Tool(ImportArgs({"--date-format", "MM/DD/YYYY"})), kToolDataError);
-  EXPECT_EQ(err,
-            "bank.csv line 2: date \"12/31/2025\" lies outside 2026\n"
-            "bank.csv line 3: date \"2/29/2026\" is not a date\n"
-            "bank.csv line 4: amount \"five\" is not an amount\n"
-            "bank.csv line 5: code \"QQ\" is not a category of 2026CATS.DAT\n"
-            "bank.csv line 6: has 2 columns, not the 4 asked for\n"
-            "nothing was added: 5 of 6 rows refused\n");
-  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
-  EXPECT_EQ(Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
-                  "--note-column", "3", "--code", "QQ"}),
-            kToolDataError);
-  EXPECT_NE(err.find("code \"QQ\" is not a category"), std::string::npos) << err;
-}
-
-TEST(BankCsv, AmountsAsBanksWriteThem) {
+TEST(Codes, MatchedAsStored) {
+  MakeYearFileNames("2026");
+  const std::vector<CategoryRecord> categories = {
+      {"AU", "Auto"}, {"au", "auction"}, {"FO", "Food"}, {"FO", "Food again"}, {"b1", "lower"}, {"x ", "one letter"}};
   struct {
-    const char* text;
-    bool decimalComma;
-    Money amount;  // -1 stands for "refused"
+    const char* given;
+    const char* found;  // its name, or the reason it finds none
   } cases[] = {
-      {"12.50", false, 125000},       {"-1,234.56", false, -12345600}, {"(45.00)", false, -450000},
-      {"$-3", false, -30000},         {"-$3", false, -30000},          {"+7.1234", false, 71234},
-      {"EUR 1.234,5", true, 12345000}, {"\xE2\x82\xAC 2,00", true, 20000}, {"1,23", false, -1},
-      {"12.34567", false, -1},         {"1,2345.00", false, -1},        {"", false, -1},
-      {"12 apples", false, -1},        {"--3", false, -1},              {"(-3)", false, -1},
+      {"au", "auction"}, {"AU", "Auto"},  {"fo", "Food"}, {"B1", "lower"}, {"x", "one letter"},
+      {"Au", "matches the categories AU and au of 2026CATS.DAT: give it as stored"},
+      {"QQ", "is not a category of 2026CATS.DAT"}, {"FOO", "is not a category of 2026CATS.DAT"},
   };
   for (auto& c : cases) {
-    Money amount = 0;
-    bool read = ReadBankAmount(c.text, c.decimalComma, amount);
-    EXPECT_EQ(read ? amount : -1, c.amount) << c.text;
+    std::string why;
+    const CategoryRecord* found = MatchCategory(categories, c.given, why);
+    EXPECT_EQ(found ? found->name : why, c.found) << c.given;
   }
 }
 
-TEST(BankCsv, DatesByTheirFormat) {
-  struct {
-    const char* format;
-    const char* text;
-    const char* date;  // year-month-day, or "" when refused
-  } cases[] = {
-      {"YYYY-MM-DD", "2026-03-05", "2026-3-5"}, {"MM/DD/YYYY", "3/5/2026", "2026-3-5"},
-      {"DD.MM.YY", "05.03.26", "26-3-5"},       {"YYYYMMDD", "20260305", "2026-3-5"},
-      {"YYYYMMDD", "2026035", ""},              {"YYYY-MM-DD", "2026-03-05 10:00", ""},
-      {"MM/DD/YYYY", "03-05-2026", ""},
-  };
-  for (auto& c : cases) {
-    int year = 0, month = 0, day = 0;
-    bool read = ReadBankDate(c.format, c.text, year, month, day);
-    std::string date;
-    if (read) date = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
-    EXPECT_EQ(date, c.date) << c.format << " " << c.text;
+namespace {
+
+// A pseudo-terminal in raw mode: what the tool writes to `terminal` is read back from `reader`.
+struct Terminal {
+  Terminal() {
+    reader = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(reader, 0);
+    grantpt(reader);
+    unlockpt(reader);
+    terminal = open(ptsname(reader), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(terminal, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
   }
-  EXPECT_FALSE(ValidDateFormat("MM/DD"));
-  EXPECT_FALSE(ValidDateFormat("YYYY-MM-DD-DD"));
+  ~Terminal() {
+    close(terminal);
+    close(reader);
+  }
+  std::string Shown() {
+    std::string text;
+    char buffer[4096];
+    pollfd p{reader, POLLIN, 0};
+    while (poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
+      ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  int reader = -1, terminal = -1;
+};
+
+}  // namespace
+
+TEST_F(ToolTest, AReportForPeopleOrAsF4WritesIt) {
+  const std::vector<std::string> report = {"report", "--kind", "summary", "--note", "\x1b[2Jred"};
+  ASSERT_EQ(Tool(report), kToolOk) << err;
+  const std::string f4 = out;  // to a file or a pipe: F4's bytes, the ESC among them
+  EXPECT_NE(f4.find("\r\n\x1b[2Jred   "), std::string::npos);
+  EXPECT_EQ(f4.substr(f4.size() - 3), "\f\r\n");
+  // as UTF-8: the same text, lines ended by LF, no form feed, the ESC as its glyph ←
+  std::string people;
+  for (size_t at = 0, end; (end = f4.find("\r\n", at)) < f4.size() - 3; at = end + 2)
+    people += Cp437ToUtf8(f4.substr(at, end - at)) + "\n";
+  EXPECT_NE(people.find("\n\xE2\x86\x90[2Jred"), std::string::npos);
+  std::vector<std::string> utf8 = report;
+  utf8.insert(utf8.end(), {"--encoding", "utf-8"});
+  ASSERT_EQ(Tool(utf8), kToolOk) << err;
+  EXPECT_EQ(out, people);
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+  // to a terminal: UTF-8 by default; as code page 437 when asked, but its control characters as glyphs
+  Terminal t;
+  ASSERT_EQ(RunTool(report, t.terminal, t.terminal), kToolOk);
+  EXPECT_EQ(t.Shown(), people);
+  std::vector<std::string> cp437 = report;
+  cp437.insert(cp437.end(), {"--encoding", "cp437"});
+  ASSERT_EQ(RunTool(cp437, t.terminal, t.terminal), kToolOk);
+  std::string shown = f4;
+  shown.replace(shown.find("\x1b"), 1, "\xE2\x86\x90");
+  EXPECT_EQ(t.Shown(), shown);
+  cp437.back() = "latin1";
+  EXPECT_EQ(Tool(cp437), kToolUsageError);
 }

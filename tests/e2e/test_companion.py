@@ -88,8 +88,17 @@ def report_figures(folder):
     return figures
 
 
-def account_code(account):
-    part = account.split(":")[1]
+# the accounts --accounts names gives the categories, for hledger and ledger and for beancount
+NAMED = {code: name for code, name in CATEGORIES}
+NAMED["CA"] = "Cafés"
+BEAN_NAMED = dict(NAMED, CA="Cafes", b1="Lower-case-code")
+
+
+def account_code(account, named=None):
+    part = account.split(":", 1)[1]
+    if named is not None:
+        # a code of no category keeps its code; any other account is not the category's name
+        return {name: code for code, name in named.items()}.get(part, part if part == "QQ" else "not named: " + part)
     return "b1" if part == "X6231" else part
 
 
@@ -103,44 +112,52 @@ def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
         year_total = sum(e[2] for e in entries) // 100
         no_category = sum(e[2] for e in entries if e[1] == "QQ") // 100
 
-        def compare(name, balances, transactions):
+        def compare(name, balances, transactions, named=None):
             check(transactions == len(entries), "%s counts %d transactions, not %d" % (name, transactions, len(entries)))
             check(balances.get("assets:cash") == year_total,
                   "%s: assets:cash %r, the year's total %r" % (name, balances.get("assets:cash"), year_total))
             by_code = {}
             for account, value in balances.items():
                 if account != "assets:cash" and value != 0:
-                    by_code[account_code(account)] = by_code.get(account_code(account), 0) - value
+                    code = account_code(account, named)
+                    by_code[code] = by_code.get(code, 0) - value
             check(by_code.pop("QQ", 0) == no_category, "%s: the entries of no category" % name)
             expected = {c: v for c, v in figures.items() if c not in ("IN", "OUT")}
             check(by_code == expected, "%s's balances by category:\n%r\nthe report's:\n%r" % (name, by_code, expected))
 
-        for name in ("hledger", "ledger", "beancount", "csv"):
-            done = process([TOOL, "export", "--year", "2026", "--format", name, "--output", name + ".txt"], folder)
-            check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
+        for accounts in ("codes", "names"):
+            names = accounts == "names"
+            for name in ("hledger", "ledger", "beancount", "csv"):
+                done = process([TOOL, "export", "--year", "2026", "--format", name, "--accounts", accounts,
+                                "--output", name + ".txt"], folder)
+                check(done.returncode == 0 and done.stderr == b"", "export %s: %r" % (name, done.stderr))
+            what = " (--accounts %s)" % accounts
 
-        out = process(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
-        check(out.returncode == 0, "hledger reads the journal: %s" % out.stderr)
-        balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        stats = process(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
-        count = int([l.split(":")[1].split()[0] for l in stats.splitlines() if l.split(":")[0].strip() == "Transactions"][0])
-        compare("hledger", balances, count)
+            out = process(["hledger", "-f", "hledger.txt", "balance", "-O", "csv", "--no-total"], folder, text=True)
+            check(out.returncode == 0, "hledger reads the journal%s: %s" % (what, out.stderr))
+            balances = {row[0]: cents(row[1]) for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+            stats = process(["hledger", "-f", "hledger.txt", "stats"], folder, text=True).stdout
+            count = int([l.split(":")[1].split()[0] for l in stats.splitlines()
+                         if l.split(":")[0].strip() == "Transactions"][0])
+            compare("hledger" + what, balances, count, NAMED if names else None)
 
-        out = process(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
-                   "%(account)\t%(quantity(display_total))\n"], folder, text=True)
-        check(out.returncode == 0 and out.stderr == "", "ledger reads the journal: %s" % out.stderr)
-        balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
-        postings = process(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
-        compare("ledger", balances, postings // 2)
+            out = process(["ledger", "-f", "ledger.txt", "balance", "--flat", "--no-total", "--empty", "-F",
+                           "%(account)\t%(quantity(display_total))\n"], folder, text=True)
+            check(out.returncode == 0 and out.stderr == "", "ledger reads the journal%s: %s" % (what, out.stderr))
+            balances = {line.split("\t")[0]: cents(line.split("\t")[1]) for line in out.stdout.splitlines()}
+            postings = process(["ledger", "-f", "ledger.txt", "csv", "--empty"], folder, text=True).stdout.count("\n")
+            compare("ledger" + what, balances, postings // 2, NAMED if names else None)
 
-        out = process(["bean-check", "beancount.txt"], folder, text=True)
-        check(out.returncode == 0 and out.stderr == "", "bean-check: %s" % out.stderr)
-        out = process(["bean-query", "-q", "-f", "csv", "beancount.txt",
-                   "select account, sum(number) as total group by account"], folder, text=True)
-        balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
-                    for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
-        postings = process(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder, text=True)
-        compare("beancount", balances, int(postings.stdout.split()[-1]) // 2)
+            out = process(["bean-check", "beancount.txt"], folder, text=True)
+            check(out.returncode == 0 and out.stderr == "", "bean-check%s: %s" % (what, out.stderr))
+            out = process(["bean-query", "-q", "-f", "csv", "beancount.txt",
+                           "select account, sum(number) as total group by account"], folder, text=True)
+            balances = {row[0].strip().replace("Assets:Cash", "assets:cash"): cents(row[1])
+                        for row in csv.reader(io.StringIO(out.stdout)) if row[0] != "account"}
+            postings = process(["bean-query", "-q", "-f", "csv", "beancount.txt", "select count(id)"], folder,
+                               text=True)
+            compare("beancount" + what, balances, int(postings.stdout.split()[-1]) // 2,
+                    BEAN_NAMED if names else None)
 
         with open(os.path.join(folder, "csv.txt"), encoding="utf-8", newline="") as f:
             rows = list(csv.reader(f))
@@ -150,6 +167,42 @@ def test_hledger_ledger_and_beancount_come_to_the_programs_figures():
               "the oldest entry first, names in UTF-8: %r" % rows[1])
         check(any(r[4] == 'say "cheese"' for r in rows) and any(r[4] == "a,b,c" for r in rows),
               "notes with quotes and commas come back whole")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_the_chart_shows_the_reports_figures():
+    need("rsvg-convert")
+    import xml.etree.ElementTree as ElementTree
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        write_year(folder)
+        figures = report_figures(folder)
+        done = process([TOOL, "chart", "-y", "2026", "-o", "chart.svg"], folder)
+        check(done.returncode == 0 and done.stderr == b"", "chart: %r" % done.stderr)
+        svg = ElementTree.parse(os.path.join(folder, "chart.svg")).getroot()
+        ns = {"svg": "http://www.w3.org/2000/svg"}
+        check(svg.get("version") == "1.1", "an SVG 1.1 picture")
+
+        def texts(kind):
+            return [t.text for t in svg.iter("{http://www.w3.org/2000/svg}text") if t.get("class") == kind]
+
+        check([cents(t.split("$")[1]) for t in texts("total-in")] == [figures["IN"]], "the chart's money in: %r" % texts("total-in"))
+        check([cents(t.split("$")[1]) for t in texts("total-out")] == [figures["OUT"]], "the chart's money out: %r" % texts("total-out"))
+        check(sum(cents(t) for t in texts("in-amount")) == figures["IN"] and len(texts("in-amount")) == 12,
+              "the twelve months' money in adds up to the report's")
+        check(sum(cents(t) for t in texts("out-amount")) == figures["OUT"], "the months' money out adds up")
+        code_of = {name: code for code, name in CATEGORIES}
+        code_of["Cafés"] = "CA"
+        ranked = [(code_of[g.find("svg:text[@class='name']", ns).text], cents(g.find("svg:text[@class='amount']", ns).text))
+                  for g in svg.iter("{http://www.w3.org/2000/svg}g") if g.get("class") == "category"]
+        expected = sorted(((c, -v) for c, v in figures.items() if c not in ("IN", "OUT") and v < 0),
+                          key=lambda cv: -cv[1])[:10]
+        check(ranked == expected, "the largest expense categories, the report's sub totals:\n%r\n%r" % (ranked, expected))
+        done = process(["rsvg-convert", "chart.svg", "-o", "chart.png"], folder)
+        png = open(os.path.join(folder, "chart.png"), "rb").read() if done.returncode == 0 else b""
+        check(png[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">I", png[16:20])[0] == int(svg.get("width")),
+              "rsvg-convert draws the chart: %r" % done.stderr)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -261,6 +314,80 @@ def test_an_import_killed_at_any_moment_adds_all_rows_or_none():
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def test_standard_input_and_a_line_of_2_gb():
+    """A statement piped in as -, and a CSV line of 2 GB (a sparse file) read
+    in bounded memory: its row is added, its note cut as every note is."""
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            ")
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        open(entry_file, "wb").close()
+        csv_args = ["--date-column", "1", "--amount-column", "2", "--note-column", "3", "--code", "fo"]
+        done = process([TOOL, "import", "-y", "2026", "--csv", "-"] + csv_args, folder,
+                       input=b"2026-01-05,-1.50,from a pipe\n")
+        check(done.returncode == 0, "import --csv -: %r" % done.stderr)
+        qif = b"!Type:Bank\nD1/6/26\nT-2\nPfrom a pipe too\n^\n"
+        done = process([TOOL, "import", "-y", "2026", "--qif", "-", "--code", "FO"], folder, input=qif)
+        check(done.returncode == 0, "import --qif -: %r" % done.stderr)
+        data = open(entry_file, "rb").read()
+        check(data[:18] == b"01-06-26FO" + struct.pack("<q", -20000) and b"from a pipe".ljust(40) in data,
+              "both statements read from standard input: %r" % data)
+        with open(os.path.join(folder, "long.csv"), "wb") as f:
+            f.write(b"2026-02-01,-3.00,")
+            f.truncate(2 ** 31 + 100)  # the rest of its one line: zero bytes, never written to disk
+        tool = subprocess.Popen([TOOL, "import", "-y", "2026", "--csv", "long.csv"] + csv_args, cwd=folder,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(tool.pid, 0)
+        check(os.waitstatus_to_exitcode(status) == 0, "the import of a line of 2 GB: %r" % tool.stderr.read())
+        peak = usage.ru_maxrss * 1024
+        print("a line of 2 GB read with a peak of %.1f MiB" % (peak / 2 ** 20))
+        check(peak < 256 * 2 ** 20, "the line of 2 GB takes %d MiB" % (peak // 2 ** 20))
+        check(open(entry_file, "rb").read()[:58] == b"02-01-26FO" + struct.pack("<q", -30000) + b" " * 40,
+              "the long line's row is added")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_signal_removes_the_scratch_file():
+    """SIGINT, SIGTERM and SIGHUP while the import writes its scratch file: the
+    file goes with the tool, and the entry file is as before or as after."""
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            ")
+        before = b"".join(b"12-01-26FO" + struct.pack("<q", -100) + b"old".ljust(40) for _ in range(1000000))
+        entry_file = os.path.join(folder, "2026PWL.DAT")
+        with open(entry_file, "wb") as f:
+            f.write(before)
+        with open(os.path.join(folder, "bank.csv"), "w") as f:
+            f.write("2026-03-01,-1.00,row,FO\n")
+        scratch = os.path.join(folder, "2026PWL.$$$")
+        command = [TOOL, "import", "-y", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
+                   "--note-column", "3", "--code-column", "4"]
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            caught = False
+            for _ in range(20):  # until a signal lands while the scratch file is there
+                tool = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                while tool.poll() is None and not os.path.exists(scratch):
+                    pass
+                if tool.poll() is None:
+                    tool.send_signal(sig)
+                status = tool.wait()
+                if status == -sig:
+                    caught = True
+                    check(not os.path.exists(scratch), "%s leaves the scratch file behind" % sig.name)
+                    data = open(entry_file, "rb").read()  # the rename may have come just before the signal
+                    check(data == before or len(data) == len(before) + 58,
+                          "%s: the entry file is as before or as after" % sig.name)
+                    break
+                with open(entry_file, "wb") as f:
+                    f.write(before)
+            check(caught, "%s never landed while the import ran" % sig.name)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_make_install():
     need("man")
     prefix = tempfile.mkdtemp(prefix="pwprefix.")
@@ -311,5 +438,7 @@ def test_make_install():
         shutil.rmtree(prefix, ignore_errors=True)
 
 
-run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_tools_report_is_the_programs,
-    test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none, test_make_install)
+run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_chart_shows_the_reports_figures,
+    test_the_tools_report_is_the_programs,
+    test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
+    test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file, test_make_install)

@@ -48,7 +48,7 @@ def test_a_full_disk_during_a_re_sort():
 
 
 def test_out_of_memory_in_a_report():
-    # the report's copy of its entries does not fit: the error ends the program as a file error does
+    # a full report's copy of its entries does not fit: the error ends the program as a file error does
     with open(BINARY, "rb") as f:
         if b"__asan_init" in f.read():
             return  # AddressSanitizer cannot run under a limit of address space
@@ -69,7 +69,7 @@ def test_out_of_memory_in_a_report():
         t.literal("12")
         t.keys("Enter")
         t.wait_for("(S)ummary or (F)ull report ?", row=15)
-        t.keys("s")
+        t.keys("f")  # a full report holds its entries
         t.wait_for(" Send to... ", row=17)
         t.keys("Up", "Enter")
         t.literal("out.txt")

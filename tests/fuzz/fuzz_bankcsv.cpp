@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "companion/import.h"
+#include "companion/bank_files.h"
 #include "store/csv_file.h"
 #include "store/money.h"
 

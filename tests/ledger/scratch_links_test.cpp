@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kScratchNames[] = {"tempcont.$$$", "temptext.$$$", "tempcats.$$$", "ic_file.$$$", "ex_file.$$$", "temp.$$$"};
+const char* kScratchNames[] = {"tempcont.$$$", "temptext.$$$", "tempcats.$$$", "temp.$$$"};
 
 // A year, a shared scratch folder with a link at every scratch name, each
 // pointing at a file of its own in a folder outside.

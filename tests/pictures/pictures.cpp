@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "companion/tool.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "store/categories.h"
@@ -129,6 +130,46 @@ void Picture(const std::string& out, const std::string& keys) {
   std::printf("%s\n", out.c_str());
 }
 
+// A whole year of the sample's categories, month by month, and its chart
+// as purseworth-tool draws it.
+void Chart(const std::string& out) {
+  std::string folder = (fs::temp_directory_path() / "pwpictures").string();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  ResetProgramWide();
+  {
+    HeadlessConsole console;
+    console.date = "12-22-2026";
+    SampleYear();
+    std::vector<LedgerEntry> entries;
+    auto add = [&](int month, int day, const char* code, Money amount, const char* note) {
+      char date[9];
+      std::snprintf(date, sizeof date, "%02d-%02d-26", month, day);
+      entries.push_back({date, code, amount, Fit(note, 40)});
+    };
+    for (int m = 12; m >= 1; --m) {
+      const Money season = (m <= 2 || m >= 11) ? 600000 : 0;  // heating in the cold months
+      add(m, 28, "UT", -(900000 + season + 10000 * m), "electricity and water");
+      for (int week = 4; week >= 1; --week) add(m, week * 7, "GR", -(700000 + 37000 * ((m * 7 + week) % 9)), "weekly shop");
+      add(m, 15, "SA", 31500000 + (m == 12 ? 15000000 : 0), m == 12 ? "salary and bonus" : "salary");
+      add(m, 10, "CA", -(450000 + 90000 * (m % 4)), "fuel");
+      if (m == 12 || m == 6) add(m, 9, "GI", -(m == 12 ? 4800000 : 1200000), "presents");
+      if (m % 3 == 0) add(m, 8, "IN", 375000, "savings interest");
+      add(m, 5, "RE", -9500000, "rent");
+      if (m == 7) add(m, 3, "CA", -6400000, "new tyres and a service");
+    }
+    std::string bytes(entries.size() * kEntrySize, '\0');
+    for (size_t i = 0; i < entries.size(); ++i) EncodeEntry(entries[i], reinterpret_cast<uint8_t*>(&bytes[i * kEntrySize]));
+    Write("2026PWL.DAT", bytes);
+    RunTool({"chart", "-o", (previous / out).string()}, 1, 2);
+    fs::current_path(previous);
+  }
+  fs::remove_all(folder);
+  std::printf("%s\n", out.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,5 +179,6 @@ int main(int argc, char** argv) {
   // F4: all categories, January to December, a summary, on the screen, no note
   Picture(folder + "/report-on-screen.svg", "<F4>a1<ENTER>12<ENTER>s<DOWN><DOWN><DOWN><ENTER>n");
   Picture(folder + "/setup.svg", "<F10>");
+  Chart(folder + "/chart.svg");
   return 0;
 }

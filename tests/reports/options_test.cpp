@@ -127,16 +127,17 @@ TEST_F(ReportTest, PicksGoToTheSelectionFileOnceEach) {
 }
 
 TEST_F(ReportTest, AReportThatFailsLeavesNoScratchFile) {
-  // one pick: write 1 is its record in the selection file, 2 and 3 are the
-  // income and expense files, 4 the report's text
+  // one pick: write 1 is its record in the selection file, 2 the report's
+  // text (the report's entries are held in memory, in no scratch file)
   struct {
     const char* destination;
     int failWrite;
     bool ends;  // the error ends the program rather than the report
   } cases[] = {
       {"<UP><ENTER>nodir/out.txt<ENTER>", 0, false},
-      {"<UP><UP><ENTER>", 4, false},  // the screen report file
-      {"<UP><ENTER>out.txt<ENTER>", 2, true},
+      {"<UP><UP><ENTER>", 2, false},  // the screen report file
+      {"<UP><ENTER>out.txt<ENTER>", 2, false},
+      {"<UP><ENTER>out.txt<ENTER>", 1, true},  // the selection file, before the report
   };
   for (auto c : cases) {
     FailStepAt(c.failWrite, ENOSPC);
@@ -152,6 +153,7 @@ TEST_F(ReportTest, AReportThatFailsLeavesNoScratchFile) {
     EXPECT_FALSE(waiting) << c.destination;
     EXPECT_EQ(console->beeps, c.ends ? 0 : 1) << c.destination;  // an abandoned report says so
     console->beeps = 0;
+    std::filesystem::remove("out.txt");  // the report's own file keeps what was written
     EXPECT_EQ(FolderFiles(), kYearFiles) << c.destination;
   }
 }

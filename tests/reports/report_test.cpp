@@ -43,7 +43,8 @@ const std::string kColumnHeads = " Category              Sub Total             G
 TEST_F(ReportTest, AFullReportOfAllCategories) {
   // the typed note keeps its trailing blanks up to the field's width
   EXPECT_EQ(Report(Request('F', 1, 12, "out.txt"), "y  Quarterly review<ENTER>"), Golden("full_all.txt"));
-  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT ex_file.$$$ ic_file.$$$ out.txt ");
+  // the entries of the report are held in memory: no income or expense scratch file
+  EXPECT_EQ(FolderFiles(), "2026CATS.DAT 2026PWL.DAT out.txt ");
 }
 
 TEST_F(ReportTest, ASummaryOfPickedCategoriesOverAMonthSpan) {
@@ -52,15 +53,17 @@ TEST_F(ReportTest, ASummaryOfPickedCategoriesOverAMonthSpan) {
   EXPECT_EQ(Report(request), Golden("summary_picked.txt"));
 }
 
-TEST_F(ReportTest, TheScratchFilesHoldTheReportedEntriesByCategory) {
-  Report(Request('S', 1, 12, "out.txt"));
-  std::vector<LedgerEntry> income = ReadAllEntries(IncomeFile()), expense = ReadAllEntries(ExpenseFile());
-  ASSERT_EQ(income.size(), 4u);  // Gifts' zero amount is income
-  EXPECT_EQ(income[0].code, "GI");
-  EXPECT_EQ(income[1].note.substr(0, 15), "salary november");
-  ASSERT_EQ(expense.size(), 5u);
-  EXPECT_EQ(expense[0].code + expense[1].code + expense[2].code + expense[3].code + expense[4].code, "AUAUFOFOHO");
-  EXPECT_EQ(expense[0].amount, 500000);  // made positive
+TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
+  // the categories AU FO GI HO PA XX are groups 0 to 5
+  const ReportEntries staged = StageReportEntries(Request('F', 1, 12, "out.txt"), pw.entryFileName);
+  EXPECT_EQ(staged.income.groupCount, (std::vector<int64_t>{0, 0, 1, 0, 3, 0}));  // Gifts' zero amount is income
+  EXPECT_EQ(staged.expense.groupCount, (std::vector<int64_t>{2, 2, 0, 1, 0, 0}));
+  EXPECT_EQ(staged.expense.groupSum[0], 3500000);  // made positive
+  EXPECT_EQ(staged.expense.monthSum[10], 500000);
+  ASSERT_EQ(staged.expense.groupLines[0].Blocks().size(), 1u);
+  EXPECT_EQ(staged.expense.groupLines[0].Blocks()[0], " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
+                                                 " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n");
+  EXPECT_TRUE(StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false).income.groupLines.empty());
 }
 
 TEST_F(ReportTest, SurplusDeficitOrNeither) {
@@ -200,7 +203,7 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
       {"./2026CATS.DAT", 0, 0, 0, "Permission denied: ./2026CATS.DAT"},
       {"2025pwl.dat", 0, 0, 0, "Permission denied: 2025pwl.dat"},  // any year's, in any letter case
       {"personal.dat", 0, 0, 0, "Permission denied: personal.dat"},
-      {"out.txt", 0, 0, 3, "Disk full: out.txt"},  // writes 1 and 2 are the scratch files
+      {"out.txt", 0, 0, 1, "Disk full: out.txt"},  // the report's text is its first write
   };
   WriteEntries("2025PWL.DAT", {Entry("12-31-25", "FO", -100, "last year")});
   const std::string entries = ReadFileBytes("2026PWL.DAT"), categories = ReadFileBytes("2026CATS.DAT");
@@ -257,5 +260,4 @@ TEST_F(ReportTest, ACodeStandingTwiceInTheSourceCountsTwiceAsItsLoopsDo) {
   EXPECT_EQ(lines[At(lines, " Category: Housing") + 3], rent);
   EXPECT_EQ(lines[home + 2], rent);
   EXPECT_EQ(lines[home + 3], rent);
-  EXPECT_EQ(CountEntries(ExpenseFile()), 3);
 }
