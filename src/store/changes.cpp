@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/lock.h"
 #include "store/textfile.h"
 
 namespace {
@@ -95,6 +96,7 @@ std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
+  const FolderLock lock;
   if (n < 1 || n > CountEntries(fileName)) return;
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
@@ -105,6 +107,7 @@ void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& ent
 }
 
 void RemoveEntry(const std::string& fileName, int64_t n) {
+  const FolderLock lock;
   if (n < 1 || n > CountEntries(fileName)) return;
   RebuildRecords(fileName, kDeleteScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t first, int64_t count) {
@@ -120,6 +123,7 @@ int64_t CountEntriesWithCode(const std::string& fileName, const std::string& cod
 }
 
 void RemoveEntriesWithCode(const std::string& fileName, const std::string& code) {
+  const FolderLock lock;
   const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
@@ -130,6 +134,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {
   const std::string from = Fit(oldCode, kCodeSize), to = Fit(newCode, kCodeSize);
   if (from == to) return;  // the records would come out as they are
+  const FolderLock lock;
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
                    WriteBlockChangingCode(w, block, count, CodeKeyOf(from), &to);
@@ -173,12 +178,14 @@ int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry) {
 }
 
 void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
+  const FolderLock lock;
   std::vector<CategoryRecord> records = AllCategories(fileName);
   records.push_back(record);
   WriteCategoriesInOrder(fileName, std::move(records));
 }
 
 void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecord& record) {
+  const FolderLock lock;
   std::vector<CategoryRecord> records = AllCategories(fileName);
   if (k < 1 || k > static_cast<int64_t>(records.size())) return;
   records[static_cast<size_t>(k - 1)] = record;
@@ -186,6 +193,7 @@ void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecor
 }
 
 CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
+  const FolderLock lock;
   CategoryRecord removed = ReadCategory(fileName, k);
   if (k < 1 || k > CountCategories(fileName)) return removed;
   RebuildRecords(fileName, kRemoveCategoryScratch, kCategorySize,
@@ -196,6 +204,7 @@ CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
 }
 
 void CopyFileBytes(const std::string& from, const std::string& to) {
+  const FolderLock lock;
   ReplaceFile(to, ScratchNameFor(to), [&](FileWriter& w) {
     RecordReader reader(from, 1);  // records of one byte: the file in blocks
     int64_t count = 0;

@@ -4,6 +4,7 @@
 
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "store/lock.h"
 #include "store/money.h"
 
 namespace {
@@ -97,17 +98,20 @@ PersonalSettings DefaultSettings() {
 }
 
 PersonalSettings LoadSettings() {
-  uint64_t size = FileSize(kSettingsFileName);
-  if (size == 0) {
-    PersonalSettings s = DefaultSettings();
-    SaveSettings(s);
-    return s;
+  if (FileSize(kSettingsFileName) == 0) {
+    const FolderLock lock;
+    if (FileSize(kSettingsFileName) == 0) {  // still: no other program wrote it meanwhile
+      PersonalSettings s = DefaultSettings();
+      SaveSettings(s);
+      return s;
+    }
   }
   std::vector<uint8_t> bytes = ReadRecords(kSettingsFileName, kSettingsSize, 1, 1);
   return DecodeSettings(bytes.data(), bytes.size());
 }
 
 void SaveSettings(const PersonalSettings& s) {
+  const FolderLock lock;
   uint8_t record[kSettingsSize];
   EncodeSettings(s, record);
   ReplaceFile(kSettingsFileName, ScratchNameFor(kSettingsFileName),

@@ -16,7 +16,8 @@ namespace {
 std::map<std::string, std::string> FolderBytes() {
   std::map<std::string, std::string> files;
   for (auto& entry : std::filesystem::directory_iterator("."))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    if (!IsLockFile(entry.path().filename().string()))
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }
 
