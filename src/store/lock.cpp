@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/errors.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -45,4 +48,33 @@ FolderLock::~FolderLock() {
   if (--folderLockHolders > 0) return;
   close(folderLockFd);  // lets go of the lock
   folderLockFd = -1;
+}
+
+SessionLock::SessionLock() {
+  const int fd = OpenLockFile(kSessionFileName);
+  if (fd < 0) return;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Written in place, never replaced: a new file would not carry the lock.
+    // The number only informs; a file this program may not write goes without it.
+    const std::string pid = std::to_string(ProcessId()) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+      const ssize_t written = pwrite(fd, pid.data(), pid.size(), 0);
+      (void)written;
+    }
+    fd_ = fd;
+    return;
+  }
+  if (errno != EWOULDBLOCK) {
+    close(fd);
+    return;
+  }
+  heldByAnother_ = true;
+  char text[24] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  close(fd);
+  if (n > 0) holder_ = std::strtol(text, nullptr, 10);
+}
+
+SessionLock::~SessionLock() {
+  if (fd_ >= 0) close(fd_);
 }

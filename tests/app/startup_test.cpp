@@ -1,10 +1,15 @@
 // Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 
 #include "app/program.h"
+#include "store/fileio.h"
 #include "store/globals.h"
+#include "store/lock.h"
 #include "store/settings.h"
 #include "support/harness.h"
 
@@ -176,4 +181,30 @@ TEST_F(StartupTest, TheHideKeySignsInAgain) {
   console->AddKeys("9<ENTER>hx");
   RunProgram();
   EXPECT_EQ(Cols(12, 26, 40), "passcode please");
+}
+
+TEST_F(StartupTest, ASecondProgramOnTheFolderAsksBeforeTheSignIn) {
+  WriteSettings(0, 0, "11-01-2026");
+  WriteEntries("2026PWL.DAT", {Entry("12-01-26", "FO", -100, "kept")});
+  const std::string settings = ReadFileBytes("PERSONAL.DAT");
+  std::optional<SessionLock> other(std::in_place);  // the program already running here
+  ASSERT_FALSE(other->heldByAnother());
+  const std::string asked = "This ledger is open in another Purseworth (process " + std::to_string(getpid()) + ").";
+  for (const char* no : {"n", "N", "<ESC>", "<ENTER>"}) {
+    console->AddKeys(no);
+    EXPECT_EQ(RunProgram(), 0) << no;
+    EXPECT_FALSE(waiting) << no;
+    EXPECT_EQ(ReadFileBytes("PERSONAL.DAT"), settings) << no << ": nothing written";
+    EXPECT_FALSE(FileExists("2026CATS.DAT")) << no;
+  }
+  RunProgram();
+  EXPECT_EQ(Cols(11, 11, 10 + static_cast<int>(asked.size())), asked);
+  EXPECT_EQ(Cols(13, 30, 50), "Open it anyway? (y/N)");
+  console->AddKeys("y");
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
+  // once the other program has ended, nothing is asked
+  other.reset();
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
 }

@@ -152,7 +152,7 @@ def write_file(folder, name, data):
 
 
 # the folder's lock files, which stay once made and hold no data
-LOCK_FILES = ("purseworth.lock",)
+LOCK_FILES = ("purseworth.lock", "purseworth.pid")
 
 
 def folder_files(folder):

@@ -3,7 +3,8 @@ and the program adding entries while imports run, each sent SIGKILL at
 random moments (fixed seed). Every change reported as done (an import's
 "added", an entry the program shows after saving it) is in the entry file
 afterwards; a change cut off is there whole or not at all; nothing else is
-lost."""
+lost. A second full-screen program on the folder asks before it signs in,
+and a killed program lets go of the folder."""
 import collections
 import os
 import random
@@ -153,4 +154,29 @@ def test_the_program_and_imports():
     shutil.rmtree(folder, ignore_errors=True)
 
 
-run(test_two_imports_at_once, test_the_program_and_imports)
+def test_a_second_program_asks_first():
+    folder = make_folder()
+    first = start(folder)
+    try:
+        pid = first.program_pid()
+        before = {n: read_file(folder, n) for n in os.listdir(folder)}
+        second = Terminal(BINARY, folder=folder)
+        try:
+            second.wait_for("This ledger is open in another Purseworth (process %d)." % pid, row=11)
+            second.wait_for("Open it anyway? (y/N)", row=13)
+            second.keys("n")
+            check(second.wait_exit() == 0, "no: exit status 0")
+        finally:
+            second.tmux("kill-server")
+        check({n: read_file(folder, n) for n in os.listdir(folder)} == before, "no: nothing written")
+        os.kill(pid, signal.SIGKILL)
+        first.wait_exit()
+        third = start(folder)  # nothing asked: the killed program let go
+        third.quit()
+        third.tmux("kill-server")
+    finally:
+        first.tmux("kill-server")
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+run(test_two_imports_at_once, test_the_program_and_imports, test_a_second_program_asks_first)

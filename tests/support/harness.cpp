@@ -111,7 +111,7 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
   return ReadEntries(fileName, 1, CountEntries(fileName));
 }
 
-bool IsLockFile(const std::string& name) { return name == kLockFileName; }
+bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
 
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
