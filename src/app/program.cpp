@@ -9,6 +9,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/intent.h"
 #include "store/lock.h"
 
 namespace {
@@ -34,7 +35,7 @@ void EndWithTheScreenCleared() {
 void StartANewYear(int year) {
   if (FileExists(pw.entryFileName) || FileExists(pw.categoryFileName)) return;
   const std::string earlier = LatestEarlierCategoryFile(year);
-  if (!earlier.empty()) CopyFileBytes(earlier, pw.categoryFileName);
+  if (!earlier.empty()) MakeYearFiles(earlier, pw.categoryFileName, pw.entryFileName);
 }
 
 }  // namespace
@@ -51,6 +52,7 @@ int Main(const std::string& commandLine) {
     }
     ClearScreen();
   }
+  CompleteUnfinishedChange();
   const std::string yearText = TheConsole().SystemDate().substr(6, 4);
   MakeYearFileNames(yearText);
   StartANewYear(std::stoi(yearText));

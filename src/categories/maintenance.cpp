@@ -87,10 +87,8 @@ void EditCategory() {
   DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kInfoFg), Color(kInfoBg)});
   std::string name = old.name, code = old.code;
   AskNameAndCode(name, code);
-  code = Trim(code);
-  RewriteCategory(pw.categoryFileName, k, CategoryRecord{Fit(code, 2), Fit(name, 16)});
   DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
-  RecodeEntries(old.name, old.code, name, code);
+  RecodeEntries(k, old, CategoryRecord{Fit(Trim(code), 2), Fit(name, 16)});
 }
 
 void RemoveCategory() {
@@ -117,23 +115,22 @@ void RemoveCategory() {
   RemoveCategoryEntries(removed.name, removed.code);
 }
 
-void RecodeEntries(const std::string& oldName, const std::string& oldCode, const std::string& newName,
-                   const std::string& newCode) {
-  (void)newName;
-  const int64_t found = CountEntriesWithCode(pw.entryFileName, oldCode);
+void RecodeEntries(int64_t k, const CategoryRecord& old, const CategoryRecord& edited) {
+  const int64_t found = CountEntriesWithCode(pw.entryFileName, old.code);
   if (found == 0) {
-    WriteAt(13, 62, Fit(oldCode, 2) + " " + oldName);
+    WriteAt(13, 62, Fit(old.code, 2) + " " + old.name);
     WriteAt(14, 62, "not found...");
-    Pause(2);
-    return;
+  } else {
+    WriteAt(13, 62, PlainNumber(found));
+    WriteAt(14, 62, "entries found...");
+    WriteAt(16, 62, "Please wait...");
   }
-  WriteAt(13, 62, PlainNumber(found));
-  WriteAt(14, 62, "entries found...");
-  WriteAt(16, 62, "Please wait...");
   TheConsole().Flush();  // shown while a large file is rewritten
-  RecodeEntryFile(pw.entryFileName, oldCode, newCode);
-  WriteAt(18, 62, "Done!");
-  Beep();
+  RecodeCategory(pw.categoryFileName, k, edited, pw.entryFileName);
+  if (found != 0) {
+    WriteAt(18, 62, "Done!");
+    Beep();
+  }
   Pause(2);
 }
 
@@ -149,7 +146,7 @@ void RemoveCategoryEntries(const std::string& name, const std::string& code) {
   WriteAt(19, 62, "entries found");
   WriteAt(20, 62, "Please wait...");
   TheConsole().Flush();  // shown while a large file is rewritten
-  RemoveEntriesWithCode(pw.entryFileName, code);
+  RemoveEntriesOfRemovedCategory(pw.categoryFileName, pw.entryFileName, code);
   WriteAt(22, 62, "Done!");
   Beep();
   Pause(2);

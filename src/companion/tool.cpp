@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/intent.h"
 #include "store/report_files.h"
 #include "version.h"
 
@@ -303,7 +304,9 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
     return kToolOk;
   }
   try {
-    return command->run(ParseOptions(rest, command->options), outFd, errFd);
+    const Options options = ParseOptions(rest, command->options);
+    CompleteUnfinishedChange();  // what a program cut off at a change of two files left to do
+    return command->run(options, outFd, errFd);
   } catch (const UsageError& e) {
     return fail(command->name + ": " + e.what() + "\n'" + kProgram + " " + command->name + " --help' shows the options",
                 kToolUsageError);

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/intent.h"
 #include "store/lock.h"
 #include "store/textfile.h"
 
@@ -74,19 +75,29 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
-// Writes the categories in ascending order of their upper-cased codes, equal
-// codes in the order they have: what the exchange passes of SortCategories give.
-void WriteCategoriesInOrder(const std::string& fileName, std::vector<CategoryRecord> records) {
+// The bytes of a category file of these records in ascending order of their
+// upper-cased codes, equal codes in the order they have: what the exchange
+// passes of SortCategories give.
+std::string CategoriesInOrder(std::vector<CategoryRecord> records) {
   std::stable_sort(records.begin(), records.end(), [](const CategoryRecord& a, const CategoryRecord& b) {
     return CategoryOrderKey(a.code) < CategoryOrderKey(b.code);
   });
-  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
-    uint8_t bytes[kCategorySize];
-    for (const CategoryRecord& r : records) {
-      EncodeCategory(r, bytes);
-      w.Write(bytes, kCategorySize);
-    }
-  });
+  std::string bytes(records.size() * kCategorySize, '\0');
+  for (size_t i = 0; i < records.size(); ++i)
+    EncodeCategory(records[i], reinterpret_cast<uint8_t*>(&bytes[i * kCategorySize]));
+  return bytes;
+}
+
+void ReplaceWithBytes(const std::string& fileName, const std::string& bytes) {
+  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) { w.Write(bytes.data(), bytes.size()); });
+}
+
+std::string BytesOf(const std::string& fileName) {
+  std::string bytes;
+  RecordReader reader(fileName, 1);  // records of one byte: the file in blocks
+  int64_t count = 0;
+  while (const uint8_t* block = reader.NextBlock(count)) bytes.append(reinterpret_cast<const char*>(block), count);
+  return bytes;
 }
 
 std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
@@ -181,15 +192,38 @@ void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
   const FolderLock lock;
   std::vector<CategoryRecord> records = AllCategories(fileName);
   records.push_back(record);
-  WriteCategoriesInOrder(fileName, std::move(records));
+  ReplaceWithBytes(fileName, CategoriesInOrder(std::move(records)));
 }
 
-void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecord& record) {
+void RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& record,
+                    const std::string& entryFile) {
   const FolderLock lock;
-  std::vector<CategoryRecord> records = AllCategories(fileName);
+  std::vector<CategoryRecord> records = AllCategories(categoryFile);
   if (k < 1 || k > static_cast<int64_t>(records.size())) return;
+  const std::string oldCode = records[static_cast<size_t>(k - 1)].code;
   records[static_cast<size_t>(k - 1)] = record;
-  WriteCategoriesInOrder(fileName, std::move(records));
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .categories = CategoriesInOrder(std::move(records)),
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kRecode,
+                  .code = oldCode,
+                  .newCode = record.code});
+}
+
+void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::string& entryFile,
+                                    const std::string& code) {
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kRemoveCode,
+                  .code = code});
+}
+
+void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile) {
+  const FolderLock lock;
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .categories = BytesOf(fromCategories),
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kCreate});
 }
 
 CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {

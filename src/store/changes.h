@@ -46,8 +46,22 @@ int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry);
 // (SortCategories), both in one replacement.
 void AppendCategory(const std::string& fileName, const CategoryRecord& record);
 
-// Category k rewritten at its number, then the file put in code order, in one replacement.
-void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecord& record);
+// Category k given `record`, the file put in code order, and every entry
+// with k's old code given the new one: one change of both files
+// (ChangeTwoFiles), so that the entries never keep a code their category
+// left.
+void RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& record,
+                    const std::string& entryFile);
+
+// Every entry with this code removed, through "tempfile.$$$", once its
+// category is gone from the category file: done as a change of both files,
+// so that a cut leaves the entries to go at the next start.
+void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::string& entryFile,
+                                    const std::string& code);
+
+// A new year's pair as one change of both files: its category file a copy of
+// `fromCategories`, its entry file made, empty, when missing.
+void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile);
 
 // Category k removed, the others kept in order, through "tempkeys.$$$";
 // returns the removed record.

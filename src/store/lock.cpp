@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "store/intent.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ FolderLock::FolderLock() {
       throw FileError(error, kLockFileName);
     }
     folderLockFd = fd;
+    CompleteUnfinishedChangeLocked();
   } catch (...) {
+    if (folderLockFd >= 0) close(folderLockFd);
+    folderLockFd = -1;
     --folderLockHolders;
     throw;
   }

@@ -14,7 +14,9 @@ inline constexpr const char* kSessionFileName = "purseworth.pid";
 // Holds the folder's lock while it lives: every change of a data file holds
 // one from the moment it reads what it changes until its rename is done, and
 // waits while another program's change holds it. A holder made while another
-// lives in this program shares that one's lock.
+// lives in this program shares that one's lock. The first holder, once it
+// holds the lock, completes a change of two files left half-done
+// (CompleteUnfinishedChange).
 class FolderLock {
  public:
   FolderLock();

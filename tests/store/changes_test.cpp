@@ -6,6 +6,7 @@
 #include "store/changes.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/intent.h"
 #include "support/faults.h"
 #include "support/harness.h"
 
@@ -82,13 +83,16 @@ TEST_F(ChangesTest, EntriesOfACodeCountedCopiedFoundRemovedAndRecoded) {
   EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"four/ab"}));
 }
 
-TEST_F(ChangesTest, CategoriesAddedAndRewrittenInCodeOrderRemovedInPlace) {
+TEST_F(ChangesTest, CategoriesAddedAndRecodedInCodeOrderRemovedInPlace) {
   WriteCategories("c.dat", {{"AB", "Alpha"}, {"FO", "Food"}, {"SA", "Salary"}});
   AppendCategory("c.dat", {"fo", "Second food"});
   AppendCategory("c.dat", {"  ", ""});
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "ABAlpha", "FOFood", "foSecond food", "SASalary"}));
-  RewriteCategory("c.dat", 2, {"ZZ", "Last"});
+  WriteEntries("e.dat", Mixed());
+  RecodeCategory("c.dat", 2, {"ZZ", "Last"}, "e.dat");
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "FOFood", "foSecond food", "SASalary", "ZZLast"}));
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/ZZ", "two/CD", "three/ZZ", "four/ab", "five/CD"}));
+  EXPECT_FALSE(FileExists(kIntentFileName));
   CategoryRecord removed = RemoveCategoryRecord("c.dat", 2);
   EXPECT_EQ(removed.code + Trim(removed.name), "FOFood");
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "foSecond food", "SASalary", "ZZLast"}));
@@ -127,6 +131,10 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
     for (int i = 0; i < 5000; ++i) records.push_back({std::string(1, static_cast<char>('A' + i % 26)) + "X", "n"});
     WriteCategories("2026CATS.DAT", records);
   };
+  auto year = [&] {  // a category of the entries' codes: AB, the second
+    entries();
+    WriteCategories("2026CATS.DAT", {{"CD", "Charlie"}, {"AB", "Alpha"}, {"EF", "Echo"}});
+  };
   struct {
     const char* what;
     std::function<void()> setup, operation;
@@ -136,7 +144,11 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
       {"remove entries", entries, [] { RemoveEntriesWithCode("2026PWL.DAT", "CD"); }},
       {"recode", entries, [] { RecodeEntryFile("2026PWL.DAT", "AB", "EF"); }},
       {"add category", categories, [] { AppendCategory("2026CATS.DAT", {"MM", "new"}); }},
-      {"edit category", categories, [] { RewriteCategory("2026CATS.DAT", 3, {"ZZ", "new"}); }},
+      {"edit category and recode its entries", year,
+       [] { RecodeCategory("2026CATS.DAT", 2, {"ZZ", "new"}, "2026PWL.DAT"); }},
+      {"remove a removed category's entries", year,
+       [] { RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "AB"); }},
+      {"make a new year's files", categories, [] { MakeYearFiles("2026CATS.DAT", "2027CATS.DAT", "2027PWL.DAT"); }},
       {"remove category", categories, [] { RemoveCategoryRecord("2026CATS.DAT", 3); }},
       {"copy a year's categories", [&] { categories(); WriteFileBytes("2027CATS.DAT", ""); },
        [] { CopyFileBytes("2026CATS.DAT", "2027CATS.DAT"); }},

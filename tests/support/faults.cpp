@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/intent.h"
 #include "support/harness.h"
 
 namespace {
@@ -48,6 +49,7 @@ void FailEachStep(const std::function<void()>& setup, const std::function<void()
       EXPECT_EQ(e.Description(), "Disk full");
     }
     FailStepAt(0, 0);
+    CompleteUnfinishedChange();
     const auto now = FolderBytes();
     EXPECT_TRUE(now == before || now == after) << "step " << k << " of " << steps;
   }
