@@ -37,10 +37,20 @@ void HeadlessConsole::AddKey(Key key) { script_.push_back(Event{key, 0}); }
 
 void HeadlessConsole::AddPollGap(int polls) { script_.push_back(Event{Key{}, polls}); }
 
+void HeadlessConsole::AddAction(std::function<void()> action) { script_.push_back(Event{Key{}, 0, std::move(action)}); }
+
+void HeadlessConsole::RunActions() {
+  while (!script_.empty() && script_.front().action) {
+    const std::function<void()> action = std::move(script_.front().action);
+    script_.pop_front();
+    action();
+  }
+}
+
 size_t HeadlessConsole::KeysLeft() const {
   size_t n = 0;
   for (const Event& e : script_)
-    if (e.pollGap == 0) ++n;
+    if (e.pollGap == 0 && !e.action) ++n;
   return n;
 }
 
@@ -63,6 +73,7 @@ void HeadlessConsole::Flush() { ++flushes; }
 void HeadlessConsole::Tick() {}
 
 bool HeadlessConsole::KeyPressed() {
+  RunActions();
   while (!script_.empty()) {
     Event& e = script_.front();
     if (e.pollGap == 0) return true;
@@ -75,7 +86,9 @@ bool HeadlessConsole::KeyPressed() {
 
 Key HeadlessConsole::ReadKey() {
   Flush();
+  RunActions();
   while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
+  RunActions();
   if (script_.empty()) {
     if (onScriptEnd) onScriptEnd();
     throw ScriptExhausted();

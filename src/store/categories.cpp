@@ -43,7 +43,7 @@ void SortCategories() {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.
   const std::string& fileName = pw.categoryFileName;
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   std::vector<uint8_t> records;
   int64_t n;
   {

@@ -107,7 +107,7 @@ std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   if (n < 1 || n > CountEntries(fileName)) return;
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
@@ -118,12 +118,46 @@ void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& ent
 }
 
 void RemoveEntry(const std::string& fileName, int64_t n) {
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   if (n < 1 || n > CountEntries(fileName)) return;
   RebuildRecords(fileName, kDeleteScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t first, int64_t count) {
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, nullptr);
                  });
+}
+
+int64_t FindRecordAgain(const std::string& fileName, size_t recordSize, int64_t n, const uint8_t* asRead) {
+  RecordReader reader(fileName, recordSize);
+  if (n >= 1 && n <= reader.count()) {
+    const std::vector<uint8_t> now = ReadRecords(fileName, recordSize, n, n);
+    if (std::memcmp(now.data(), asRead, recordSize) == 0) return n;
+  }
+  int64_t first = 1, count = 0;
+  while (const uint8_t* block = reader.NextBlock(count)) {
+    for (int64_t i = 0; i < count; ++i)
+      if (std::memcmp(block + static_cast<size_t>(i) * recordSize, asRead, recordSize) == 0) return first + i;
+    first += count;
+  }
+  return 0;
+}
+
+int64_t RewriteEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead,
+                           const LedgerEntry& entry) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  if (at != 0) RewriteEntry(fileName, at, entry);
+  return at;
+}
+
+bool RemoveEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  if (at != 0) RemoveEntry(fileName, at);
+  return at != 0;
 }
 
 int64_t CountEntriesWithCode(const std::string& fileName, const std::string& code) {
@@ -134,7 +168,7 @@ int64_t CountEntriesWithCode(const std::string& fileName, const std::string& cod
 }
 
 void RemoveEntriesWithCode(const std::string& fileName, const std::string& code) {
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
@@ -145,7 +179,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {
   const std::string from = Fit(oldCode, kCodeSize), to = Fit(newCode, kCodeSize);
   if (from == to) return;  // the records would come out as they are
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
                    WriteBlockChangingCode(w, block, count, CodeKeyOf(from), &to);
@@ -189,25 +223,28 @@ int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry) {
 }
 
 void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   std::vector<CategoryRecord> records = AllCategories(fileName);
   records.push_back(record);
   ReplaceWithBytes(fileName, CategoriesInOrder(std::move(records)));
 }
 
-void RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& record,
-                    const std::string& entryFile) {
-  const FolderLock lock;
+bool RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& asRead,
+                    const CategoryRecord& edited, const std::string& entryFile) {
+  const FolderLock lock(categoryFile);
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(asRead, bytes);
+  const int64_t at = FindRecordAgain(categoryFile, kCategorySize, k, bytes);
+  if (at == 0) return false;
   std::vector<CategoryRecord> records = AllCategories(categoryFile);
-  if (k < 1 || k > static_cast<int64_t>(records.size())) return;
-  const std::string oldCode = records[static_cast<size_t>(k - 1)].code;
-  records[static_cast<size_t>(k - 1)] = record;
+  records[static_cast<size_t>(at - 1)] = edited;
   ChangeTwoFiles({.categoryFile = categoryFile,
                   .categories = CategoriesInOrder(std::move(records)),
                   .entryFile = entryFile,
                   .entryStep = TwoFileChange::EntryStep::kRecode,
-                  .code = oldCode,
-                  .newCode = record.code});
+                  .code = asRead.code,
+                  .newCode = edited.code});
+  return true;
 }
 
 void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::string& entryFile,
@@ -219,7 +256,7 @@ void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::
 }
 
 void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile) {
-  const FolderLock lock;
+  const FolderLock lock(categoryFile);
   ChangeTwoFiles({.categoryFile = categoryFile,
                   .categories = BytesOf(fromCategories),
                   .entryFile = entryFile,
@@ -227,7 +264,7 @@ void MakeYearFiles(const std::string& fromCategories, const std::string& categor
 }
 
 CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
-  const FolderLock lock;
+  const FolderLock lock(fileName);
   CategoryRecord removed = ReadCategory(fileName, k);
   if (k < 1 || k > CountCategories(fileName)) return removed;
   RebuildRecords(fileName, kRemoveCategoryScratch, kCategorySize,
@@ -237,8 +274,17 @@ CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
   return removed;
 }
 
+bool RemoveCategoryAsRead(const std::string& fileName, int64_t k, const CategoryRecord& asRead) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kCategorySize, k, bytes);
+  if (at != 0) RemoveCategoryRecord(fileName, at);
+  return at != 0;
+}
+
 void CopyFileBytes(const std::string& from, const std::string& to) {
-  const FolderLock lock;
+  const FolderLock lock(to);
   ReplaceFile(to, ScratchNameFor(to), [&](FileWriter& w) {
     RecordReader reader(from, 1);  // records of one byte: the file in blocks
     int64_t count = 0;

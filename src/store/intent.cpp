@@ -103,7 +103,7 @@ void Complete(const TwoFileChange& change) {
 }  // namespace
 
 void ChangeTwoFiles(const TwoFileChange& change) {
-  const FolderLock lock;
+  const FolderLock lock(change.categoryFile);
   const std::string record = EncodeIntent(change);
   ReplaceFile(kIntentFileName, ScratchNameFor(kIntentFileName),
               [&](FileWriter& w) { w.Write(record.data(), record.size()); });
@@ -112,7 +112,7 @@ void ChangeTwoFiles(const TwoFileChange& change) {
 
 void CompleteUnfinishedChange() {
   if (!FileExists(kIntentFileName)) return;  // and no lock file is made for nothing
-  const FolderLock lock;                     // which completes it
+  const FolderLock lock(kIntentFileName);    // which completes it
 }
 
 void CompleteUnfinishedChangeLocked() {

@@ -21,22 +21,25 @@ int folderLockHolders = 0;
 // -1 with errno set when it cannot be opened.
 int OpenLockFile(const char* name) {
   int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EACCES) fd = open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // made by another user
+  if (fd < 0 && errno == EACCES) {
+    fd = open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // made by another user
+    if (fd < 0 && errno == ENOENT) errno = EACCES;       // none yet, in a folder this user may not write
+  }
   return fd;
 }
 
 }  // namespace
 
-FolderLock::FolderLock() {
+FolderLock::FolderLock(const std::string& dataName) {
   if (folderLockHolders++ > 0) return;
   try {
     const int fd = OpenLockFile(kLockFileName);
-    if (fd < 0) ThrowErrno(kLockFileName);
+    if (fd < 0) ThrowErrno(dataName);  // the user knows the data file, not the lock file
     while (flock(fd, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       close(fd);
-      throw FileError(error, kLockFileName);
+      throw FileError(error, dataName);
     }
     folderLockFd = fd;
     CompleteUnfinishedChangeLocked();

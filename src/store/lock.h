@@ -4,6 +4,7 @@
 // there: a lock file removed while another program waits on it would let a
 // third lock a new file of the same name at the same time.
 #pragma once
+#include <string>
 
 // The file every change of a data file locks.
 inline constexpr const char* kLockFileName = "purseworth.lock";
@@ -19,7 +20,8 @@ inline constexpr const char* kSessionFileName = "purseworth.pid";
 // (CompleteUnfinishedChange).
 class FolderLock {
  public:
-  FolderLock();
+  // `dataName`, the file the change is for, is what an error of the lock names.
+  explicit FolderLock(const std::string& dataName);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;

@@ -99,7 +99,7 @@ PersonalSettings DefaultSettings() {
 
 PersonalSettings LoadSettings() {
   if (FileSize(kSettingsFileName) == 0) {
-    const FolderLock lock;
+    const FolderLock lock(kSettingsFileName);
     if (FileSize(kSettingsFileName) == 0) {  // still: no other program wrote it meanwhile
       PersonalSettings s = DefaultSettings();
       SaveSettings(s);
@@ -111,11 +111,19 @@ PersonalSettings LoadSettings() {
 }
 
 void SaveSettings(const PersonalSettings& s) {
-  const FolderLock lock;
+  const FolderLock lock(kSettingsFileName);
   uint8_t record[kSettingsSize];
   EncodeSettings(s, record);
   ReplaceFile(kSettingsFileName, ScratchNameFor(kSettingsFileName),
               [&](FileWriter& w) { w.Write(record, kSettingsSize); });
+}
+
+PersonalSettings ChangeSettings(const std::function<void(PersonalSettings&)>& change) {
+  const FolderLock lock(kSettingsFileName);
+  PersonalSettings s = LoadSettings();
+  change(s);
+  SaveSettings(s);
+  return s;
 }
 
 void ApplySettings(const PersonalSettings& s) {

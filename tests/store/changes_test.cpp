@@ -89,13 +89,51 @@ TEST_F(ChangesTest, CategoriesAddedAndRecodedInCodeOrderRemovedInPlace) {
   AppendCategory("c.dat", {"  ", ""});
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "ABAlpha", "FOFood", "foSecond food", "SASalary"}));
   WriteEntries("e.dat", Mixed());
-  RecodeCategory("c.dat", 2, {"ZZ", "Last"}, "e.dat");
+  EXPECT_TRUE(RecodeCategory("c.dat", 2, ReadCategory("c.dat", 2), {"ZZ", "Last"}, "e.dat"));
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "FOFood", "foSecond food", "SASalary", "ZZLast"}));
   EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/ZZ", "two/CD", "three/ZZ", "four/ab", "five/CD"}));
   EXPECT_FALSE(FileExists(kIntentFileName));
   CategoryRecord removed = RemoveCategoryRecord("c.dat", 2);
   EXPECT_EQ(removed.code + Trim(removed.name), "FOFood");
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "foSecond food", "SASalary", "ZZLast"}));
+}
+
+TEST_F(ChangesTest, AChangePreparedFromAnEarlierReadFindsItsRecordAgainOrChangesNothing) {
+  const LedgerEntry two = Entry("12-04-26", "CD", 200, "two"), changed = Entry("12-04-26", "CD", 9, "changed");
+  struct {
+    const char* what;
+    std::vector<LedgerEntry> now;  // the file when the change is made
+    int64_t at;                    // where entry 2 as read stands then
+  } cases[] = {
+      {"in place", Mixed(), 2},
+      {"moved by a removal", {Mixed()[1], Mixed()[2]}, 1},
+      {"moved by an insertion", {Entry("12-06-26", "AB", 1, "new"), Mixed()[0], Mixed()[1]}, 3},
+      {"changed", {Mixed()[0], Entry("12-04-26", "CD", 201, "two")}, 0},
+      {"gone", {Mixed()[0]}, 0},
+  };
+  for (auto& c : cases) {
+    WriteEntries("e.dat", c.now);
+    const std::string before = ReadFileBytes("e.dat");
+    EXPECT_EQ(RewriteEntryAsRead("e.dat", 2, two, changed), c.at) << c.what;
+    if (c.at == 0) EXPECT_EQ(ReadFileBytes("e.dat"), before) << c.what;
+    else EXPECT_EQ(Trim(ReadEntry("e.dat", c.at).note), "changed") << c.what;
+    WriteEntries("e.dat", c.now);
+    EXPECT_EQ(RemoveEntryAsRead("e.dat", 2, two), c.at != 0) << c.what;
+    EXPECT_EQ(CountEntries("e.dat"), static_cast<int64_t>(c.now.size()) - (c.at != 0)) << c.what;
+  }
+  // categories alike: found again after another program added one before it, or gone
+  WriteCategories("c.dat", {{"AA", "New"}, {"AB", "Alpha"}, {"CD", "Charlie"}});
+  WriteEntries("e.dat", Mixed());
+  EXPECT_TRUE(RecodeCategory("c.dat", 1, {"AB", "Alpha"}, {"XY", "Alpha"}, "e.dat"));
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"AANew", "CDCharlie", "XYAlpha"}));
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/XY", "two/CD", "three/XY", "four/ab", "five/CD"}));
+  const std::string entries = ReadFileBytes("e.dat"), categories = ReadFileBytes("c.dat");
+  EXPECT_FALSE(RecodeCategory("c.dat", 3, {"AB", "Alpha"}, {"ZZ", "Alpha"}, "e.dat"));
+  EXPECT_FALSE(RemoveCategoryAsRead("c.dat", 1, {"AB", "Alpha"}));
+  EXPECT_EQ(ReadFileBytes("e.dat"), entries);
+  EXPECT_EQ(ReadFileBytes("c.dat"), categories);
+  EXPECT_TRUE(RemoveCategoryAsRead("c.dat", 1, {"CD", "Charlie"}));
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"AANew", "XYAlpha"}));
 }
 
 TEST_F(ChangesTest, AFileCopiedByteForByte) {
@@ -145,7 +183,7 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
       {"recode", entries, [] { RecodeEntryFile("2026PWL.DAT", "AB", "EF"); }},
       {"add category", categories, [] { AppendCategory("2026CATS.DAT", {"MM", "new"}); }},
       {"edit category and recode its entries", year,
-       [] { RecodeCategory("2026CATS.DAT", 2, {"ZZ", "new"}, "2026PWL.DAT"); }},
+       [] { RecodeCategory("2026CATS.DAT", 2, {"AB", "Alpha"}, {"ZZ", "new"}, "2026PWL.DAT"); }},
       {"remove a removed category's entries", year,
        [] { RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "AB"); }},
       {"make a new year's files", categories, [] { MakeYearFiles("2026CATS.DAT", "2027CATS.DAT", "2027PWL.DAT"); }},

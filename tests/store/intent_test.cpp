@@ -40,7 +40,7 @@ void Year() {
 using IntentTest = ScreenTest;
 
 TEST_F(IntentTest, ARecodeCutOffAtAnyStepIsCompletedBeforeTheCompanionReads) {
-  auto recode = [] { RecodeCategory("2026CATS.DAT", 2, {"XY", "Alpha"}, "2026PWL.DAT"); };
+  auto recode = [] { RecodeCategory("2026CATS.DAT", 2, {"AB", "Alpha"}, {"XY", "Alpha"}, "2026PWL.DAT"); };
   Year();
   const auto before = std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT"));
   recode();
