@@ -95,7 +95,7 @@ int main() {
   const int64_t middle = 50000;
   auto deleteOne = [&] {
     console.AddKeys("y");  // the answer to "DELETE? (N/y)"
-    DeleteEntry(middle);
+    DeleteEntry(middle, ReadEntry(entries, middle));
   };
   Measure("one entry deleted / copy and flush the file", "<= 3", 7, restore, deleteOne,
           [&] { CopyAndFlush("master.dat", "copy.dat"); });

@@ -42,7 +42,7 @@ void ShowPage(Pager& pager) {
 // each entry it hands to the editor or new entry it asks for. A chosen
 // category with a blank name counts as no choice.
 void BrowseCategories() {
-  const std::optional<CategoryRecord> chosen = ChooseCategory();
+  const std::optional<CategoryRecord> chosen = ChooseCategory().chosen;
   if (!chosen || Trim(chosen->name).empty()) return;
   while (true) {
     CategoryEntriesExit exit = CategoryEntries(chosen->name, chosen->code);

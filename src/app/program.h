@@ -2,7 +2,8 @@
 #pragma once
 #include <string>
 
-// The program: names the year's files, signs in and runs the main screen.
+// The program: asks first when another program has the folder open, names
+// the year's files, signs in and runs the main screen.
 // `commandLine` is the text after the program's name (the editor command).
 // Returns the exit status; file errors it does not handle are thrown on.
 int Main(const std::string& commandLine);

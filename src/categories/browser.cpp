@@ -40,7 +40,7 @@ void ListCategories(int64_t& first, int64_t& last) {
 
 }  // namespace
 
-std::optional<CategoryRecord> ChooseCategory() {
+CategoryChoice ChooseCategory() {
   while (true) {  // every start again shows the first page, counted afresh
     DrawFrame(kBarCategoryBrowser, Color(kMainBarFg), Color(kMainBarBg));
     // the main list's pointer goes
@@ -68,16 +68,15 @@ std::optional<CategoryRecord> ChooseCategory() {
           restart = true;
           break;
         case kResultF3:
-          EditCategory();
-          return std::nullopt;
+          return {std::nullopt, EditCategory()};
         case kResultDel:
           RemoveCategory();
-          return std::nullopt;
+          return {};
         case kResultEsc:
-          return std::nullopt;
+          return {};
         case kResultHide:
           HideScreen();
-          return std::nullopt;
+          return {};
         case kResultF1:
           HelpScreen();
           ClearScreen();
@@ -85,7 +84,7 @@ std::optional<CategoryRecord> ChooseCategory() {
           break;
         default:
           if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
-            return ReadCategory(pw.categoryFileName, pager.RecordAt(choice.row));
+            return {ReadCategory(pw.categoryFileName, pager.RecordAt(choice.row)), std::nullopt};
           }
           restart = true;  // a row without a category, or a key the browser does not use
           break;

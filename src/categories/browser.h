@@ -5,15 +5,23 @@
 #include <optional>
 #include <string>
 
+#include "categories/maintenance.h"
 #include "store/categories.h"
 
 // The main screen's category panel: the first 18 categories, display only.
 void DrawCategoryPanel();
 
-// The browser over the panel: the category the user chooses, or nothing when
-// the user leaves without a choice (ESC, h, or after editing or removing a
-// category).
-std::optional<CategoryRecord> ChooseCategory();
+// What the browser hands back: the category the user chose, or nothing when
+// the user left without a choice (ESC, h, or after editing or removing a
+// category); and the recode of entries that an edit made there, for a caller
+// that holds an entry it read before.
+struct CategoryChoice {
+  std::optional<CategoryRecord> chosen;
+  std::optional<EntryRecode> recoded;
+};
+
+// The browser over the panel.
+CategoryChoice ChooseCategory();
 
 // What the list of one category's entries leaves to its caller: the entry
 // editor on an entry of the year (`record`, its number) or a new entry, after

@@ -24,12 +24,18 @@ void AskNameAndCode(std::string& name, std::string& code) {
   code = UpperCase(code);
 }
 
+// A category pointed at in a list: its number (0: none) and the record as the list showed it.
+struct Pointed {
+  int64_t k = 0;
+  CategoryRecord shown;
+};
+
 // The list of the edit and remove screens: a box over the whole panel in
 // the given colours, the bars blanked, 18 categories a page from row 4 and a
-// pointer that reaches row 22. Returns the number of the category chosen, or
-// 0 when the user leaves. A row without a category, or a key the list does
-// not use, starts the list again when `missRestarts`, else is ignored.
-int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
+// pointer that reaches row 22. Returns the category chosen, or none when the
+// user leaves. A row without a category, or a key the list does not use,
+// starts the list again when `missRestarts`, else is ignored.
+Pointed PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
   const int64_t count = CountCategories(pw.categoryFileName);
   auto drawBox = [&] {
     DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {fg, bg});
@@ -37,9 +43,10 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
     WriteAt(24, 1, std::string(80, ' '));
     WriteAt(3, 63, title);
   };
+  std::vector<CategoryRecord> page;
   auto list = [&](int64_t& first, int64_t& last) {
     int row = 4;
-    ShowCategoryPage(pw.categoryFileName, row, 65, first, last);
+    page = ShowCategoryPage(pw.categoryFileName, row, 65, first, last);
   };
   while (true) {
     drawBox();
@@ -57,9 +64,12 @@ int64_t PointAtCategory(int fg, int bg, const char* title, bool missRestarts) {
         if (pager.PageUp()) Beep();
         list(pager.first, pager.last);
       } else if (choice.command == kResultEsc) {
-        return 0;
+        return {};
       } else if (choice.IsRow() && pager.RecordAt(choice.row) <= count) {
-        return pager.RecordAt(choice.row);
+        const int64_t k = pager.RecordAt(choice.row);
+        const auto at = static_cast<size_t>(k - pager.first);
+        // as the list showed it; the row below the list shows none, so that one is read now
+        return {k, at < page.size() ? page[at] : ReadCategory(pw.categoryFileName, k)};
       } else if (missRestarts) {
         restart = true;
       } else {
@@ -80,24 +90,25 @@ void AddCategory() {
   AppendCategory(pw.categoryFileName, CategoryRecord{Fit(code, 2), Fit(name, 16)});
 }
 
-void EditCategory() {
-  int64_t k = PointAtCategory(Color(kMainFg), Color(kMainBg), " SELECT... ", false);
-  if (k == 0) return;
-  const CategoryRecord old = ReadCategory(pw.categoryFileName, k);
+std::optional<EntryRecode> EditCategory() {
+  const Pointed pointed = PointAtCategory(Color(kMainFg), Color(kMainBg), " SELECT... ", false);
+  if (pointed.k == 0) return std::nullopt;
+  const CategoryRecord& old = pointed.shown;
   DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kInfoFg), Color(kInfoBg)});
   std::string name = old.name, code = old.code;
   AskNameAndCode(name, code);
-  code = Trim(code);
-  RewriteCategory(pw.categoryFileName, k, CategoryRecord{Fit(code, 2), Fit(name, 16)});
   DrawBox({2, 61, 23, 80}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kMainFg), Color(kMainBg)});
-  RecodeEntries(old.name, old.code, name, code);
+  const CategoryRecord edited{Fit(Trim(code), 2), Fit(name, 16)};
+  if (!RecodeEntries(pointed.k, old, edited)) return std::nullopt;
+  return EntryRecode{old.code, edited.code};
 }
 
 void RemoveCategory() {
-  int64_t k = PointAtCategory(Color(kWarnFg), Color(kWarnBg), " REMOVE WHAT ? ", true);
-  if (k == 0) return;
+  const Pointed pointed = PointAtCategory(Color(kWarnFg), Color(kWarnBg), " REMOVE WHAT ? ", true);
+  if (pointed.k == 0) return;
+  const CategoryRecord& removed = pointed.shown;
   // gone from the file before the question about its entries
-  const CategoryRecord removed = RemoveCategoryRecord(pw.categoryFileName, k);
+  const bool found = RemoveCategoryAsRead(pw.categoryFileName, pointed.k, removed);
   WriteAt(24, 1, std::string(80, ' '));
   DrawBox({2, 61, 23, 80}, {.line = BoxLine::kNone, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   Beep();
@@ -105,6 +116,12 @@ void RemoveCategory() {
   WriteAt(3, 62, "ATTENTION!");
   WriteAt(4, 62, removed.code);
   WriteAt(5, 62, removed.name);
+  if (!found) {  // another program changed it while the list was up
+    WriteAt(6, 62, "was gone already:");
+    WriteAt(7, 62, "nothing removed.");
+    Pause(2);
+    return;
+  }
   WriteAt(6, 62, "has been removed");
   WriteAt(7, 62, "from category file.");
   WriteAt(9, 62, "Do you also wish");
@@ -117,24 +134,27 @@ void RemoveCategory() {
   RemoveCategoryEntries(removed.name, removed.code);
 }
 
-void RecodeEntries(const std::string& oldName, const std::string& oldCode, const std::string& newName,
-                   const std::string& newCode) {
-  (void)newName;
-  const int64_t found = CountEntriesWithCode(pw.entryFileName, oldCode);
+bool RecodeEntries(int64_t k, const CategoryRecord& old, const CategoryRecord& edited) {
+  const int64_t found = CountEntriesWithCode(pw.entryFileName, old.code);
   if (found == 0) {
-    WriteAt(13, 62, Fit(oldCode, 2) + " " + oldName);
+    WriteAt(13, 62, Fit(old.code, 2) + " " + old.name);
     WriteAt(14, 62, "not found...");
-    Pause(2);
-    return;
+  } else {
+    WriteAt(13, 62, PlainNumber(found));
+    WriteAt(14, 62, "entries found...");
+    WriteAt(16, 62, "Please wait...");
   }
-  WriteAt(13, 62, PlainNumber(found));
-  WriteAt(14, 62, "entries found...");
-  WriteAt(16, 62, "Please wait...");
   TheConsole().Flush();  // shown while a large file is rewritten
-  RecodeEntryFile(pw.entryFileName, oldCode, newCode);
-  WriteAt(18, 62, "Done!");
-  Beep();
+  const bool done = RecodeCategory(pw.categoryFileName, k, old, edited, pw.entryFileName);
+  if (!done) {  // another program changed it while the user typed
+    WriteAt(18, 62, "Category is gone:");
+    WriteAt(19, 62, "nothing changed.");
+  } else if (found != 0) {
+    WriteAt(18, 62, "Done!");
+    Beep();
+  }
   Pause(2);
+  return done;
 }
 
 void RemoveCategoryEntries(const std::string& name, const std::string& code) {
@@ -149,7 +169,7 @@ void RemoveCategoryEntries(const std::string& name, const std::string& code) {
   WriteAt(19, 62, "entries found");
   WriteAt(20, 62, "Please wait...");
   TheConsole().Flush();  // shown while a large file is rewritten
-  RemoveEntriesWithCode(pw.entryFileName, code);
+  RemoveEntriesOfRemovedCategory(pw.categoryFileName, pw.entryFileName, code);
   WriteAt(22, 62, "Done!");
   Beep();
   Pause(2);

@@ -22,6 +22,7 @@
 #include "platform/terminfo.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/intent.h"
 #include "store/report_files.h"
 #include "version.h"
 
@@ -467,6 +468,7 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
       return kToolOk;
     }
     const InFolder folder(global.Get("--directory"));
+    CompleteUnfinishedChange();  // what a program cut off at a change of two files left to do
     return command->run(options, outFd, errFd);
   } catch (const UsageError& e) {
     if (command == nullptr) return fail(std::string(e.what()) + " (--help tells more)", kToolUsageError);

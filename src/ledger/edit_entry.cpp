@@ -45,8 +45,9 @@ void ShowEntryFields(const LedgerEntry& entry, int column) {
 void EditEntry(int64_t& n) {
   std::string amountText;  // what was last typed into the amount during this call
   while (true) {           // record n as stored
-    const int64_t count = CountEntries(pw.entryFileName);
-    LedgerEntry entry = ReadEntry(pw.entryFileName, n);
+    // the record as read, which F2 and Del look for before they change the file
+    LedgerEntry asRead = ReadEntry(pw.entryFileName, n);
+    LedgerEntry entry = asRead;
     bool step = false;
     while (!step) {
       DrawEditor(entry);
@@ -57,10 +58,16 @@ void EditEntry(int64_t& n) {
           SetColors(Color(kMainFg), Color(kMainBg));
           PromptDate(9, 14, entry.date);
           break;
-        case 10:
-          // the code stays unless a category is chosen
-          if (const std::optional<CategoryRecord> chosen = ChooseCategory()) entry.code = chosen->code;
+        case 10: {
+          const CategoryChoice choice = ChooseCategory();
+          // a recode made there reached the stored entry: the save must not undo it
+          if (choice.recoded) {
+            for (LedgerEntry* copy : {&asRead, &entry})
+              if (copy->code == choice.recoded->from) copy->code = choice.recoded->to;
+          }
+          if (choice.chosen) entry.code = choice.chosen->code;  // else the code stays
           break;
+        }
         case 11:
           SetColors(Color(kMainFg), Color(kMainBg));
           WriteAt(11, 14, std::string(1, pw.currencyChar) + std::string(15, ' '));
@@ -74,21 +81,29 @@ void EditEntry(int64_t& n) {
           break;
       }
       switch (choice.command) {
-        case kResultF2:
+        case kResultF2: {
+          const int64_t at = RewriteEntryAsRead(pw.entryFileName, n, asRead, entry);
+          if (at == 0) {
+            Notice(59, "Record is gone: nothing was saved...");
+            Pause(2);
+            return;
+          }
+          n = at;
           Notice(43, "Saving changes...");
           Pause(1);
-          RewriteEntry(pw.entryFileName, n, entry);
           return;
+        }
         case kResultDel:
         case kResultF10:
-          DeleteEntry(n);
+          DeleteEntry(n, asRead);
           return;
         case kResultEsc:
           Notice(53, "Record has not been changed...");
           Pause(1);
           return;
         case kResultPgDn:
-        case kResultPgUp:
+        case kResultPgUp: {
+          const int64_t count = CountEntries(pw.entryFileName);  // as it is now, the browser's changes made
           n += choice.command == kResultPgDn ? 1 : -1;
           if (n > count || n < 1) {
             Beep();
@@ -96,6 +111,7 @@ void EditEntry(int64_t& n) {
           }
           step = true;  // the changes so far are dropped
           break;
+        }
         default:
           break;
       }
@@ -103,8 +119,11 @@ void EditEntry(int64_t& n) {
   }
 }
 
-void DeleteEntry(int64_t n) {
+void DeleteEntry(int64_t n, const LedgerEntry& asRead) {
   Notice(38, "DELETE? (N/y)");
   if (UpperChar(ReadKey()) != 'Y') return;
-  RemoveEntry(pw.entryFileName, n);
+  if (!RemoveEntryAsRead(pw.entryFileName, n, asRead)) {
+    Notice(48, "Record is gone already...");
+    Pause(2);
+  }
 }

@@ -16,7 +16,7 @@ void NewEntry() {
   WriteAt(5, 13, "Expense or (I)ncome? (press I for income)");
   const bool income = IsLetter(ReadKey(), 'I');
 
-  const std::optional<CategoryRecord> chosen = ChooseCategory();
+  const std::optional<CategoryRecord> chosen = ChooseCategory().chosen;
   if (!chosen) return;  // left without a choice
   LedgerEntry entry;
   entry.code = Fit(chosen->code, 2);

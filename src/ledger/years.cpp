@@ -57,8 +57,7 @@ void SwitchYear() {
     WriteAt(14, 22, "create new data files? (y/n)");
     char answer = UpperChar(ReadKey());
     if (answer == 'Y') {
-      // its entry file comes into being, empty, when the main screen opens it
-      CopyFileBytes(previousCategories, pw.categoryFileName);
+      MakeYearFiles(previousCategories, pw.categoryFileName, pw.entryFileName);
       return;
     }
     if (answer == 'N') year = SystemYear();

@@ -17,6 +17,7 @@ std::string ErrorDescription(int code) {
     case kErrInputPastEnd: return "Input past end of file";
     case kErrOverflow: return "Overflow";
     case ENOMEM: return "Out of memory";
+    case kErrDamaged: return "Damaged file";
     case ENOENT: return "File not found";
     case ENOTDIR: return "Path not found";
     case EACCES: case EPERM: case EROFS: case EISDIR: return "Permission denied";

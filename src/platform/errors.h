@@ -7,6 +7,7 @@
 // Error codes beyond errno.
 constexpr int kErrInputPastEnd = -1;  // a text file ended before a line the program needed
 constexpr int kErrOverflow = -2;      // a number outside the range of its type
+constexpr int kErrDamaged = -3;       // a file whose bytes the program never writes
 
 class FileError : public std::runtime_error {
  public:

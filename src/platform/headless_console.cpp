@@ -52,10 +52,24 @@ void HeadlessConsole::AddPollGap(int polls) {
   script_.push_back(e);
 }
 
+void HeadlessConsole::AddAction(std::function<void()> action) {
+  Event e;
+  e.action = std::move(action);
+  script_.push_back(std::move(e));
+}
+
+void HeadlessConsole::RunActions() {
+  while (!script_.empty() && script_.front().action) {
+    const std::function<void()> action = std::move(script_.front().action);
+    script_.pop_front();
+    action();
+  }
+}
+
 size_t HeadlessConsole::KeysLeft() const {
   size_t n = input_.KeyCount() + (input_.Pending() ? 1 : 0);
   for (const Event& e : script_)
-    if (e.pollGap == 0) ++n;
+    if (e.pollGap == 0 && !e.action) ++n;
   return n;
 }
 
@@ -78,6 +92,7 @@ void HeadlessConsole::Flush() { ++flushes; }
 void HeadlessConsole::Tick() {}
 
 bool HeadlessConsole::KeyPressed() {
+  RunActions();
   if (input_.Pressed()) return true;
   while (!script_.empty()) {
     Event& e = script_.front();
@@ -96,7 +111,9 @@ Key HeadlessConsole::ReadKey() {
       input_.Settle();
       continue;
     }
+    RunActions();
     while (!script_.empty() && script_.front().pollGap > 0) script_.pop_front();
+    RunActions();
     if (script_.empty()) {
       if (onScriptEnd) onScriptEnd();
       throw ScriptExhausted();

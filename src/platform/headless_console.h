@@ -32,6 +32,10 @@ class HeadlessConsole : public Console {
   // The next `polls` looks for a waiting key find none, as if the next
   // scripted key were pressed only after that much long work.
   void AddPollGap(int polls);
+  // Runs `action` when the program next reads or looks for a key, before the
+  // keys added after it: what happens meanwhile (another program changes a
+  // file), or a test's look at that moment.
+  void AddAction(std::function<void()> action);
   size_t KeysLeft() const;
   // Called when the program waits for a key and the script is used up, just
   // before ScriptExhausted is thrown: a test's look at that moment.
@@ -75,7 +79,10 @@ class HeadlessConsole : public Console {
     int pollGap = 0;
     bool isBytes = false;
     std::string bytes;
+    std::function<void()> action;
   };
+  // Runs the actions at the front of the script.
+  void RunActions();
   std::deque<Event> script_;
   KeyBuffer input_;  // the keys of bytes read so far
 };

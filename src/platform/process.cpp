@@ -34,3 +34,5 @@ std::string ShellQuote(const std::string& word) {
   }
   return quoted + "'";
 }
+
+long ProcessId() { return static_cast<long>(getpid()); }

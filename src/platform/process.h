@@ -8,3 +8,6 @@ std::string HostEditor();
 
 // A word quoted for /bin/sh, so that names such as "temp.$$$" stay as they are.
 std::string ShellQuote(const std::string& word);
+
+// This program's process number.
+long ProcessId();

@@ -27,15 +27,18 @@ void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t fi
   SetForeground(Color(kMainFg));
 }
 
-void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first, int64_t& last) {
+std::vector<CategoryRecord> ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first,
+                                             int64_t& last) {
   int64_t n = CountCategories(fileName);
   if (first < 1) first = 1;
   if (last > n) last = n;
-  for (const CategoryRecord& c : ReadCategories(fileName, first, last)) {
+  std::vector<CategoryRecord> page = ReadCategories(fileName, first, last);
+  for (const CategoryRecord& c : page) {
     WriteAt(row, column, c.code + " " + c.name.substr(0, 10));
     ++row;
   }
   if (n > 18 && first == 1) WriteAt(22, 63, " (MORE...)      ");
+  return page;
 }
 
 void WriteTotalField(std::optional<Money> total) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "store/categories.h"
 #include "store/money.h"
 
 // Shows records first to last of a file of entries from `row` down, starting
@@ -15,7 +17,9 @@ void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t fi
 // Shows categories first to last (code, a blank, ten characters of the name)
 // from `row` down; raises `first` to 1 and lowers `last` to the count; on the
 // first page of more than 18 categories adds " (MORE...)      " at row 22.
-void ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first, int64_t& last);
+// Returns the records shown.
+std::vector<CategoryRecord> ShowCategoryPage(const std::string& fileName, int& row, int column, int64_t& first,
+                                             int64_t& last);
 
 // The main screen's row 24: the record count and the total of the year.
 void ShowStatusLine(int64_t count, std::optional<Money> total);

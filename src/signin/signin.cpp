@@ -10,10 +10,11 @@
 
 void SignIn() {
   const std::string today = TheConsole().SystemDate();
-  PersonalSettings settings = LoadSettings();
-  const std::string keptDate = settings.lastStartDate;
-  settings.lastStartDate = today;
-  SaveSettings(settings);
+  std::string keptDate;
+  const PersonalSettings settings = ChangeSettings([&](PersonalSettings& s) {
+    keptDate = s.lastStartDate;
+    s.lastStartDate = today;
+  });
   if (settings.passcodeCheck != 0) {
     int failures = 0;
     while (true) {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "store/fileio.h"
+#include "store/lock.h"
 #include "store/ordering.h"
 
 namespace {
@@ -69,6 +70,7 @@ std::vector<int64_t> InsertionPlaces(const std::string& fileName, const std::vec
 std::vector<int64_t> InsertEntries(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
   if (entries.empty()) return {};
   const std::vector<uint8_t> fresh = Encode(entries);
+  const FolderLock lock(fileName);
   const MappedRecords records(fileName, kEntrySize);
   const Plan plan = MakePlan(records, fresh, entries.size());
   ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {

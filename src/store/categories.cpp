@@ -10,6 +10,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/lock.h"
 
 void EncodeCategory(const CategoryRecord& record, uint8_t* out) {
   std::memcpy(out + kCategoryCodeAt, Fit(record.code, kCodeSize).data(), kCodeSize);
@@ -43,6 +44,7 @@ void SortCategories() {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.
   const std::string& fileName = pw.categoryFileName;
+  const FolderLock lock(fileName);
   std::vector<uint8_t> records;
   int64_t n;
   {

@@ -8,6 +8,8 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/intent.h"
+#include "store/lock.h"
 #include "store/textfile.h"
 
 namespace {
@@ -73,19 +75,29 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
-// Writes the categories in ascending order of their upper-cased codes, equal
-// codes in the order they have: what the exchange passes of SortCategories give.
-void WriteCategoriesInOrder(const std::string& fileName, std::vector<CategoryRecord> records) {
+// The bytes of a category file of these records in ascending order of their
+// upper-cased codes, equal codes in the order they have: what the exchange
+// passes of SortCategories give.
+std::string CategoriesInOrder(std::vector<CategoryRecord> records) {
   std::stable_sort(records.begin(), records.end(), [](const CategoryRecord& a, const CategoryRecord& b) {
     return CategoryOrderKey(a.code) < CategoryOrderKey(b.code);
   });
-  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
-    uint8_t bytes[kCategorySize];
-    for (const CategoryRecord& r : records) {
-      EncodeCategory(r, bytes);
-      w.Write(bytes, kCategorySize);
-    }
-  });
+  std::string bytes(records.size() * kCategorySize, '\0');
+  for (size_t i = 0; i < records.size(); ++i)
+    EncodeCategory(records[i], reinterpret_cast<uint8_t*>(&bytes[i * kCategorySize]));
+  return bytes;
+}
+
+void ReplaceWithBytes(const std::string& fileName, const std::string& bytes) {
+  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) { w.Write(bytes.data(), bytes.size()); });
+}
+
+std::string BytesOf(const std::string& fileName) {
+  std::string bytes;
+  RecordReader reader(fileName, 1);  // records of one byte: the file in blocks
+  int64_t count = 0;
+  while (const uint8_t* block = reader.NextBlock(count)) bytes.append(reinterpret_cast<const char*>(block), count);
+  return bytes;
 }
 
 std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
@@ -95,6 +107,7 @@ std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
+  const FolderLock lock(fileName);
   if (n < 1 || n > CountEntries(fileName)) return;
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
@@ -105,11 +118,46 @@ void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& ent
 }
 
 void RemoveEntry(const std::string& fileName, int64_t n) {
+  const FolderLock lock(fileName);
   if (n < 1 || n > CountEntries(fileName)) return;
   RebuildRecords(fileName, kDeleteScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t first, int64_t count) {
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, nullptr);
                  });
+}
+
+int64_t FindRecordAgain(const std::string& fileName, size_t recordSize, int64_t n, const uint8_t* asRead) {
+  RecordReader reader(fileName, recordSize);
+  if (n >= 1 && n <= reader.count()) {
+    const std::vector<uint8_t> now = ReadRecords(fileName, recordSize, n, n);
+    if (std::memcmp(now.data(), asRead, recordSize) == 0) return n;
+  }
+  int64_t first = 1, count = 0;
+  while (const uint8_t* block = reader.NextBlock(count)) {
+    for (int64_t i = 0; i < count; ++i)
+      if (std::memcmp(block + static_cast<size_t>(i) * recordSize, asRead, recordSize) == 0) return first + i;
+    first += count;
+  }
+  return 0;
+}
+
+int64_t RewriteEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead,
+                           const LedgerEntry& entry) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  if (at != 0) RewriteEntry(fileName, at, entry);
+  return at;
+}
+
+bool RemoveEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  if (at != 0) RemoveEntry(fileName, at);
+  return at != 0;
 }
 
 int64_t CountEntriesWithCode(const std::string& fileName, const std::string& code) {
@@ -120,6 +168,7 @@ int64_t CountEntriesWithCode(const std::string& fileName, const std::string& cod
 }
 
 void RemoveEntriesWithCode(const std::string& fileName, const std::string& code) {
+  const FolderLock lock(fileName);
   const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
@@ -130,6 +179,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {
   const std::string from = Fit(oldCode, kCodeSize), to = Fit(newCode, kCodeSize);
   if (from == to) return;  // the records would come out as they are
+  const FolderLock lock(fileName);
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
                    WriteBlockChangingCode(w, block, count, CodeKeyOf(from), &to);
@@ -173,19 +223,48 @@ int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry) {
 }
 
 void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
+  const FolderLock lock(fileName);
   std::vector<CategoryRecord> records = AllCategories(fileName);
   records.push_back(record);
-  WriteCategoriesInOrder(fileName, std::move(records));
+  ReplaceWithBytes(fileName, CategoriesInOrder(std::move(records)));
 }
 
-void RewriteCategory(const std::string& fileName, int64_t k, const CategoryRecord& record) {
-  std::vector<CategoryRecord> records = AllCategories(fileName);
-  if (k < 1 || k > static_cast<int64_t>(records.size())) return;
-  records[static_cast<size_t>(k - 1)] = record;
-  WriteCategoriesInOrder(fileName, std::move(records));
+bool RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& asRead,
+                    const CategoryRecord& edited, const std::string& entryFile) {
+  const FolderLock lock(categoryFile);
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(asRead, bytes);
+  const int64_t at = FindRecordAgain(categoryFile, kCategorySize, k, bytes);
+  if (at == 0) return false;
+  std::vector<CategoryRecord> records = AllCategories(categoryFile);
+  records[static_cast<size_t>(at - 1)] = edited;
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .categories = CategoriesInOrder(std::move(records)),
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kRecode,
+                  .code = asRead.code,
+                  .newCode = edited.code});
+  return true;
+}
+
+void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::string& entryFile,
+                                    const std::string& code) {
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kRemoveCode,
+                  .code = code});
+}
+
+void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile) {
+  const FolderLock lock(categoryFile);
+  ChangeTwoFiles({.categoryFile = categoryFile,
+                  .categories = BytesOf(fromCategories),
+                  .entryFile = entryFile,
+                  .entryStep = TwoFileChange::EntryStep::kCreate});
 }
 
 CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
+  const FolderLock lock(fileName);
   CategoryRecord removed = ReadCategory(fileName, k);
   if (k < 1 || k > CountCategories(fileName)) return removed;
   RebuildRecords(fileName, kRemoveCategoryScratch, kCategorySize,
@@ -195,7 +274,17 @@ CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
   return removed;
 }
 
+bool RemoveCategoryAsRead(const std::string& fileName, int64_t k, const CategoryRecord& asRead) {
+  const FolderLock lock(fileName);
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(asRead, bytes);
+  const int64_t at = FindRecordAgain(fileName, kCategorySize, k, bytes);
+  if (at != 0) RemoveCategoryRecord(fileName, at);
+  return at != 0;
+}
+
 void CopyFileBytes(const std::string& from, const std::string& to) {
+  const FolderLock lock(to);
   ReplaceFile(to, ScratchNameFor(to), [&](FileWriter& w) {
     RecordReader reader(from, 1);  // records of one byte: the file in blocks
     int64_t count = 0;

@@ -343,6 +343,11 @@ void RemoveFile(const std::string& fileName) {
   if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
 }
 
+void RemoveFileAndFlush(const std::string& fileName) {
+  RemoveFile(fileName);
+  Step(fileName, [&] { return SyncFolder(DirectoryOf(fileName)); });
+}
+
 std::string ScratchNameFor(const std::string& dataName) {
   size_t slash = dataName.rfind('/');
   size_t dot = dataName.rfind('.');

@@ -142,6 +142,9 @@ int CreateScratchFile(const std::string& fileName);
 
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
+// RemoveFile, then the folder flushed so that the removal lasts (a step of
+// writing, as a replacement's flush of its folder).
+void RemoveFileAndFlush(const std::string& fileName);
 
 // Test support: make the n-th step of writing from now (1 = the next) fail
 // with `error` as the real call would; 0 turns it off. The steps are every

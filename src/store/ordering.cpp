@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "store/fileio.h"
+#include "store/lock.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int64_t InsertEntry(const std::string& fileName, const LedgerEntry& entry) {
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
   uint64_t key = OrderKeyOfRecord(fresh);
+  const FolderLock lock(fileName);
   const MappedRecords records(fileName, kEntrySize);
   const int64_t n = records.count();
   int64_t at = n;  // 0-based place of the new record
@@ -98,6 +100,7 @@ std::vector<uint32_t> OrderAfterPasses(const std::vector<uint64_t>& keys, int64_
 }
 
 void ResortEntryFile(const std::string& fileName, int64_t passes) {
+  const FolderLock lock(fileName);
   const MappedRecords records(fileName, kEntrySize);
   if (records.count() < 2 || passes <= 0) return;
   std::vector<uint32_t> order = OrderAfterPasses(KeysOf(records), passes);

@@ -6,6 +6,7 @@
 
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "store/lock.h"
 #include "store/money.h"
 
 namespace {
@@ -127,22 +128,33 @@ std::string SettingsFileName() { return DosName(kSettingsFileName); }
 
 PersonalSettings LoadSettings() {
   const std::string file = SettingsFileName();
-  uint64_t size = FileSize(file);
-  if (size == 0) {
-    PersonalSettings s = DefaultSettings();
-    SaveSettings(s);
-    return s;
+  if (FileSize(file) == 0) {
+    const FolderLock lock(file);
+    if (FileSize(file) == 0) {  // still: no other program wrote it meanwhile
+      PersonalSettings s = DefaultSettings();
+      SaveSettings(s);
+      return s;
+    }
   }
   std::vector<uint8_t> bytes = ReadRecords(file, kSettingsSize, 1, 1);
-  return DecodeSettings(bytes.data(), std::min<uint64_t>(size, kSettingsSize));
+  return DecodeSettings(bytes.data(), std::min<uint64_t>(FileSize(file), kSettingsSize));
 }
 
 void SaveSettings(const PersonalSettings& s) {
+  const FolderLock lock(kSettingsFileName);
   uint8_t record[kSettingsSize];
   EncodeSettings(s, record);
   const std::string file = SettingsFileName();
   ReplaceFile(file, ScratchNameFor(file),
               [&](FileWriter& w) { w.Write(record, kSettingsSize); });
+}
+
+PersonalSettings ChangeSettings(const std::function<void(PersonalSettings&)>& change) {
+  const FolderLock lock(kSettingsFileName);
+  PersonalSettings s = LoadSettings();
+  change(s);
+  SaveSettings(s);
+  return s;
 }
 
 void ApplySettings(const PersonalSettings& s) {

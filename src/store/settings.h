@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/globals.h"
@@ -46,6 +47,10 @@ PersonalSettings DefaultSettings();
 PersonalSettings LoadSettings();
 // Writes the whole record, crash-safely.
 void SaveSettings(const PersonalSettings& s);
+// Changes fields of the record as it is in the file now, under the folder
+// lock, so that another program's changes of the other fields stay; returns
+// the record written.
+PersonalSettings ChangeSettings(const std::function<void(PersonalSettings&)>& change);
 // Copies the settings into userName, scratchPath, currencyChar and the colour scheme.
 void ApplySettings(const PersonalSettings& s);
 // Sets the colour scheme to the defaults.

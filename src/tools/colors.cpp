@@ -6,6 +6,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/globals.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ void ColorConfiguration(PersonalSettings& settings) {
       int slot = row - 4;
       pw.colorScheme[slot] = static_cast<int16_t>(NextColorValue(slot, pw.colorScheme[slot]));
     } else if (row == 21) {
-      settings.colors = pw.colorScheme;
-      SaveSettings(settings);
+      settings = ChangeSettings([](PersonalSettings& s) { s.colors = pw.colorScheme; });
       return;
     } else if (row == 22) {
       SetDefaultColors();

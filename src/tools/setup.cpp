@@ -103,29 +103,31 @@ void SetupScreen() {
       " * See the manual for more information *             ",
   };
   std::string passcodeText;  // what was typed on the passcode line during this visit
+  // What the screen shows; each change is made to the field in the file as
+  // it is then, so that another program's changes of other fields stay.
   PersonalSettings s = LoadSettings();
   while (true) {
     DrawSetup(s);
     const PointerChoice choice = PointerSelect(3, 8, 20, 15, 0);
     const int row = choice.row;  // 0 with a command key
     if (row == 3) {
-      EditText(0, s.userName, 3, 29, 28);
-      pw.userName = s.userName;
-      SaveSettings(s);
+      std::string name = s.userName;
+      EditText(0, name, 3, 29, 28);
+      pw.userName = name;
+      s = ChangeSettings([&](PersonalSettings& now) { now.userName = name; });
     } else if (row == 5) {
       Notes(6, 11, kPasscodeNotes);
       SetColors(0, 0);  // the digits typed are not seen
       int lastKey = 0;
       EditField(1, passcodeText, 5, 29, 4, lastKey);
       int64_t passcode = RoundWhole(ReadNumber(passcodeText));  // four characters: always in range
-      s.passcodeCheck = passcode == 0 ? 0 : PasscodeDigest(passcode);
-      SaveSettings(s);
+      const int16_t check = passcode == 0 ? 0 : PasscodeDigest(passcode);
+      s = ChangeSettings([&](PersonalSettings& now) { now.passcodeCheck = check; });
     } else if (row == 6) {
       std::string currency(1, s.currencyChar);
       EditText(0, currency, 6, 31, 1);
-      s.currencyChar = currency[0];
-      pw.currencyChar = s.currencyChar;
-      SaveSettings(s);
+      pw.currencyChar = currency[0];
+      s = ChangeSettings([&](PersonalSettings& now) { now.currencyChar = currency[0]; });
     } else if (row == 7) {
       ColorConfiguration(s);
       s = LoadSettings();
@@ -133,17 +135,16 @@ void SetupScreen() {
       Notes(17, 23, kScratchNotes);
       WriteAt(9, 30, std::string(30, ' '));
       pw.scratchPath = ReadPlainLine(9, 30, 42);  // as far as the box's right border
-      s.scratchPath = Fit(pw.scratchPath, 30);
-      SaveSettings(s);
+      s = ChangeSettings([&](PersonalSettings& now) { now.scratchPath = Fit(pw.scratchPath, 30); });
     } else if (row == 10) {
-      s.reminderMode = static_cast<int16_t>(NextReminderMode(s.reminderMode));
-      SaveSettings(s);
+      const auto mode = static_cast<int16_t>(NextReminderMode(s.reminderMode));  // the one after the mode shown
+      s = ChangeSettings([&](PersonalSettings& now) { now.reminderMode = mode; });
     } else if (row >= 11 && row <= 20) {
-      Reminder& r = s.reminders[row - 11];
+      Reminder r = s.reminders[row - 11];
       Notes(3, 8, kReminderNotes);
       EditText(1, r.date, row, 20, 10);
       EditText(0, r.text, row, 31, 40);
-      SaveSettings(s);
+      s = ChangeSettings([&](PersonalSettings& now) { now.reminders[row - 11] = r; });
     } else if (choice.command == kResultEsc) {
       return;
     }

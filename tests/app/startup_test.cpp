@@ -1,12 +1,17 @@
 // Start-up, sign-in with its passcode, the reminders by their mode, the hide key.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/program.h"
 #include "store/entries.h"
+#include "store/fileio.h"
 #include "store/globals.h"
+#include "store/lock.h"
 #include "store/settings.h"
 #include "support/harness.h"
 
@@ -88,7 +93,8 @@ TEST_F(StartupTest, AFolderCopiedFromADosDiskOpensWithItsDataInAnyLetterCase) {
   EXPECT_EQ(CountEntries("2026pwl.dat"), 2);
   // new files are made only with the names the program writes, and none was needed
   std::vector<std::string> files;
-  for (auto& item : std::filesystem::directory_iterator(".")) files.push_back(item.path().filename().string());
+  for (auto& item : std::filesystem::directory_iterator("."))
+    if (!IsLockFile(item.path().filename().string())) files.push_back(item.path().filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"2026cats.dat", "2026pwl.dat", "PWL.MAN", "bills.MCR", "personal.dat"}));
   console->AddKeys("<F1>m");
@@ -207,4 +213,30 @@ TEST_F(StartupTest, TheHideKeySignsInAgain) {
   console->AddKeys("9<ENTER>hx");
   RunProgram();
   EXPECT_EQ(Cols(12, 26, 40), "passcode please");
+}
+
+TEST_F(StartupTest, ASecondProgramOnTheFolderAsksBeforeTheSignIn) {
+  WriteSettings(0, 0, "11-01-2026");
+  WriteEntries("2026PWL.DAT", {Entry("12-01-26", "FO", -100, "kept")});
+  const std::string settings = ReadFileBytes("PERSONAL.DAT");
+  std::optional<SessionLock> other(std::in_place);  // the program already running here
+  ASSERT_FALSE(other->heldByAnother());
+  const std::string asked = "This ledger is open in another Purseworth (process " + std::to_string(getpid()) + ").";
+  for (const char* no : {"n", "N", "<ESC>", "<ENTER>"}) {
+    console->AddKeys(no);
+    EXPECT_EQ(RunProgram(), 0) << no;
+    EXPECT_FALSE(waiting) << no;
+    EXPECT_EQ(ReadFileBytes("PERSONAL.DAT"), settings) << no << ": nothing written";
+    EXPECT_FALSE(FileExists("2026CATS.DAT")) << no;
+  }
+  RunProgram();
+  EXPECT_EQ(Cols(11, 11, 10 + static_cast<int>(asked.size())), asked);
+  EXPECT_EQ(Cols(13, 30, 50), "Open it anyway? (y/N)");
+  console->AddKeys("y");
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
+  // once the other program has ended, nothing is asked
+  other.reset();
+  RunProgram();
+  EXPECT_TRUE(ShowsReminders());
 }

@@ -151,6 +151,15 @@ def write_file(folder, name, data):
         f.write(data)
 
 
+# the folder's lock files, which stay once made and hold no data
+LOCK_FILES = ("purseworth.lock", "purseworth.pid")
+
+
+def folder_files(folder):
+    """The names of the folder's files, sorted, its lock files left out."""
+    return sorted(n for n in os.listdir(folder) if n not in LOCK_FILES)
+
+
 def read_file(folder, name):
     with open(os.path.join(folder, name), "rb") as f:
         return f.read()

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from terminal import FIXED_TIME, Terminal, check, run
+from terminal import FIXED_TIME, Terminal, check, folder_files, run
 
 BINARY = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(BINARY)
@@ -426,7 +426,7 @@ def test_make_install():
             t.wait_for("Navigation", row=3)
             t.keys("Escape")
             t.quit()
-            check(sorted(os.listdir(t.folder)) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
+            check(folder_files(t.folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
                   "the ledger folder holds only its own files: %r" % sorted(os.listdir(t.folder)))
         finally:
             t.close()

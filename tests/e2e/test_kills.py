@@ -2,7 +2,9 @@
 binary on 1,000,000 entries is sent SIGKILL at random moments (fixed seed)
 during a re-sort, an insertion, a deletion and a macro play, started again
 each time, and the entry file must hold exactly the entries of before or of
-after one whole change."""
+after one whole change. Killed during a change of two files (a category's
+code changed with its entries, a category removed with its entries), once
+started again the program has both files as before or both as after."""
 import os
 import random
 import shutil
@@ -67,6 +69,24 @@ def make_folder():
     return folder
 
 
+def categories_of(data):
+    return [data[i:i + 18] for i in range(0, len(data), 18)]
+
+
+def recoded(data, old, new):
+    """The entry file with every entry of code `old` given `new`."""
+    out = bytearray(data)
+    for i in range(8, len(out), RECORD):
+        if out[i:i + 2] == old:
+            out[i:i + 2] = new
+    return bytes(out)
+
+
+def without(data, code):
+    """The entry file without the entries of a code."""
+    return b"".join(r for r in records_of(data) if r[8:10] != code)
+
+
 def read(folder, name="2026PWL.DAT"):
     with open(os.path.join(folder, name), "rb") as f:
         return f.read()
@@ -114,6 +134,79 @@ def trial(folder, keys, states, longest, what, signal=9):
     return matched[0] if matched else -1
 
 
+def restart(folder, what):
+    """Starts the program again up to its main screen: what it completes of a change cut off is done then."""
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=60)
+    except AssertionError:
+        raise AssertionError("%s: the program did not start again: stderr %r" % (what, t.stderr()))
+    finally:
+        t.tmux("kill-server")
+
+
+def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
+    """Starts the program, presses the keys and kills it (SIGKILL) at a random moment (after the
+    change's intent record is written, when asked); started again, the category and entry files
+    must be one of the pairs in `states`."""
+    entries = os.path.join(folder, "2026PWL.DAT")
+    size = os.path.getsize(entries)
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=30)
+        pid = t.program_pid()  # found before: finding it takes a while
+        for k in keys:
+            if isinstance(k, tuple):  # (text, row): wait for it first
+                t.wait_for(k[0], row=k[1], timeout=30)
+            else:
+                t.keys(k)
+        if wait_for_intent:
+            # from here on the change must go through: its intent record is written
+            deadline = time.time() + 30
+            while not os.path.exists(os.path.join(folder, "purseworth.intent")) and time.time() < deadline:
+                if os.path.getsize(entries) != size:
+                    break  # done already
+            check(time.time() < deadline, "%s: no intent record was written" % what)
+        time.sleep(random.uniform(0, longest))
+        os.kill(pid, 9)
+        t.wait_exit(timeout=30)
+    finally:
+        t.tmux("kill-server")
+    left = os.path.exists(os.path.join(folder, "purseworth.intent"))
+    restart(folder, what)
+    now = (read(folder, "2026CATS.DAT"), read(folder))
+    matched = [i for i, s in enumerate(states) if now == s]
+    check(bool(matched), "%s: the category and entry files agree, both as before or both as after" % what)
+    check(not os.path.exists(os.path.join(folder, "purseworth.intent")), "%s: the intent record is gone" % what)
+    return (matched[0] if matched else -1), left
+
+
+def pair_trials(folder, outcomes):
+    """Kills during a recode and during a category's removal with its entries."""
+    cats = read(folder, "2026CATS.DAT")
+    ordered = read(folder, "sorted.dat")
+    first = categories_of(cats)[0]
+    recoded_cats = b"".join(sorted(categories_of(cats)[1:] + [b"XY" + first[2:]], key=lambda r: r[:2].upper()))
+    removed_cats = cats[18:]
+    recode = [(cats, ordered), (recoded_cats, recoded(ordered, first[:2], b"XY"))]
+    # once its intent record is written, the removal goes through: as before is no outcome then
+    removal = [None, (removed_cats, without(ordered, first[:2]))]
+    for name, keys, states, wait_for_intent in [
+            # the first category given the code XY, its name kept
+            ("recode", ["Right", "F3", "Enter", "Enter", "X", "Y", "Enter"], recode, False),
+            # the first category removed, and with both answers y its entries
+            ("removal", ["Right", "DC", "Enter", ("records? (y/N)", 12), "y", ("ARE YOU SURE? (y/N)", 15), "y"],
+             removal, True)]:
+        for n in range(4):
+            write_file(folder, "2026CATS.DAT", cats)
+            shutil.copy(os.path.join(folder, "sorted.dat"), os.path.join(folder, "2026PWL.DAT"))
+            outcome, left = pair_trial(folder, keys, states, 0.3, "%s, kill %d" % (name, n), wait_for_intent)
+            outcomes.setdefault(name, []).append(outcome)
+            outcomes.setdefault(name + ", completed at the restart", []).append(left)
+    write_file(folder, "2026CATS.DAT", cats)
+    return 8
+
+
 def main():
     folder = make_folder()
     unsorted, ordered = read(folder, "unsorted.dat"), read(folder, "sorted.dat")
@@ -154,6 +247,7 @@ def main():
                         signal)
         outcomes.setdefault("deletion", []).append(outcome)
         kills += signal == 9
+    kills += pair_trials(folder, outcomes)
     for name, seen in outcomes.items():
         print("%s: %d ends, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
     shutil.rmtree(folder, ignore_errors=True)

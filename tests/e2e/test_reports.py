@@ -2,7 +2,7 @@
 shaded bars, and a report into a file."""
 import os
 
-from terminal import Terminal, binary, check, new_folder, read_file, run, write_year
+from terminal import Terminal, binary, check, folder_files, new_folder, read_file, run, write_year
 
 BINARY = binary()
 
@@ -41,7 +41,7 @@ def test_reports_on_the_screen_and_into_a_file():
         check("Food            $        150.00 ( 25.00 %) " + "▒" * 11 in [l.rstrip() for l in screen], "a shorter bar")
         t.keys("Escape")
         t.wait_for("records for all categories", row=24)
-        check(sorted(os.listdir(folder)) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
+        check(folder_files(folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
               "the scratch files are gone: %r" % os.listdir(folder))
 
         t.keys("F4")

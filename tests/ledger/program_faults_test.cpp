@@ -1,7 +1,8 @@
 // Every change the program makes to a data file, made from its keys, with a
-// full disk at each of its steps of writing in turn: afterwards every
-// file is byte for byte as before or as after the change, and the program
-// ends with the error (or, where the screen handles errors itself, shows it).
+// full disk at each of its steps of writing in turn: the program ends with
+// the error (or, where the screen handles errors itself, shows it), and once
+// it has started again every file is byte for byte as before or as after the
+// change, a year's two files both as before or both as after.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/intent.h"
 #include "store/settings.h"
 #include "support/harness.h"
 
@@ -20,7 +22,8 @@ using Files = std::map<std::string, std::string>;
 Files FolderBytes() {
   Files files;
   for (auto& entry : std::filesystem::directory_iterator("."))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    if (!IsLockFile(entry.path().filename().string()))
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }
 
@@ -42,6 +45,16 @@ void Fixture() {
   // one entry: each entry of a play is a change of its own (a play of more
   // keeps those already posted when it fails)
   WriteFileBytes("standard.mcr", "' a bill\r\nUT\r\n-62.5\r\npower\r\n");
+}
+
+// A year's category and entry file; a missing one counts as empty, as the
+// program makes it when it opens the year.
+std::pair<std::string, std::string> YearFiles(const Files& files, const std::string& year) {
+  auto bytes = [&](const std::string& name) {
+    auto it = files.find(name);
+    return it == files.end() ? std::string() : it->second;
+  };
+  return {bytes(year + "CATS.DAT"), bytes(year + "PWL.DAT")};
 }
 
 struct Operation {
@@ -79,6 +92,14 @@ class ProgramFaultTest : public ScreenTest {
     steps_ = StepsCounted();
     FailStepAt(0, 0);
     return error;
+  }
+  // Starts the program again without a fault, up to its main screen.
+  void Restart() {
+    console.reset();
+    console = std::make_unique<HeadlessConsole>();
+    console->date = "12-22-2026";
+    RunProgram();
+    ASSERT_TRUE(waiting);
   }
   int steps_ = 0;
 };
@@ -129,7 +150,11 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
         ASSERT_TRUE(error.has_value()) << "step " << k << " of " << steps << " ended nothing";
         EXPECT_EQ(error->Description(), "Disk full") << "step " << k;
       }
-      for (const auto& [name, bytes] : FolderBytes()) {
+      // started again, the program completes what a change of two files left to do
+      Restart();
+      EXPECT_FALSE(FileExists(kIntentFileName)) << "step " << k;
+      const Files now = FolderBytes();
+      for (const auto& [name, bytes] : now) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0) continue;  // scratch files
         bool whole = false;
         for (const Files* state : {&fixture, &signedIn, &after}) {
@@ -139,6 +164,15 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
         // a year looked at keeps an empty category file, as before its copy is made
         whole |= std::string(op.name) == "year created" && name == "2027CATS.DAT" && bytes.empty();
         EXPECT_TRUE(whole) << name << " after a failure at step " << k << " of " << steps;
+      }
+      // and a year's two files agree: both as before or both as after
+      for (const char* year : {"2026", "2027"}) {
+        const auto pair = [&](const Files& files) { return YearFiles(files, year); };
+        // a category goes before its entries are asked about: gone alone, it is as after an answer N
+        const bool categoryAlone = std::string(op.name) == "category removed with its entries" &&
+                                   pair(now) == std::make_pair(pair(after).first, pair(fixture).second);
+        EXPECT_TRUE(pair(now) == pair(fixture) || pair(now) == pair(after) || categoryAlone)
+            << year << "'s files disagree after a failure at step " << k << " of " << steps;
       }
       for (const auto& [name, bytes] : fixture) {
         if (name.find(".$$$") == std::string::npos) {

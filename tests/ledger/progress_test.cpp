@@ -37,6 +37,7 @@ class ProgressTest : public YearScreenTest {
     for (int i = 0; i < 150; ++i)
       entries.push_back(Entry(i % 3 ? "12-01-26" : "12-05-26", i % 2 ? "AB" : "CD", -10000, "entry"));
     WriteEntries("2026PWL.DAT", entries);
+    WriteCategories("2026CATS.DAT", {{"AB", "Alpha"}});
   }
   WatchingConsole* watching = nullptr;
 };
@@ -50,7 +51,7 @@ TEST_F(ProgressTest, TheMessageIsShownBeforeTheEntryFileChanges) {
   } cases[] = {
       {"placing a new entry", [] { InsertInOrder(Entry("12-22-26", "AB", 10000, "new")); },
        "Hold on... placing new record in order..."},
-      {"recoding", [] { RecodeEntries("Alpha", "AB", "Alpha", "XY"); }, "Please wait..."},
+      {"recoding", [] { RecodeEntries(1, {"AB", "Alpha"}, {"XY", "Alpha"}); }, "Please wait..."},
       {"removing a category's entries", [] { RemoveCategoryEntries("Alpha", "AB"); }, "Please wait..."},
       {"re-sorting", [] { ResortEntries(); }, "pass number  150  of  150 "},
   };

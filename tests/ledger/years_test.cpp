@@ -57,7 +57,7 @@ TEST_F(YearsTest, ANewYearStartsWithACopyOfTheCategoriesOpenBefore) {
   EXPECT_EQ(pw.entryFileName, "2027PWL.DAT");
   EXPECT_EQ(pw.categoryFileName, "2027CATS.DAT");
   EXPECT_EQ(ReadFileBytes("2027CATS.DAT"), categories);
-  EXPECT_FALSE(FileExists("2027PWL.DAT"));  // made empty when the main screen opens it
+  EXPECT_EQ(ReadFileBytes("2027PWL.DAT"), "");  // made with it, empty, as one change of the two
 }
 
 TEST_F(YearsTest, AYearWithAnEmptyCategoryFileIsNotThere) {

@@ -6,6 +6,7 @@
 #include "store/changes.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/intent.h"
 #include "support/faults.h"
 #include "support/harness.h"
 
@@ -82,16 +83,57 @@ TEST_F(ChangesTest, EntriesOfACodeCountedCopiedFoundRemovedAndRecoded) {
   EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"four/ab"}));
 }
 
-TEST_F(ChangesTest, CategoriesAddedAndRewrittenInCodeOrderRemovedInPlace) {
+TEST_F(ChangesTest, CategoriesAddedAndRecodedInCodeOrderRemovedInPlace) {
   WriteCategories("c.dat", {{"AB", "Alpha"}, {"FO", "Food"}, {"SA", "Salary"}});
   AppendCategory("c.dat", {"fo", "Second food"});
   AppendCategory("c.dat", {"  ", ""});
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "ABAlpha", "FOFood", "foSecond food", "SASalary"}));
-  RewriteCategory("c.dat", 2, {"ZZ", "Last"});
+  WriteEntries("e.dat", Mixed());
+  EXPECT_TRUE(RecodeCategory("c.dat", 2, ReadCategory("c.dat", 2), {"ZZ", "Last"}, "e.dat"));
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "FOFood", "foSecond food", "SASalary", "ZZLast"}));
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/ZZ", "two/CD", "three/ZZ", "four/ab", "five/CD"}));
+  EXPECT_FALSE(FileExists(kIntentFileName));
   CategoryRecord removed = RemoveCategoryRecord("c.dat", 2);
   EXPECT_EQ(removed.code + Trim(removed.name), "FOFood");
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"  ", "foSecond food", "SASalary", "ZZLast"}));
+}
+
+TEST_F(ChangesTest, AChangePreparedFromAnEarlierReadFindsItsRecordAgainOrChangesNothing) {
+  const LedgerEntry two = Entry("12-04-26", "CD", 200, "two"), changed = Entry("12-04-26", "CD", 9, "changed");
+  struct {
+    const char* what;
+    std::vector<LedgerEntry> now;  // the file when the change is made
+    int64_t at;                    // where entry 2 as read stands then
+  } cases[] = {
+      {"in place", Mixed(), 2},
+      {"moved by a removal", {Mixed()[1], Mixed()[2]}, 1},
+      {"moved by an insertion", {Entry("12-06-26", "AB", 1, "new"), Mixed()[0], Mixed()[1]}, 3},
+      {"changed", {Mixed()[0], Entry("12-04-26", "CD", 201, "two")}, 0},
+      {"gone", {Mixed()[0]}, 0},
+  };
+  for (auto& c : cases) {
+    WriteEntries("e.dat", c.now);
+    const std::string before = ReadFileBytes("e.dat");
+    EXPECT_EQ(RewriteEntryAsRead("e.dat", 2, two, changed), c.at) << c.what;
+    if (c.at == 0) EXPECT_EQ(ReadFileBytes("e.dat"), before) << c.what;
+    else EXPECT_EQ(Trim(ReadEntry("e.dat", c.at).note), "changed") << c.what;
+    WriteEntries("e.dat", c.now);
+    EXPECT_EQ(RemoveEntryAsRead("e.dat", 2, two), c.at != 0) << c.what;
+    EXPECT_EQ(CountEntries("e.dat"), static_cast<int64_t>(c.now.size()) - (c.at != 0)) << c.what;
+  }
+  // categories alike: found again after another program added one before it, or gone
+  WriteCategories("c.dat", {{"AA", "New"}, {"AB", "Alpha"}, {"CD", "Charlie"}});
+  WriteEntries("e.dat", Mixed());
+  EXPECT_TRUE(RecodeCategory("c.dat", 1, {"AB", "Alpha"}, {"XY", "Alpha"}, "e.dat"));
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"AANew", "CDCharlie", "XYAlpha"}));
+  EXPECT_EQ(Notes("e.dat"), (std::vector<std::string>{"one/XY", "two/CD", "three/XY", "four/ab", "five/CD"}));
+  const std::string entries = ReadFileBytes("e.dat"), categories = ReadFileBytes("c.dat");
+  EXPECT_FALSE(RecodeCategory("c.dat", 3, {"AB", "Alpha"}, {"ZZ", "Alpha"}, "e.dat"));
+  EXPECT_FALSE(RemoveCategoryAsRead("c.dat", 1, {"AB", "Alpha"}));
+  EXPECT_EQ(ReadFileBytes("e.dat"), entries);
+  EXPECT_EQ(ReadFileBytes("c.dat"), categories);
+  EXPECT_TRUE(RemoveCategoryAsRead("c.dat", 1, {"CD", "Charlie"}));
+  EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"AANew", "XYAlpha"}));
 }
 
 TEST_F(ChangesTest, AFileCopiedByteForByte) {
@@ -127,6 +169,10 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
     for (int i = 0; i < 5000; ++i) records.push_back({std::string(1, static_cast<char>('A' + i % 26)) + "X", "n"});
     WriteCategories("2026CATS.DAT", records);
   };
+  auto year = [&] {  // a category of the entries' codes: AB, the second
+    entries();
+    WriteCategories("2026CATS.DAT", {{"CD", "Charlie"}, {"AB", "Alpha"}, {"EF", "Echo"}});
+  };
   struct {
     const char* what;
     std::function<void()> setup, operation;
@@ -136,7 +182,11 @@ TEST_F(ChangesTest, EachChangeIsAsBeforeOrAsAfterAFailedStep) {
       {"remove entries", entries, [] { RemoveEntriesWithCode("2026PWL.DAT", "CD"); }},
       {"recode", entries, [] { RecodeEntryFile("2026PWL.DAT", "AB", "EF"); }},
       {"add category", categories, [] { AppendCategory("2026CATS.DAT", {"MM", "new"}); }},
-      {"edit category", categories, [] { RewriteCategory("2026CATS.DAT", 3, {"ZZ", "new"}); }},
+      {"edit category and recode its entries", year,
+       [] { RecodeCategory("2026CATS.DAT", 2, {"AB", "Alpha"}, {"ZZ", "new"}, "2026PWL.DAT"); }},
+      {"remove a removed category's entries", year,
+       [] { RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "AB"); }},
+      {"make a new year's files", categories, [] { MakeYearFiles("2026CATS.DAT", "2027CATS.DAT", "2027PWL.DAT"); }},
       {"remove category", categories, [] { RemoveCategoryRecord("2026CATS.DAT", 3); }},
       {"copy a year's categories", [&] { categories(); WriteFileBytes("2027CATS.DAT", ""); },
        [] { CopyFileBytes("2026CATS.DAT", "2027CATS.DAT"); }},

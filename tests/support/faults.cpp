@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/intent.h"
 #include "support/harness.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 std::map<std::string, std::string> FolderBytes() {
   std::map<std::string, std::string> files;
   for (auto& entry : std::filesystem::directory_iterator("."))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    if (!IsLockFile(entry.path().filename().string()))
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }
 
@@ -47,6 +49,7 @@ void FailEachStep(const std::function<void()>& setup, const std::function<void()
       EXPECT_EQ(e.Description(), "Disk full");
     }
     FailStepAt(0, 0);
+    CompleteUnfinishedChange();
     const auto now = FolderBytes();
     EXPECT_TRUE(now == before || now == after) << "step " << k << " of " << steps;
   }

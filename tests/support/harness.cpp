@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/lock.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +110,8 @@ void WriteCategories(const std::string& fileName, const std::vector<CategoryReco
 std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
   return ReadEntries(fileName, 1, CountEntries(fileName));
 }
+
+bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
 
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);

@@ -46,6 +46,10 @@ void WriteEntries(const std::string& fileName, const std::vector<LedgerEntry>& e
 void WriteCategories(const std::string& fileName, const std::vector<CategoryRecord>& records);
 std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 
+// Whether a name is one of the folder's lock files, which stay once made and
+// hold no data: folder listings of tests leave them out.
+bool IsLockFile(const std::string& name);
+
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);

@@ -56,7 +56,8 @@ void ReportTest::Dialog(const std::string& keys) {
 
 std::string ReportTest::FolderFiles() {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator("."))
+    if (!IsLockFile(e.path().filename().string())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string text;
   for (auto& n : names) text += n + " ";

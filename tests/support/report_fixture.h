@@ -18,7 +18,7 @@ class ReportTest : public ScreenTest {
   std::string Report(const ReportRequest& request, const std::string& noteKeys = "n");
   // Runs the report options dialog with the keys.
   void Dialog(const std::string& keys);
-  // The files the folder holds, sorted.
+  // The files the folder holds, sorted, its lock files left out.
   static std::string FolderFiles();
 };
 
