@@ -13,6 +13,7 @@
 #include "store/bulk_insert.h"
 #include "store/fileio.h"
 #include "store/globals.h"
+#include "store/lock.h"
 #include "store/record.h"
 
 namespace {
@@ -153,6 +154,9 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     total += entry.amount;
     result.entries.push_back(entry);
   }
+  // The count, the duplicates and the total are those of the file the rows
+  // go into: another program's change waits until they are in.
+  const FolderLock lock(pw.entryFileName);
   result.countBefore = CountEntries(pw.entryFileName);
   if (!result.refused.empty()) return result;
   if (!settings.allowDuplicates) {
