@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/errors.h"
 #include "platform/printer.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -188,6 +191,17 @@ TEST_F(ReportTest, ToAPrinterDevice) {
   Report(Request('S', 1, 12, "LPT3"));
   Screen() = console->pauseScreens.at(0);
   EXPECT_EQ(Cols(12, 20, 43), "Device unavailable: LPT3");
+}
+
+TEST_F(ReportTest, AFifoThatNothingReadsIsNotWaitedOn) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  ReportOutput out(ReportDestination{ReportDestination::kFile, 0, "pipe"});
+  try {
+    out.WriteLine("Cashflow Record");
+    ADD_FAILURE() << "a FIFO without a reader was opened";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Device unavailable: pipe");
+  }
 }
 
 TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
