@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = "/tmp/pwfuzz-macro." + std::to_string(getpid());
-  static const bool made = [] { return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST; }();
+  static const bool made = [] {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    std::atexit([] {  // the fuzzer ends through exit(): its folder goes with it
+      unlink((folder + "/m.mcr").c_str());
+      unlink((folder + "/tempmac.$$$").c_str());
+      rmdir(folder.c_str());
+    });
+    return true;
+  }();
   if (!made) std::abort();
   const std::string macro = folder + "/m.mcr", scratch = folder + "/tempmac.$$$";
   {
