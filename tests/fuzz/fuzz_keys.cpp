@@ -1,7 +1,8 @@
 // The whole program on any stream of keys, over a small year: it must not
 // crash or abort, and every data file must hold whole records afterwards. A
 // byte is an ordinary key; a byte 0 and the byte after it are an extended
-// key, as DOS gave them. The program's end where the keys run out
+// key, as DOS gave them; a byte 255 and the byte after it a character typed
+// as text (a UTF-8 character of the terminal, § or ←). The program's end where the keys run out
 // (ScriptExhausted) or at an error it cannot handle (FileError, its exit
 // status 1) is the normal end of an input.
 //
@@ -118,8 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeadlessConsole console;
     console.date = "12-22-2026";
     for (size_t i = 0; i < size; ++i) {
-      const Key key = data[i] == 0 && i + 1 < size ? ExtendedKey(data[++i]) : OrdinaryKey(data[i]);
-      if (key == OrdinaryKey('/') || key == ExtendedKey(kScanF1 + 6)) continue;
+      Key key = OrdinaryKey(data[i]);
+      if (data[i] == 0 && i + 1 < size) key = ExtendedKey(data[++i]);
+      else if (data[i] == 255 && i + 1 < size) key = TypedKey(data[++i]);
+      if (key.ch == '/' || key == ExtendedKey(kScanF1 + 6)) continue;
       console.AddKey(key);
     }
     try {
