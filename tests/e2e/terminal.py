@@ -211,6 +211,13 @@ class Snapshot:
         return "\n".join(self.row(n).rstrip() for n in range(1, len(self.cells) + 1))
 
 
+def sanitized(binary):
+    """Whether the program was built with AddressSanitizer: a limit of address
+    space stops it, and a debug build of it is too slow for a 2 GB input."""
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def _clear_stale_faketime():
     """libfaketime keeps a semaphore and a memory segment per process in /dev/shm
     and removes them at exit; a killed program leaves them, and a later process

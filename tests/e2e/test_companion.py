@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from terminal import FIXED_TIME, Terminal, check, folder_files, run
+from terminal import FIXED_TIME, Terminal, check, folder_files, run, sanitized
 
 BINARY = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(BINARY)
@@ -333,6 +333,8 @@ def test_standard_input_and_a_line_of_2_gb():
         data = open(entry_file, "rb").read()
         check(data[:18] == b"01-06-26FO" + struct.pack("<q", -20000) and b"from a pipe".ljust(40) in data,
               "both statements read from standard input: %r" % data)
+        if sanitized(TOOL):
+            return  # a debug build with AddressSanitizer takes minutes over 2 GB
         with open(os.path.join(folder, "long.csv"), "wb") as f:
             f.write(b"2026-02-01,-3.00,")
             f.truncate(2 ** 31 + 100)  # the rest of its one line: zero bytes, never written to disk

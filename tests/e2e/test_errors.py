@@ -6,7 +6,7 @@ import os
 import struct
 import tempfile
 
-from terminal import Terminal, binary, check, run
+from terminal import Terminal, binary, check, run, sanitized
 
 BINARY = binary()
 
@@ -49,9 +49,8 @@ def test_a_full_disk_during_a_re_sort():
 
 def test_out_of_memory_in_a_report():
     # a full report's copy of its entries does not fit: the error ends the program as a file error does
-    with open(BINARY, "rb") as f:
-        if b"__asan_init" in f.read():
-            return  # AddressSanitizer cannot run under a limit of address space
+    if sanitized(BINARY):
+        return  # AddressSanitizer cannot run under a limit of address space
     folder, _ = year_folder(0)
     with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
         f.write((b"12-01-26AB" + struct.pack("<q", 10000) + b"salary".ljust(40)) * 2000000)  # 116 MB
