@@ -106,8 +106,11 @@ void SampleYear() {
   SaveSettings(s);
 }
 
-// Runs the program in a fresh folder with the keys and pictures the screen it then waits on.
-void Picture(const std::string& out, const std::string& keys) {
+// Runs `draw` in a fresh folder holding the sample year, with a headless console
+// of the pictures' date; `draw` is handed the console and the folder the
+// program was started in.
+void InSampleFolder(const std::string& out,
+                    const std::function<void(HeadlessConsole& console, const fs::path& previous)>& draw) {
   std::string folder = (fs::temp_directory_path() / "pwpictures").string();
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -118,31 +121,29 @@ void Picture(const std::string& out, const std::string& keys) {
     HeadlessConsole console;
     console.date = "12-22-2026";
     SampleYear();
-    console.AddKeys(keys);
-    try {
-      Main("");
-    } catch (const ScriptExhausted&) {
-    }
+    draw(console, previous);
     fs::current_path(previous);
-    Write(out, Svg(Screen()));
   }
   fs::remove_all(folder);
   std::printf("%s\n", out.c_str());
 }
 
+// Runs the program with the keys and pictures the screen it then waits on.
+void Picture(const std::string& out, const std::string& keys) {
+  InSampleFolder(out, [&](HeadlessConsole& console, const fs::path& previous) {
+    console.AddKeys(keys);
+    try {
+      Main("");
+    } catch (const ScriptExhausted&) {
+    }
+    Write((previous / out).string(), Svg(Screen()));
+  });
+}
+
 // A whole year of the sample's categories, month by month, and its chart
 // as purseworth-tool draws it.
 void Chart(const std::string& out) {
-  std::string folder = (fs::temp_directory_path() / "pwpictures").string();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::path previous = fs::current_path();
-  fs::current_path(folder);
-  ResetProgramWide();
-  {
-    HeadlessConsole console;
-    console.date = "12-22-2026";
-    SampleYear();
+  InSampleFolder(out, [&](HeadlessConsole&, const fs::path& previous) {
     std::vector<LedgerEntry> entries;
     auto add = [&](int month, int day, const char* code, Money amount, const char* note) {
       char date[9];
@@ -164,10 +165,7 @@ void Chart(const std::string& out) {
     for (size_t i = 0; i < entries.size(); ++i) EncodeEntry(entries[i], reinterpret_cast<uint8_t*>(&bytes[i * kEntrySize]));
     Write("2026PWL.DAT", bytes);
     RunTool({"chart", "-o", (previous / out).string()}, 1, 2);
-    fs::current_path(previous);
-  }
-  fs::remove_all(folder);
-  std::printf("%s\n", out.c_str());
+  });
 }
 
 }  // namespace
