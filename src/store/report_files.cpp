@@ -17,10 +17,13 @@
 
 namespace {
 
-constexpr size_t kOutputBlock = 256 * 1024;
+constexpr size_t kAhead = 16;  // entries between a prefetch and the use
 
-// as large as the output's block, so that the output writes each whole block as it stands
-constexpr size_t kLinesBlock = 256 * 1024;
+// A report's file is written in blocks of this size; its buffer holds one
+// and the room of a line more, for lines made in place.
+constexpr size_t kOutputBlock = 256 * 1024;
+constexpr size_t kBufferSize = kOutputBlock + kLongestItemLine;
+constexpr size_t kLinesRoom = 64 * 1024;  // for lines converted or printed
 
 // Each group of three digits, as text.
 struct ThreeDigits {
@@ -41,44 +44,42 @@ constexpr ThreeDigits kThree;
 bool AmountField(Money amount, char* field) {
   if (amount < 0) return false;
   // to two decimals, halves away from zero, as FormatAmount rounds
-  const auto units = static_cast<uint64_t>(amount);
-  const uint64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
+  const uint64_t cents = (static_cast<uint64_t>(amount) + 50) / 100;
   if (cents > 9'999'999'999u) return false;
-  std::memset(field, ' ', 14);
-  const auto fraction = static_cast<unsigned>(cents % 100);
-  field[13] = static_cast<char>('0' + fraction % 10);
-  field[12] = static_cast<char>('0' + fraction / 10);
-  field[11] = '.';
   uint64_t whole = cents / 100;
+  std::memcpy(field, "              ", 14);
+  std::memcpy(field + 12, kThree.digits[cents - whole * 100] + 1, 2);
+  field[11] = '.';
   char* at = field + 11;  // where the digits before it end
-  while (true) {
-    const auto group = static_cast<unsigned>(whole % 1000);
-    whole /= 1000;
-    if (whole == 0) {  // the leading group, without its leading zeros
-      *--at = kThree.digits[group][2];
-      if (group >= 10) *--at = kThree.digits[group][1];
-      if (group >= 100) *--at = kThree.digits[group][0];
-      return true;
-    }
+  for (; whole >= 1000; whole /= 1000) {
     at -= 3;
-    std::memcpy(at, kThree.digits[group], 3);
+    std::memcpy(at, kThree.digits[whole % 1000], 3);
     *--at = ',';
   }
+  // the leading group, without its leading zeros
+  const char* group = kThree.digits[whole];
+  if (whole >= 100) {
+    std::memcpy(at - 3, group, 3);
+  } else if (whole >= 10) {
+    std::memcpy(at - 2, group + 1, 2);
+  } else {
+    at[-1] = group[2];
+  }
+  return true;
 }
 
-// Appends an entry's item line with its CR LF: the date, the amount (made
-// positive for money out), the note.
-void AppendItemLine(TextBlocks& lines, const EntryView& entry, bool out) {
+// Writes an entry's item line with its CR LF into `line` (kLongestItemLine
+// bytes at least): the date, the amount made positive (money out is below
+// zero, and INT64_MIN never staged), the note; returns its length.
+size_t ItemLine(const EntryView& entry, char* line) {
   constexpr size_t kLength = 70;
-  const Money amount = out ? -entry.amount() : entry.amount();
-  char* line = lines.Room(kLength);
+  const Money amount = entry.amount() < 0 ? -entry.amount() : entry.amount();
   if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
     std::string wide = " ";
     wide.append(entry.date()).append("  ").append(1, pw.currencyChar).append(FormatAmount(amount)).append("  ");
     wide.append(entry.note()).append("\r\n");
-    std::memcpy(lines.Room(wide.size()), wide.data(), wide.size());
-    lines.Took(wide.size());
-    return;
+    std::memcpy(line, wide.data(), wide.size());
+    return wide.size();
   }
   line[0] = ' ';
   std::memcpy(line + 1, entry.date().data(), kDateSize);
@@ -88,7 +89,7 @@ void AppendItemLine(TextBlocks& lines, const EntryView& entry, bool out) {
   std::memcpy(line + 28, entry.note().data(), kNoteSize);
   line[68] = '\r';
   line[69] = '\n';
-  lines.Took(kLength);
+  return kLength;
 }
 
 // Sets a section's sums from those of its groups and months.
@@ -105,21 +106,6 @@ void SumSection(const ReportEntries& staged, ReportSection& section, const std::
 
 }  // namespace
 
-char* TextBlocks::Room(size_t size) {
-  if (blocks_.empty() || blocks_.back().used + size > blocks_.back().size) {
-    Block& block = blocks_.emplace_back();
-    block.size = std::max(kLinesBlock, size);
-    block.text.reset(new char[block.size]);
-  }
-  return blocks_.back().text.get() + blocks_.back().used;
-}
-
-std::vector<std::string_view> TextBlocks::Blocks() const {
-  std::vector<std::string_view> texts;
-  for (const Block& block : blocks_) texts.emplace_back(block.text.get(), block.used);
-  return texts;
-}
-
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines) {
   ReportEntries staged;
   staged.categories = request.categories;
@@ -135,21 +121,29 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   }
   const size_t groups = staged.standings.size();
 
-  const MappedRecords entries(entryFile, kEntrySize);
+  auto mapped = std::make_shared<const MappedRecords>(entryFile, kEntrySize);
+  const MappedRecords& entries = *mapped;
   const int64_t count = entries.count();
+  if (withLines) {
+    if (count > int64_t{UINT32_MAX}) throw FileError(EFBIG, entryFile);
+    staged.entryRecords = mapped;
+  }
 
   // The month a date's first two characters read as, when it lies in the
   // span, by those two characters (0 not known yet, 13 outside the span).
   const double low = request.firstMonth, high = request.lastMonth;
   std::vector<uint8_t> monthOf(kPairKeys, 0);
 
-  // One pass counts and sums the groups and months, and writes the item lines.
-  for (ReportSection* section : {&staged.income, &staged.expense}) {
+  // One pass counts and sums the groups and months, and notes where their
+  // entries stand. The sections are picked by index, not by a branch: money
+  // in and out alternate at random.
+  ReportSection* const sections[2] = {&staged.income, &staged.expense};
+  for (ReportSection* section : sections) {
     section->groupCount.assign(groups, 0);
-    if (withLines) section->groupLines.resize(groups);
+    if (withLines) section->groupEntries.resize(groups);
   }
-  std::vector<__int128> incomeSums(groups, 0), expenseSums(groups, 0);
-  std::array<__int128, 13> incomeMonths{}, expenseMonths{};
+  std::vector<__int128> sums[2] = {std::vector<__int128>(groups, 0), std::vector<__int128>(groups, 0)};
+  std::array<__int128, 13> monthSums[2] = {};
   for (int64_t k = 0; k < count; ++k) {
     const EntryView e(entries.record(k));
     const int g = groupOfCode[e.codeKey()];
@@ -162,24 +156,32 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
     }
     if (month == 13) continue;
     const Money amount = e.amount();
+    if (amount == INT64_MIN) throw FileError(kErrOverflow, entryFile);  // it has no positive
+    const int s = amount < 0 ? 1 : 0;
+    const Money positive = amount < 0 ? -amount : amount;
     const auto gi = static_cast<size_t>(g);
-    const int standings = staged.standings[gi];
-    const bool out = amount < 0;
-    if (!out) {
-      incomeSums[gi] += amount;
-      incomeMonths[month] += static_cast<__int128>(amount) * standings;
-    } else {
-      if (amount == INT64_MIN) throw FileError(kErrOverflow, entryFile);  // it has no positive
-      expenseSums[gi] -= amount;
-      expenseMonths[month] -= static_cast<__int128>(amount) * standings;
-    }
-    ReportSection& section = out ? staged.expense : staged.income;
-    ++section.groupCount[gi];
-    if (withLines) AppendItemLine(section.groupLines[gi], e, out);
+    sums[s][gi] += positive;
+    monthSums[s][month] += static_cast<__int128>(positive) * staged.standings[gi];
+    ++sections[s]->groupCount[gi];
+    if (withLines) sections[s]->groupEntries[gi].push_back(static_cast<uint32_t>(k));
   }
-  SumSection(staged, staged.income, incomeSums, incomeMonths, entryFile);
-  SumSection(staged, staged.expense, expenseSums, expenseMonths, entryFile);
+  SumSection(staged, staged.income, sums[0], monthSums[0], entryFile);
+  SumSection(staged, staged.expense, sums[1], monthSums[1], entryFile);
   return staged;
+}
+
+size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t& next,
+                       std::span<char> text) {
+  const std::vector<uint32_t>& places = section.groupEntries[group];
+  const MappedRecords& records = *staged.entryRecords;
+  size_t used = 0;
+  for (; next < places.size() && text.size() - used >= kLongestItemLine; ++next) {
+    // a group's entries lie scattered over the file: each is asked for some
+    // lines before it is needed, so that the waits for memory overlap
+    if (next + kAhead < places.size()) __builtin_prefetch(records.record(places[next + kAhead]));
+    used += ItemLine(EntryView(records.record(places[next])), text.data() + used);
+  }
+  return used;
 }
 
 void StartSelectionFile(const std::string& fileName) {
@@ -206,7 +208,7 @@ ReportOutput::ReportOutput(const ReportDestination& destination)
 
 ReportOutput::ReportOutput(int fd, std::string name) : name_(std::move(name)) {
   opened_ = true;
-  buffer_.reserve(kOutputBlock + 256);
+  buffer_.reset(new char[kBufferSize]);
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) ThrowErrno(name_);
 }
@@ -217,7 +219,7 @@ ReportOutput::~ReportOutput() {
 
 void ReportOutput::Open() {
   opened_ = true;
-  buffer_.reserve(kOutputBlock + 256);
+  buffer_.reset(new char[kBufferSize]);
   if (destination_.kind == ReportDestination::kPrinter) {
     printer_ = TheConsole().OpenPrinter(destination_.port);
     return;
@@ -236,75 +238,82 @@ void ReportOutput::Open() {
   if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) ThrowErrno(d);
 }
 
-void ReportOutput::Send() {
-  if (buffer_.empty()) return;
-  if (printer_) {
-    printer_->Write(buffer_);
-  } else {
-    WriteAll(fd_, buffer_.data(), buffer_.size(), name_);
+void ReportOutput::Put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t n = std::min(bytes.size(), kOutputBlock - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+    if (used_ == kOutputBlock) Send(false);
   }
-  buffer_.clear();
+}
+
+void ReportOutput::Send(bool all) {
+  const size_t n = all || printer_ ? used_ : used_ / kOutputBlock * kOutputBlock;
+  if (n == 0) return;
+  if (printer_) {
+    printer_->Write({buffer_.get(), n});
+  } else {
+    WriteAll(fd_, buffer_.get(), n, name_);
+  }
+  std::memmove(buffer_.get(), buffer_.get() + n, used_ - n);
+  used_ -= n;
 }
 
 void ReportOutput::Append(std::string_view line) {
-  if (!encoding_.utf8 && !encoding_.terminal) {
-    buffer_.append(line);
-    buffer_.append("\r\n");
+  if (Plain()) {
+    Put(line);
+    Put("\r\n");
     return;
   }
   if (encoding_.utf8 && line == "\f") return;  // text for people has no pages
+  converted_.clear();
   if (encoding_.utf8) {
-    AppendCp437AsUtf8(buffer_, line);
+    AppendCp437AsUtf8(converted_, line);
   } else {
     // code page 437 but for the control characters; the form feed's own line keeps it
     for (const char& c : line) {
       const auto b = static_cast<uint8_t>(c);
       if ((b < 0x20 || b == 0x7F) && line != "\f")
-        AppendCp437AsUtf8(buffer_, std::string_view(&c, 1));
+        AppendCp437AsUtf8(converted_, std::string_view(&c, 1));
       else
-        buffer_ += c;
+        converted_ += c;
     }
   }
-  buffer_.append(encoding_.utf8 ? "\n" : "\r\n");
+  converted_.append(encoding_.utf8 ? "\n" : "\r\n");
+  Put(converted_);
 }
 
 void ReportOutput::WriteLine(std::string_view line) {
   if (!opened_) Open();
   Append(line);
-  if (printer_ || buffer_.size() >= kOutputBlock) Send();
+  if (printer_) Send(true);  // a printer takes a line at a time
 }
 
-void ReportOutput::WriteLines(std::string_view lines) {
-  if (lines.empty()) return;
+std::span<char> ReportOutput::Room() {
   if (!opened_) Open();
-  if (encoding_.utf8 || encoding_.terminal) {
-    for (size_t at = 0; at < lines.size();) {
-      size_t end = std::min(lines.find("\r\n", at), lines.size());
-      Append(lines.substr(at, end - at));
-      if (printer_ || buffer_.size() >= kOutputBlock) Send();
-      at = end + 2;
-    }
+  if (Plain() && !printer_) return {buffer_.get() + used_, kBufferSize - used_};
+  lines_.resize(kLinesRoom);
+  return {lines_.data(), lines_.size()};
+}
+
+void ReportOutput::Took(size_t used) {
+  if (Plain() && !printer_) {
+    used_ += used;
+    Send(false);
     return;
   }
-  if (printer_ || buffer_.size() + lines.size() > kOutputBlock) Send();
-  if (printer_) {
-    for (size_t at = 0; at < lines.size();) {  // a printer takes a line at a time
-      size_t end = lines.find("\r\n", at);
-      end = end == std::string_view::npos ? lines.size() : end + 2;
-      printer_->Write(lines.substr(at, end - at));
-      at = end;
-    }
-  } else if (lines.size() >= kOutputBlock / 2) {  // a block of its own size or near it goes as it stands
-    Send();
-    WriteAll(fd_, lines.data(), lines.size(), name_);
-  } else {
-    buffer_.append(lines);
+  const std::string_view lines(lines_.data(), used);
+  for (size_t at = 0; at < lines.size();) {  // a line at a time: converted, or to the printer
+    const size_t end = std::min(lines.find("\r\n", at), lines.size());
+    WriteLine(lines.substr(at, end - at));
+    at = end + 2;
   }
 }
 
 void ReportOutput::Close() {
   if (!opened_) return;
-  Send();
+  Send(true);
   if (printer_) {
     printer_->Close();
     printer_.reset();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,26 +13,9 @@
 #include "platform/console.h"
 #include "store/categories.h"
 #include "store/entries.h"
+#include "store/fileio.h"
 #include "store/money.h"
 #include "store/report_request.h"
-
-// Text written a piece at a time into blocks of some hundred KiB, each
-// filled before the next is begun: a group's item lines.
-class TextBlocks {
- public:
-  // Room for `size` more bytes at the end, to be written and then taken with Took.
-  char* Room(size_t size);
-  void Took(size_t size) { blocks_.back().used += size; }
-  // The blocks' text, in order.
-  std::vector<std::string_view> Blocks() const;
-
- private:
-  struct Block {
-    std::unique_ptr<char[]> text;
-    size_t size = 0, used = 0;
-  };
-  std::vector<Block> blocks_;
-};
 
 // One section of a report, income or expense (whose amounts the report
 // writes made positive), per group of the request's categories (the
@@ -41,8 +25,8 @@ class TextBlocks {
 struct ReportSection {
   std::vector<int64_t> groupCount;  // per group: how many entries it has
   std::vector<Money> groupSum;      // per group: the sum of its amounts (made positive), counted once
-  // per group: its item lines as the full report writes them, CR LF ended, in entry file order
-  std::vector<TextBlocks> groupLines;
+  // per group: the record numbers (from 0) of its entries in the entry file, in order: its item lines
+  std::vector<std::vector<uint32_t>> groupEntries;
   Money total = 0;                   // the section's sum, each group counted once per standing
   std::array<Money, 13> monthSum{};  // per month 1 to 12: its part of `total`
 };
@@ -53,6 +37,9 @@ struct ReportEntries {
   std::vector<int> groupOf;                // per category: the group of its code
   std::vector<int> standings;              // per group: how often its code stands among the categories
   ReportSection income, expense;
+  // the entry file as the pass read it (kept by the full report for its
+  // item lines, however the file is replaced meanwhile)
+  std::shared_ptr<const MappedRecords> entryRecords;
 };
 
 // Makes one pass over the entry file, taking the entries whose code is
@@ -60,12 +47,24 @@ struct ReportEntries {
 // date begins with) lies from the request's first month to its last, into
 // the income section (amounts zero or more) and the expense section (amounts
 // below zero), grouped by category in the request's order. The report's
-// entries are held in memory, as the item lines the full report writes,
-// rather than copied into the income and expense scratch files that only the
-// report read back. Without `withLines` the sections keep only their counts
-// and sums, all a summary needs. An overflow of a section's total is
-// FileError (Overflow) naming the entry file; errors of the file are FileError.
+// entries are held as their places in the mapped entry file, from which the
+// full report writes their item lines, rather than copied into the income
+// and expense scratch files that only the report read back. Without
+// `withLines` the sections keep only their counts and sums, all a summary
+// needs. An overflow of a section's total is FileError (Overflow) naming the
+// entry file; errors of the file are FileError (EFBIG for a file of more
+// records than the places can number).
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines = true);
+
+// The longest item line: an amount too wide for its field written whole.
+constexpr size_t kLongestItemLine = 128;
+
+// Writes the item lines of a section's group, CR LF ended, into `text`,
+// from the entry numbered `next` on in the group, as many as fit while
+// kLongestItemLine bytes are left; moves `next` past them and returns the
+// bytes written.
+size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t& next,
+                       std::span<char> text);
 
 // The selection file: 18-byte category records in the order picked.
 void StartSelectionFile(const std::string& fileName);
@@ -98,15 +97,24 @@ class ReportOutput {
   // Writes the lines from now on in `encoding` (F4's bytes until then).
   void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
-  // Lines each ended by CR LF already.
-  void WriteLines(std::string_view lines);
+  // Room at the end of the text for lines each ended by CR LF, of
+  // kLongestItemLine bytes or more: filled by the caller, then given with
+  // Took. The lines are made where the output sends them from.
+  std::span<char> Room();
+  // The first `used` bytes of the room Room gave are the text's next lines.
+  void Took(size_t used);
   // Sends what is buffered and ends the output.
   void Close();
 
  private:
   void Open();
-  void Send();
-  // Appends one line, without its end, to the buffer in the encoding.
+  bool Plain() const { return !encoding_.utf8 && !encoding_.terminal; }
+  // Adds bytes as the output writes them; each full block goes to a file.
+  void Put(std::string_view bytes);
+  // Writes the full blocks of the buffer to a file, keeping the rest, or
+  // with `all` the whole buffer (to a printer always).
+  void Send(bool all);
+  // Adds one line, without its end, in the encoding.
   void Append(std::string_view line);
   ReportDestination destination_;
   std::string name_;  // as errors name it
@@ -114,5 +122,10 @@ class ReportOutput {
   int fd_ = -1;
   bool opened_ = false;
   ReportEncoding encoding_;
-  std::string buffer_;
+  // A file is written in whole blocks, from where each block begins in it:
+  // a write that ends inside a page makes the next begin in it, and costs.
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  std::string converted_;  // a line in the encoding
+  std::string lines_;      // the room given when lines are converted or printed
 };

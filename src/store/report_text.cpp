@@ -52,7 +52,8 @@ void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const Report
     out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
     out.WriteLine("");
     for (int copy = 0; copy < staged.standings[g]; ++copy)
-      for (std::string_view block : section.groupLines[g].Blocks()) out.WriteLines(block);
+      for (size_t next = 0; next < section.groupEntries[g].size();)
+        out.Took(FormatItemLines(staged, section, g, next, out.Room()));
   }
 }
 

@@ -48,14 +48,15 @@ def test_a_full_disk_during_a_re_sort():
 
 
 def test_out_of_memory_in_a_report():
-    # a full report's copy of its entries does not fit: the error ends the program as a file error does
+    # a full report's places of its entries do not fit: the error ends the program as a file error does
     if sanitized(BINARY):
-        return  # AddressSanitizer cannot run under a limit of address space
+        return  # AddressSanitizer cannot run under a limit of memory
     folder, _ = year_folder(0)
     with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
         f.write((b"12-01-26AB" + struct.pack("<q", 10000) + b"salary".ljust(40)) * 2000000)  # 116 MB
-    # 160 MB of address space: the program, the entry file mapped, but not its copy as well
-    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -v 160000; exec \"$0\" \"$@\"'")
+    # 4 MB of data (the entry file mapped for reading is not counted): the
+    # main screen, but not the 8 MB of the report's places of the entries
+    t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -d 4000; exec \"$0\" \"$@\"'")
     try:
         t.wait_for("records for all categories", row=24)
         t.keys("F4")

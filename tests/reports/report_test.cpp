@@ -63,10 +63,22 @@ TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
   EXPECT_EQ(staged.expense.groupCount, (std::vector<int64_t>{2, 2, 0, 1, 0, 0}));
   EXPECT_EQ(staged.expense.groupSum[0], 3500000);  // made positive
   EXPECT_EQ(staged.expense.monthSum[10], 500000);
-  ASSERT_EQ(staged.expense.groupLines[0].Blocks().size(), 1u);
-  EXPECT_EQ(staged.expense.groupLines[0].Blocks()[0], " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
-                                                 " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n");
-  EXPECT_TRUE(StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false).income.groupLines.empty());
+  EXPECT_EQ(staged.expense.groupEntries[0], (std::vector<uint32_t>{3, 6}));  // where they stand in the file
+  const std::string lines = " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
+                            " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n";
+  char text[2 * kLongestItemLine];
+  size_t next = 0;
+  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, text)), lines);
+  EXPECT_EQ(next, 2u);
+  // as many as fit, then the rest
+  next = 0;
+  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, {text, kLongestItemLine})),
+            lines.substr(0, 70));
+  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, {text, kLongestItemLine})),
+            lines.substr(70));
+  const ReportEntries summary = StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false);
+  EXPECT_TRUE(summary.income.groupEntries.empty());
+  EXPECT_EQ(summary.entryRecords, nullptr);
 }
 
 TEST_F(ReportTest, SurplusDeficitOrNeither) {
@@ -251,7 +263,8 @@ TEST_F(ReportTest, AReportThatFailsIsAbandonedWithItsError) {
 }
 
 TEST_F(ReportTest, LineItemsShowTheAmountField) {
-  const Money amounts[] = {0, 50, 49, 12345000, 999999999900, 999999999950, 1234567890000};
+  const Money amounts[] = {0,        50,        49,         99900,        1000000,      9999949,
+                           9999950,  12345000,  10000000000, 999999999900, 999999999950, 1234567890000};
   std::vector<LedgerEntry> entries;
   for (Money m : amounts) entries.push_back(Entry("05-01-26", "PA", m, "pay"));
   WriteEntries("2026PWL.DAT", entries);
