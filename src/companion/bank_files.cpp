@@ -48,13 +48,13 @@ bool ReadDate(const std::vector<std::string>& pieces, const std::string& text, i
     // a month or day between separators (or the ends) may have one digit
     size_t most = piece.size(), least = piece.size();
     const bool apart = (p + 1 == pieces.size() || !IsField(pieces[p + 1])) && (p == 0 || !IsField(pieces[p - 1]));
-    if ((piece == "MM" || piece == "DD") && apart) least = 1;
+    if (piece[0] != 'Y' && apart) least = 1;  // MM or DD
     size_t n = 0;
     int value = 0;
     while (n < most && at + n < text.size() && Digit(text[at + n])) value = value * 10 + (text[at + n++] - '0');
     if (n < least) return false;
     at += n;
-    (piece == "MM" ? month : piece == "DD" ? day : year) = value;
+    (piece[0] == 'M' ? month : piece[0] == 'D' ? day : year) = value;
   }
   return at == text.size();
 }
@@ -132,6 +132,8 @@ bool ReadBankDate(const std::string& pattern, const std::string& text, int& year
 }
 
 bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
+  // most amounts are plain numbers, which the forms below read as they stand
+  if (ParseDecimal(text, decimalComma ? ',' : '.', amount)) return true;
   text = Trimmed(text);
   bool negative = false, hasSign = false;
   // DR and CR behind the amount, as statements mark money out and in

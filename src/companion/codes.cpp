@@ -8,8 +8,11 @@
 const CategoryRecord* MatchCategory(const std::vector<CategoryRecord>& categories, const std::string& given,
                                     std::string& why) {
   const std::string code = Cp437(given);
-  why = "is not a category of " + pw.categoryFileName;
-  if (code.size() > kCodeSize) return nullptr;
+  auto none = [&] {  // made only when needed: an import asks once a row
+    why = "is not a category of " + pw.categoryFileName;
+    return nullptr;
+  };
+  if (code.size() > kCodeSize) return none();
   const std::string stored = Fit(code, kCodeSize);
   for (const CategoryRecord& c : categories)
     if (c.code == stored) return &c;
@@ -25,5 +28,5 @@ const CategoryRecord* MatchCategory(const std::vector<CategoryRecord>& categorie
     }
     if (found == nullptr) found = &c;
   }
-  return found;
+  return found != nullptr ? found : none();
 }

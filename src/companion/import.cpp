@@ -1,9 +1,9 @@
 #include "companion/import.h"
 
-#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "companion/arguments.h"
 #include "companion/codes.h"
@@ -22,58 +22,68 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // What makes two entries the same transaction: the date, the amount and the
 // note, as the records store them.
-constexpr size_t kSameSize = kDateSize + sizeof(Money) + kNoteSize;
-using SameKey = std::array<char, kSameSize>;
-
-SameKey SameKeyOf(const uint8_t* record) {
-  SameKey key;
-  std::memcpy(key.data(), record + kEntryDateAt, kDateSize);
-  std::memcpy(key.data() + kDateSize, record + kEntryAmountAt, sizeof(Money) + kNoteSize);  // the note follows
-  return key;
+bool SameTransaction(const uint8_t* a, const uint8_t* b) {
+  return std::memcmp(a + kEntryDateAt, b + kEntryDateAt, kDateSize) == 0 &&
+         std::memcmp(a + kEntryAmountAt, b + kEntryAmountAt, sizeof(Money) + kNoteSize) == 0;  // the note follows
 }
 
-struct SameKeyHash {
-  size_t operator()(const SameKey& key) const { return std::hash<std::string_view>()({key.data(), key.size()}); }
-};
-
-// A quick mix of a record's date and amount, for a filter that lets through
-// every record equal to a new entry and few others, so that the year's
-// records are mostly passed over without a look into the table.
+// A quick mix of a record's date and amount: its low bits are a bit of the
+// filter that lets through every record equal to a new entry and few others,
+// so that the year's records are mostly passed over without a look into the
+// table; its high bits are where the table's search for it begins.
 constexpr size_t kFilterBits = size_t{1} << 22;
-size_t FilterBit(const uint8_t* record) {
+uint64_t DateAmountHash(const uint8_t* record) {
   uint64_t date, amount;
   std::memcpy(&date, record + kEntryDateAt, sizeof date);
   std::memcpy(&amount, record + kEntryAmountAt, sizeof amount);
-  uint64_t h = (date ^ (amount * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
-  return static_cast<size_t>((h ^ (h >> 31)) & (kFilterBits - 1));
+  const uint64_t h = (date ^ (amount * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+  return h ^ (h >> 31);
 }
 
 // Which of the entries the year holds already: of k equal ones against j
 // equal records of the file, the first j.
 std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const std::string& entryFile) {
-  std::unordered_map<SameKey, int64_t, SameKeyHash> inYear;  // per key of the new entries: the year's count
-  std::vector<SameKey> keys;
-  keys.reserve(entries.size());
+  const size_t n = entries.size();
+  std::vector<uint8_t> records(n * kEntrySize);
   std::vector<uint64_t> filter(kFilterBits / 64, 0);
-  uint8_t record[kEntrySize];
-  for (const LedgerEntry& e : entries) {
-    EncodeEntry(e, record);
-    keys.push_back(SameKeyOf(record));
-    inYear.emplace(keys.back(), 0);
-    const size_t bit = FilterBit(record);
+  // A table of open addressing, at most half full, from each distinct new
+  // transaction (by its first entry) to how often the year holds it.
+  struct Slot {
+    uint32_t entry = UINT32_MAX;  // UINT32_MAX: empty
+    int64_t inYear = 0;
+  };
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  std::vector<Slot> table(size);
+  auto slotOf = [&](const uint8_t* record, uint64_t hash) -> Slot& {  // its transaction's, or the empty one for it
+    for (size_t at = (hash >> 32) & (size - 1);; at = (at + 1) & (size - 1)) {
+      Slot& slot = table[at];
+      if (slot.entry == UINT32_MAX || SameTransaction(records.data() + slot.entry * kEntrySize, record)) return slot;
+    }
+  };
+  std::vector<Slot*> slots(n);  // per new entry: its transaction's slot
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* record = records.data() + i * kEntrySize;
+    EncodeEntry(entries[i], record);
+    const uint64_t hash = DateAmountHash(record);
+    const size_t bit = hash & (kFilterBits - 1);
     filter[bit / 64] |= uint64_t{1} << (bit % 64);
+    Slot& slot = slotOf(record, hash);
+    if (slot.entry == UINT32_MAX) slot.entry = static_cast<uint32_t>(i);
+    slots[i] = &slot;
   }
   const MappedRecords year(entryFile, kEntrySize);
   for (int64_t k = 0; k < year.count(); ++k) {
     const uint8_t* r = year.record(k);
-    const size_t bit = FilterBit(r);
+    const uint64_t hash = DateAmountHash(r);
+    const size_t bit = hash & (kFilterBits - 1);
     if ((filter[bit / 64] >> (bit % 64) & 1) == 0) continue;
-    auto found = inYear.find(SameKeyOf(r));
-    if (found != inYear.end()) ++found->second;
+    Slot& slot = slotOf(r, hash);
+    if (slot.entry != UINT32_MAX) ++slot.inYear;
   }
-  std::vector<bool> already(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    int64_t& left = inYear[keys[i]];
+  std::vector<bool> already(n);
+  for (size_t i = 0; i < n; ++i) {
+    int64_t& left = slots[i]->inYear;
     already[i] = left > 0;
     if (left > 0) --left;
   }
@@ -152,7 +162,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     }
     entry.note = Fit(Trim(Cp437(note)), kNoteSize);
     total += entry.amount;
-    result.entries.push_back(entry);
+    result.entries.push_back(std::move(entry));
   }
   // The count, the duplicates and the total are those of the file the rows
   // go into: another program's change waits until they are in.
@@ -165,7 +175,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     fresh.reserve(result.entries.size());
     for (size_t i = 0; i < result.entries.size(); ++i) {
       if (!already[i]) {
-        fresh.push_back(result.entries[i]);
+        fresh.push_back(std::move(result.entries[i]));
       } else {
         ++result.duplicates;
         total -= result.entries[i].amount;

@@ -11,39 +11,40 @@ namespace {
 
 // Where each new entry goes. InsertEntry puts an entry before the first
 // record whose key is not greater than its own. Among the old records that is
-// the first whose key is at most its own, found by halving over their running
-// minimum; and no entry added before it stops it sooner, for one that stands
-// in an earlier gap between the old records has a greater key (else the old
-// record after that gap, whose key is at most the earlier entry's, would have
-// stopped this one there). Within one gap the new entries therefore stand by
-// key, largest first, and among equal keys the one added later first.
+// the first whose key is at most its own, the first where their running
+// minimum is; and no entry added before it stops it sooner, for one that
+// stands in an earlier gap between the old records has a greater key (else
+// the old record after that gap, whose key is at most the earlier entry's,
+// would have stopped this one there). Within one gap the new entries
+// therefore stand by key, largest first, and among equal keys the one added
+// later first; and a greater key never stands in a later gap, so that order
+// is the order of them all, and one walk over the old records, as far as the
+// smallest new key's place, finds their gaps.
 struct Plan {
   std::vector<uint32_t> order;  // the new entries in the order they are written
   std::vector<int64_t> gap;     // per new entry: the number of old records before it
 };
 
 Plan MakePlan(const MappedRecords& records, const std::vector<uint8_t>& fresh, size_t count) {
-  const int64_t n = records.count();
-  std::vector<uint64_t> low(static_cast<size_t>(n));  // running minimum of the old keys
-  for (int64_t i = 0; i < n; ++i) {
-    uint64_t key = OrderKeyOfRecord(records.record(i));
-    low[static_cast<size_t>(i)] = i == 0 ? key : std::min(key, low[static_cast<size_t>(i - 1)]);
-  }
-  Plan plan;
-  plan.gap.resize(count);
   std::vector<uint64_t> keys(count);
-  for (size_t j = 0; j < count; ++j) {
-    keys[j] = OrderKeyOfRecord(fresh.data() + j * kEntrySize);
-    auto at = std::partition_point(low.begin(), low.end(), [&](uint64_t m) { return m > keys[j]; });
-    plan.gap[j] = at - low.begin();
-  }
+  for (size_t j = 0; j < count; ++j) keys[j] = OrderKeyOfRecord(fresh.data() + j * kEntrySize);
+  Plan plan;
   plan.order.resize(count);
   std::iota(plan.order.begin(), plan.order.end(), 0u);
   std::sort(plan.order.begin(), plan.order.end(), [&](uint32_t a, uint32_t b) {
-    if (plan.gap[a] != plan.gap[b]) return plan.gap[a] < plan.gap[b];
     if (keys[a] != keys[b]) return keys[a] > keys[b];
     return a > b;
   });
+  plan.gap.resize(count);
+  const int64_t n = records.count();
+  int64_t i = 0;
+  uint64_t low = n > 0 ? OrderKeyOfRecord(records.record(0)) : 0;  // the least key of the old records up to i
+  for (uint32_t j : plan.order) {
+    while (i < n && low > keys[j]) {
+      if (++i < n) low = std::min(low, OrderKeyOfRecord(records.record(i)));
+    }
+    plan.gap[j] = i;
+  }
   return plan;
 }
 

@@ -72,7 +72,6 @@ bool CsvReader::Next(CsvRow& row) {
     if (text_.empty()) Fill();
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
   }
-  row.fields.clear();
   row.columns = 0;
   // empty lines make no rows
   int c;
@@ -82,20 +81,33 @@ bool CsvReader::Next(CsvRow& row) {
   }
   if (c < 0) return false;
   row.line = line_;
-  std::string field;
+  // The fields are copied into the strings of the row before, into the
+  // memory they have already.
+  size_t kept = 0;
+  field_.clear();
   auto keep = [&](int ch) {
-    if (field.size() < kCsvFieldKept) field += static_cast<char>(ch);
+    if (field_.size() < kCsvFieldKept) field_ += static_cast<char>(ch);
   };
   auto endField = [&] {
-    if (row.fields.size() < kCsvColumnsKept) row.fields.push_back(std::move(field));
+    if (kept < kCsvColumnsKept) {
+      if (kept == row.fields.size())
+        row.fields.push_back(field_);
+      else
+        row.fields[kept] = field_;
+      ++kept;
+    }
     ++row.columns;
-    field.clear();
+    field_.clear();
+  };
+  auto endRow = [&] {
+    endField();
+    row.fields.resize(kept);
   };
   bool fieldStart = true;  // only a quote that opens a field quotes it
   while (true) {
     c = Get();
     if (c < 0 || c == '\n') {
-      endField();
+      endRow();
       if (c == '\n') ++line_;
       return true;
     }
@@ -105,7 +117,7 @@ bool CsvReader::Next(CsvRow& row) {
         c = Get();
         if (c < 0) {
           unclosedQuoteLine_ = opened;
-          endField();
+          endRow();
           return true;
         }
         if (c == '"' && Peek() == '"') {
@@ -133,7 +145,7 @@ bool CsvReader::Next(CsvRow& row) {
     size_t n = 0;
     while (n < text_.size() && text_[n] != separator_ && text_[n] != '\n' && text_[n] != '\r' && text_[n] != kCtrlZ)
       ++n;
-    field.append(text_.data(), std::min(n, kCsvFieldKept - std::min(field.size(), kCsvFieldKept)));
+    field_.append(text_.data(), std::min(n, kCsvFieldKept - std::min(field_.size(), kCsvFieldKept)));
     text_.remove_prefix(n);
   }
 }

@@ -48,6 +48,7 @@ class CsvReader {
   char separator_;
   std::string buffer_;
   std::string_view text_;  // what is buffered and not yet read
+  std::string field_;      // the field being read
   bool ended_ = false;
   bool started_ = false;   // the byte order mark is looked for first
   int64_t line_ = 1;
