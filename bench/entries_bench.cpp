@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/headless_console.h"
 #include "plain_entries.h"
 #include "store/fileio.h"
+#include "store/changes.h"
 #include "store/globals.h"
 #include "store/settings.h"
 
@@ -70,7 +72,10 @@ int main() {
           [&] { SequentialRead(entries); });
   Measure("one category listed / record by record", "", 5, [] {}, list,
           [&] { PlainCategoryList(entries, code, "plain.$$$"); });
-  Same("  same scratch file as record by record", FileBytes("tempcont.$$$") == FileBytes("plain.$$$"));
+  // the list takes its scratch file away when it is left: the same copy made again
+  std::optional<Money> total;
+  CopyEntriesWithCode(entries, code, "ours.$$$", total);
+  Same("  same scratch file as record by record", FileBytes("ours.$$$") == FileBytes("plain.$$$"));
   RemoveFile("tempcont.$$$");
   RemoveFile("plain.$$$");
 

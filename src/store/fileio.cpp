@@ -239,7 +239,9 @@ MappedFile::MappedFile(const std::string& fileName) {
   int fd = OpenForReading(fileName);
   size_ = SizeOf(fd, fileName);
   if (size_ > 0) {
-    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Every reader of a mapping goes through the whole file: its pages are
+    // mapped at once rather than a fault at a time.
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) {
       int err = errno;
       close(fd);
