@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "companion/arguments.h"
@@ -114,6 +115,11 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   result.rows = static_cast<int64_t>(statement.rows.size());
   result.entries.reserve(statement.rows.size());
   __int128 total = 0;
+  struct CodeMatch {
+    const CategoryRecord* category;  // nullptr: none, for `why`
+    std::string why;
+  };
+  std::unordered_map<std::string, CodeMatch> matched;  // by a code column's text
   for (const BankRow& row : statement.rows) {
     auto refuse = [&](const std::string& reason) {
       result.refused.push_back(name + " " + statement.placeWord + " " + std::to_string(row.place) + ": " + reason);
@@ -145,9 +151,15 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     for (char& c : note)
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';  // a line end or tab inside the quotes
     if (settings.csv.codeColumn != 0) {
-      const CategoryRecord* found = MatchCategory(categories, BankText(row.code), why);
+      // a statement names few codes, each on many rows
+      auto known = matched.find(row.code);
+      if (known == matched.end()) {
+        const CategoryRecord* category = MatchCategory(categories, BankText(row.code), why);
+        known = matched.emplace(row.code, CodeMatch{category, category == nullptr ? why : ""}).first;
+      }
+      const CategoryRecord* found = known->second.category;
       if (found == nullptr) {
-        refuse("code " + Quoted(BankText(row.code)) + " " + why);
+        refuse("code " + Quoted(BankText(row.code)) + " " + known->second.why);
         continue;
       }
       entry.code = found->code;
