@@ -14,58 +14,58 @@ constexpr size_t kWidth = 79;
 constexpr int kLongBase = 256;
 
 // "--code-column or --code", the options of which one is to be given.
-std::string OneOfNames(const std::vector<OptionSpec>& specs) {
+std::string OneOfNames(const std::vector<OptionDeclaration>& declarations) {
   std::string names;
-  for (const OptionSpec& spec : specs)
-    if (spec.need == Need::kOneOf) names += (names.empty() ? "" : " or ") + spec.name;
+  for (const OptionDeclaration& option : declarations)
+    if (option.need == Need::kOneOf) names += (names.empty() ? "" : " or ") + option.name;
   return names;
 }
 
-// The spec getopt_long returned `code` for, or nullptr.
-const OptionSpec* SpecOfCode(const std::vector<OptionSpec>& specs, int code) {
-  if (code >= kLongBase && code - kLongBase < static_cast<int>(specs.size()))
-    return &specs[static_cast<size_t>(code - kLongBase)];
-  for (const OptionSpec& spec : specs)
-    if (code != 0 && spec.shortName == code) return &spec;
+// The option getopt_long returned `code` for, or nullptr.
+const OptionDeclaration* DeclarationOfCode(const std::vector<OptionDeclaration>& declarations, int code) {
+  if (code >= kLongBase && code - kLongBase < static_cast<int>(declarations.size()))
+    return &declarations[static_cast<size_t>(code - kLongBase)];
+  for (const OptionDeclaration& option : declarations)
+    if (code != 0 && option.shortName == code) return &option;
   return nullptr;
 }
 
 // Why getopt_long refused `given`, an argument that begins with "-".
-std::string Refusal(const std::vector<OptionSpec>& specs, std::string given) {
+std::string Refusal(const std::vector<OptionDeclaration>& declarations, std::string given) {
   if (given.rfind("--", 0) != 0) return "unknown option " + given;
   given.resize(std::min(given.find('='), given.size()));
   std::string matches;
-  for (const OptionSpec& spec : specs)
-    if (spec.name.rfind(given, 0) == 0) matches += (matches.empty() ? "" : ", ") + spec.name;
+  for (const OptionDeclaration& option : declarations)
+    if (option.name.rfind(given, 0) == 0) matches += (matches.empty() ? "" : ", ") + option.name;
   if (matches.find(',') != std::string::npos) return "ambiguous option " + given + " (" + matches + ")";
   return "unknown option " + given;
 }
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations,
                      const std::string& operand) {
-  return Parse(args, specs, operand.empty() ? 0 : 1, false);
+  return Parse(args, declarations, operand.empty() ? 0 : 1, false);
 }
 
-Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
-  return Parse(args, specs, args.size(), true);
+Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations) {
+  return Parse(args, declarations, args.size(), true);
 }
 
-Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most,
+Options Parse(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations, size_t most,
               bool leading) {
   Options options;
   std::vector<option> table;
   // "+": the options end at the first operand; ":": a missing value is told apart from an unknown option
   std::string letters = leading ? "+:" : ":";
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
-    options.declared_.push_back(spec.name);
-    table.push_back({spec.name.c_str() + 2, spec.TakesValue() ? required_argument : no_argument, nullptr,
+  for (size_t i = 0; i < declarations.size(); ++i) {
+    const OptionDeclaration& option = declarations[i];
+    options.declared_.push_back(option.name);
+    table.push_back({option.name.c_str() + 2, option.TakesValue() ? required_argument : no_argument, nullptr,
                      kLongBase + static_cast<int>(i)});
-    if (spec.shortName) {
-      letters += spec.shortName;
-      if (spec.TakesValue()) letters += ':';
+    if (option.shortName) {
+      letters += option.shortName;
+      if (option.TakesValue()) letters += ':';
     }
   }
   table.push_back({nullptr, 0, nullptr, 0});
@@ -82,29 +82,30 @@ Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec
     const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
     if (code == -1) break;
     const std::string given = argv[static_cast<size_t>(optind - 1)];
-    const OptionSpec* spec = SpecOfCode(specs, code == ':' || code == '?' ? optopt : code);
-    if (code == ':') throw UsageError(spec->name + " needs a value");
+    const OptionDeclaration* option = DeclarationOfCode(declarations, code == ':' || code == '?' ? optopt : code);
+    if (code == ':') throw UsageError(option->name + " needs a value");
     if (code == '?') {
-      if (spec != nullptr && given.find('=') != std::string::npos) throw UsageError(spec->name + " takes no value");
-      throw UsageError(Refusal(specs, spec == nullptr && optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                                                                         : given));
+      if (option != nullptr && given.find('=') != std::string::npos) throw UsageError(option->name + " takes no value");
+      const bool unknownLetter = option == nullptr && optopt != 0;
+      throw UsageError(Refusal(declarations, unknownLetter ? std::string("-") + static_cast<char>(optopt) : given));
     }
-    if (options.values_.count(spec->name) != 0) throw UsageError(spec->name + " is given twice");
-    options.values_[spec->name] = spec->TakesValue() ? optarg : "";
+    if (options.values_.count(option->name) != 0) throw UsageError(option->name + " is given twice");
+    options.values_[option->name] = option->TakesValue() ? optarg : "";
   }
   for (int i = optind; i < argc; ++i) options.operands_.push_back(argv[static_cast<size_t>(i)]);
   if (options.operands_.size() > most) throw UsageError("unexpected argument " + options.operands_[most]);
-  auto help = std::find_if(specs.begin(), specs.end(), [](const OptionSpec& s) { return s.name == "--help"; });
-  if (leading || (help != specs.end() && options.Has("--help"))) return options;
+  auto help = std::find_if(declarations.begin(), declarations.end(),
+                           [](const OptionDeclaration& d) { return d.name == "--help"; });
+  if (leading || (help != declarations.end() && options.Has("--help"))) return options;
   int oneOf = 0, oneOfGiven = 0;
-  for (const OptionSpec& spec : specs) {
-    if (spec.need == Need::kRequired && !options.Has(spec.name)) throw UsageError(spec.name + " is required");
-    if (spec.need == Need::kOneOf) {
+  for (const OptionDeclaration& option : declarations) {
+    if (option.need == Need::kRequired && !options.Has(option.name)) throw UsageError(option.name + " is required");
+    if (option.need == Need::kOneOf) {
       ++oneOf;
-      oneOfGiven += options.Has(spec.name);
+      oneOfGiven += options.Has(option.name);
     }
   }
-  if (oneOf > 0 && oneOfGiven != 1) throw UsageError("give either " + OneOfNames(specs));
+  if (oneOf > 0 && oneOfGiven != 1) throw UsageError("give either " + OneOfNames(declarations));
   return options;
 }
 
@@ -144,18 +145,19 @@ std::string Options::Year() const {
   return year;
 }
 
-std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs, const std::string& operand) {
+std::vector<std::string> SynopsisOf(const std::vector<OptionDeclaration>& declarations,
+                                    const std::string& operand) {
   std::vector<std::string> units;
   std::string oneOf;
   size_t oneOfAt = 0;  // the group stands where its first option is declared
   std::vector<std::string> optional;
-  for (const OptionSpec& spec : specs) {
-    if (spec.need == Need::kRequired) units.push_back(spec.Shown());
-    if (spec.need == Need::kOptional) optional.push_back(spec.Shown());
-    if (spec.need != Need::kOneOf) continue;
+  for (const OptionDeclaration& option : declarations) {
+    if (option.need == Need::kRequired) units.push_back(option.Shown());
+    if (option.need == Need::kOptional) optional.push_back(option.Shown());
+    if (option.need != Need::kOneOf) continue;
     if (oneOf.empty()) oneOfAt = units.size();
     oneOf += oneOf.empty() ? "(" : " | ";
-    oneOf += spec.Shown();
+    oneOf += option.Shown();
   }
   if (!oneOf.empty()) units.insert(units.begin() + static_cast<long>(oneOfAt), oneOf + ")");
   if (!optional.empty()) units.push_back(optional.size() == 1 ? "[" + optional[0] + "]" : "[OPTIONS]");
@@ -163,20 +165,21 @@ std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs, const 
   return units;
 }
 
-std::string OptionTable(const std::vector<OptionSpec>& specs) {
-  const bool anyShort = std::any_of(specs.begin(), specs.end(), [](const OptionSpec& s) { return s.shortName != 0; });
+std::string OptionTable(const std::vector<OptionDeclaration>& declarations) {
+  const bool anyShort = std::any_of(declarations.begin(), declarations.end(),
+                                    [](const OptionDeclaration& d) { return d.shortName != 0; });
   // "-y, " is four characters: a long name without one stands behind four blanks
-  auto listed = [&](const OptionSpec& spec) {
-    return spec.shortName || !anyShort ? spec.Listed() : "    " + spec.Listed();
+  auto listed = [&](const OptionDeclaration& option) {
+    return option.shortName || !anyShort ? option.Listed() : "    " + option.Listed();
   };
   size_t widest = 0;
-  for (const OptionSpec& spec : specs) widest = std::max(widest, listed(spec).size());
+  for (const OptionDeclaration& option : declarations) widest = std::max(widest, listed(option).size());
   const size_t column = 2 + widest + 3;
   std::string table;
-  for (const OptionSpec& spec : specs) {
-    std::string first = "  " + listed(spec);
+  for (const OptionDeclaration& option : declarations) {
+    std::string first = "  " + listed(option);
     first.resize(column, ' ');
-    table += Wrap(first, Words(spec.help), column);
+    table += Wrap(first, Words(option.help), column);
   }
   return table;
 }

@@ -27,7 +27,7 @@ enum class Need {
 };
 
 // One option, declared once: the parser, the help and the checks read it.
-struct OptionSpec {
+struct OptionDeclaration {
   std::string name;   // "--year"
   std::string value;  // what the value is, as the help names it ("YYYY"); empty for a flag
   Need need = Need::kOptional;
@@ -46,7 +46,8 @@ struct OptionSpec {
 class Options;
 // The one reader behind ParseOptions and ParseLeadingOptions: at most `most`
 // operands; `leading` stops at the first and checks no requirements.
-Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most, bool leading);
+Options Parse(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations, size_t most,
+              bool leading);
 
 class Options {
  public:
@@ -60,8 +61,8 @@ class Options {
   const std::vector<std::string>& operands() const { return operands_; }
 
  private:
-  friend Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, size_t most,
-                       bool leading);
+  friend Options Parse(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations,
+                       size_t most, bool leading);
   void Declared(const std::string& name) const;
   std::vector<std::string> declared_;
   std::map<std::string, std::string> values_;
@@ -69,30 +70,31 @@ class Options {
 };
 
 // Reads "--name value", "--name=value", "-n value", "-nvalue" and flags by
-// the specs, with getopt_long (a long name may be shortened while it stays
+// the declarations, with getopt_long (a long name may be shortened while it stays
 // unambiguous); a value is taken whole, even one that begins with "-". Up to
 // one operand is taken when `operand` names it ("DIR"), none otherwise.
 // Anything else, an option given twice or one without its value, a kRequired
 // option left out, or not exactly one of the kOneOf options, is a
 // UsageError; when a declared --help is given, only the options themselves
 // are checked, for the help is all that is shown.
-Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+Options ParseOptions(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations,
                      const std::string& operand = "");
 
 // The tool's own options in front of the command, read as ParseOptions reads
 // them up to the first argument that is not an option: that argument and all
 // behind it are the operands (the command and its own arguments).
-Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+Options ParseLeadingOptions(const std::vector<std::string>& args, const std::vector<OptionDeclaration>& declarations);
 
 // What a usage line shows after the command: the options that must be given,
 // then [OPTIONS] (or the one optional option itself), then the operand, each
 // a unit that a line is not broken inside.
-std::vector<std::string> SynopsisOf(const std::vector<OptionSpec>& specs, const std::string& operand = "");
+std::vector<std::string> SynopsisOf(const std::vector<OptionDeclaration>& declarations,
+                                    const std::string& operand = "");
 
-// The specs as the help lists them: "  -y, --year YYYY   the year ..." with
+// The declarations as the help lists them: "  -y, --year YYYY   the year ..." with
 // long names in one column (those without a short form indented to it) and
 // the texts in another, wrapped.
-std::string OptionTable(const std::vector<OptionSpec>& specs);
+std::string OptionTable(const std::vector<OptionDeclaration>& declarations);
 
 // `first`, then the units one blank apart, broken into lines of at most 79
 // characters (UTF-8) that, after the first, begin with `indent` blanks; each

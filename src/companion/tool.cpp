@@ -276,7 +276,7 @@ int RunImport(const Options& options, int outFd, int errFd) {
   return kToolOk;
 }
 
-const OptionSpec kHelpOption{"--help", "", Need::kOptional, "show this help", 'h'};
+const OptionDeclaration kHelpOption{"--help", "", Need::kOptional, "show this help", 'h'};
 
 // The general help: the commands and the tool's own options.
 std::string ToolHelp() {
@@ -299,7 +299,7 @@ std::string ToolHelp() {
 
 // A command's help: its usage line, what it does and its options.
 std::string CommandHelp(const ToolCommand& command) {
-  std::vector<OptionSpec> options = command.options;
+  std::vector<OptionDeclaration> options = command.options;
   options.push_back(kHelpOption);
   return Wrap("Usage: " + kProgram + " " + command.name + " ", SynopsisOf(command.options, command.operand), 9) +
          "\n" + Wrap("", Words(command.about), 0) + "\n" + OptionTable(options);
@@ -418,8 +418,8 @@ const std::vector<ToolCommand>& ToolCommands() {
   return kCommands;
 }
 
-const std::vector<OptionSpec>& ToolOptions() {
-  static const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionDeclaration>& ToolOptions() {
+  static const std::vector<OptionDeclaration> kOptions = {
       {"--directory", "DIR", Need::kOptional, "work in DIR, as if started there", 'C'},
       kHelpOption,
       {"--version", "", Need::kOptional, "show the version"}};
@@ -459,9 +459,9 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
     }
     command = FindCommand(words[0]);
     if (command == nullptr) return unknown(words[0]);
-    std::vector<OptionSpec> specs = command->options;
-    specs.push_back(kHelpOption);
-    const Options options = ParseOptions(std::vector<std::string>(words.begin() + 1, words.end()), specs,
+    std::vector<OptionDeclaration> declarations = command->options;
+    declarations.push_back(kHelpOption);
+    const Options options = ParseOptions(std::vector<std::string>(words.begin() + 1, words.end()), declarations,
                                          command->operand);
     if (options.Has("--help")) {
       Say(outFd, CommandHelp(*command));

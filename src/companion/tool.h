@@ -17,7 +17,7 @@ struct ToolCommand {
   std::string name;     // "export"
   std::string summary;  // one line for the list of commands
   std::string about;    // the paragraph its help begins with
-  std::vector<OptionSpec> options;
+  std::vector<OptionDeclaration> options;
   int (*run)(const Options& options, int outFd, int errFd);
   std::string operand = "";  // the one argument it takes besides its options ("DIR"); empty: none
 };
@@ -25,7 +25,7 @@ struct ToolCommand {
 // The subcommands, in the order the help lists them.
 const std::vector<ToolCommand>& ToolCommands();
 // The options of the tool itself, given before the command (-C, --help, --version).
-const std::vector<OptionSpec>& ToolOptions();
+const std::vector<OptionDeclaration>& ToolOptions();
 
 // Runs the tool with its arguments (without the program's name) in the
 // current folder; output goes to `outFd`, messages to `errFd`. Returns the

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<OptionSpec> kSpecs = {
+const std::vector<OptionDeclaration> kSpecs = {
     {"--year", "YYYY", Need::kRequired, "the year", 'y'},
     {"--code-column", "N", Need::kOneOf, "the column of the codes"},
     {"--code", "XX", Need::kOneOf, "one code for every row"},
@@ -67,7 +67,7 @@ TEST(Arguments, TheDeclarationsDecideWhatIsRead) {
 TEST(Arguments, TheHelpIsMadeFromTheDeclarations) {
   EXPECT_EQ(SynopsisOf(kSpecs, "DIR"),
             (std::vector<std::string>{"--year YYYY", "(--code-column N | --code XX)", "[OPTIONS]", "[DIR]"}));
-  const std::vector<OptionSpec> one(kSpecs.begin(), kSpecs.begin() + 4);
+  const std::vector<OptionDeclaration> one(kSpecs.begin(), kSpecs.begin() + 4);
   EXPECT_EQ(SynopsisOf(one), (std::vector<std::string>{"--year YYYY", "(--code-column N | --code XX)", "[--dry-run]"}));
   // long names in one column, texts in another; a long text wrapped at 79 characters, not bytes
   EXPECT_EQ(OptionTable(kSpecs),

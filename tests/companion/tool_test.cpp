@@ -176,9 +176,9 @@ std::set<std::string> PageOptions(const std::string& page, const std::string& he
 
 TEST(ToolManualPage, ListsEveryDeclaredOption) {
   const std::string page = ReadFileBytes(PW_MAN_DIR "/purseworth-tool.1");
-  auto declared = [](const std::vector<OptionSpec>& specs) {
+  auto declared = [](const std::vector<OptionDeclaration>& declarations) {
     std::set<std::string> options;
-    for (const OptionSpec& spec : specs) options.insert(spec.Listed());
+    for (const OptionDeclaration& option : declarations) options.insert(option.Listed());
     return options;
   };
   EXPECT_EQ(PageOptions(page, ".SH OPTIONS"), declared(ToolOptions()));
