@@ -141,21 +141,28 @@ int64_t FindRecordAgain(const std::string& fileName, size_t recordSize, int64_t 
   return 0;
 }
 
+namespace {
+
+// Where the entry read as record n stands now (0: gone); under the caller's lock.
+int64_t EntryAgain(const std::string& fileName, int64_t n, const LedgerEntry& asRead) {
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(asRead, bytes);
+  return FindRecordAgain(fileName, kEntrySize, n, bytes);
+}
+
+}  // namespace
+
 int64_t RewriteEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead,
                            const LedgerEntry& entry) {
   const FolderLock lock(fileName);
-  uint8_t bytes[kEntrySize];
-  EncodeEntry(asRead, bytes);
-  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  const int64_t at = EntryAgain(fileName, n, asRead);
   if (at != 0) RewriteEntry(fileName, at, entry);
   return at;
 }
 
 bool RemoveEntryAsRead(const std::string& fileName, int64_t n, const LedgerEntry& asRead) {
   const FolderLock lock(fileName);
-  uint8_t bytes[kEntrySize];
-  EncodeEntry(asRead, bytes);
-  const int64_t at = FindRecordAgain(fileName, kEntrySize, n, bytes);
+  const int64_t at = EntryAgain(fileName, n, asRead);
   if (at != 0) RemoveEntry(fileName, at);
   return at != 0;
 }
@@ -250,9 +257,11 @@ bool RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRe
 void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::string& entryFile,
                                     const std::string& code) {
   ChangeTwoFiles({.categoryFile = categoryFile,
+                  .categories = std::nullopt,
                   .entryFile = entryFile,
                   .entryStep = TwoFileChange::EntryStep::kRemoveCode,
-                  .code = code});
+                  .code = code,
+                  .newCode = ""});
 }
 
 void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile) {
@@ -260,7 +269,9 @@ void MakeYearFiles(const std::string& fromCategories, const std::string& categor
   ChangeTwoFiles({.categoryFile = categoryFile,
                   .categories = BytesOf(fromCategories),
                   .entryFile = entryFile,
-                  .entryStep = TwoFileChange::EntryStep::kCreate});
+                  .entryStep = TwoFileChange::EntryStep::kCreate,
+                  .code = "",
+                  .newCode = ""});
 }
 
 CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
