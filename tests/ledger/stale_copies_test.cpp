@@ -85,8 +85,12 @@ TEST_F(StaleCopyTest, TheEditorWritesItsOwnEntryOrNone) {
     EXPECT_NE(Row(24).find("records for all categories"), std::string::npos) << c.what << ": back on the main screen";
     EXPECT_EQ(Described(), c.entries) << c.what;
     const std::string message = c.message ? c.message : "";
-    if (!message.empty()) EXPECT_TRUE(ShownAtAPause(*console, message)) << c.what << ": " << message;
-    if (message != "Saving changes...") EXPECT_FALSE(ShownAtAPause(*console, "Saving changes...")) << c.what;
+    if (!message.empty()) {
+      EXPECT_TRUE(ShownAtAPause(*console, message)) << c.what << ": " << message;
+    }
+    if (message != "Saving changes...") {
+      EXPECT_FALSE(ShownAtAPause(*console, "Saving changes...")) << c.what;
+    }
   }
 }
 
