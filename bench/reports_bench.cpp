@@ -149,7 +149,7 @@ int main() {
   pw.userName = Fit("Bench", 28);
   HeadlessConsole console;
   console.date = "12-22-2026";
-  const ReportRequest request{ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName)), 1, 12,
+  const ReportRequest request{AllCategories(pw.categoryFileName), 1, 12,
                               ReportKind::kFull, DestinationNamed("ours.txt")};
   auto fresh = [] {
     for (const char* f : {"ours.txt", "plain.txt", "ic_file.$$$", "ex_file.$$$", "fresh0"})

@@ -75,7 +75,7 @@ std::string Rect(double x, double y, double width, double height, const char* fi
 void DrawChart(int firstMonth, int lastMonth, const std::function<void(std::string_view)>& sink) {
   if (!FileExists(pw.categoryFileName)) throw FileError(ENOENT, pw.categoryFileName);
   ReportRequest request;
-  request.categories = ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+  request.categories = AllCategories(pw.categoryFileName);
   request.firstMonth = firstMonth;
   request.lastMonth = lastMonth;
   const ReportEntries staged = StageReportEntries(request, pw.entryFileName, false);

@@ -21,7 +21,7 @@ void RunReport(const ReportCommand& command, int outFd) {
   request.kind = command.full ? ReportKind::kFull : ReportKind::kSummary;
   request.destination = DestinationNamed(command.output);
   const std::vector<CategoryRecord> categories =
-      ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+      AllCategories(pw.categoryFileName);
   for (const std::string& code : command.codes) {
     std::string why;
     const CategoryRecord* found = MatchCategory(categories, code, why);

@@ -25,7 +25,7 @@ void RefuseDataFile(const std::string& output) { RefuseDataFileAsOutput(output);
 
 std::vector<CategoryRecord> YearCategories() {
   if (!FileExists(pw.categoryFileName)) return {};
-  return ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+  return AllCategories(pw.categoryFileName);
 }
 
 namespace {

@@ -216,7 +216,7 @@ void ReportOptions() {
   if (scope == 'A') {
     QuestionBox(5, 7);
     WriteAt(6, 3, "* All Categories are Selected *");
-    request.categories = ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName));
+    request.categories = AllCategories(pw.categoryFileName);
   } else {
     selection.emplace(InScratchPath("tempcats.$$$"));
     if (!SelectCategories(selection->name(), request.categories)) return;

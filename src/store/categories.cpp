@@ -40,6 +40,10 @@ std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t 
   return records;
 }
 
+std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
+  return ReadCategories(fileName, 1, CountCategories(fileName));
+}
+
 void SortCategories() {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.

@@ -28,6 +28,8 @@ int64_t CountCategories(const std::string& fileName);
 // Record k (1-based); past the end all its bytes are zero.
 CategoryRecord ReadCategory(const std::string& fileName, int64_t k);
 std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t first, int64_t last);
+// Every record of the file, in order.
+std::vector<CategoryRecord> AllCategories(const std::string& fileName);
 
 // Puts the open year's category file in ascending order of CategoryOrderKey;
 // records with equal keys keep their order.

@@ -100,10 +100,6 @@ std::string BytesOf(const std::string& fileName) {
   return bytes;
 }
 
-std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
-  return ReadCategories(fileName, 1, CountCategories(fileName));
-}
-
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
@@ -148,6 +144,13 @@ int64_t EntryAgain(const std::string& fileName, int64_t n, const LedgerEntry& as
   uint8_t bytes[kEntrySize];
   EncodeEntry(asRead, bytes);
   return FindRecordAgain(fileName, kEntrySize, n, bytes);
+}
+
+// The same for the category read as record k.
+int64_t CategoryAgain(const std::string& fileName, int64_t k, const CategoryRecord& asRead) {
+  uint8_t bytes[kCategorySize];
+  EncodeCategory(asRead, bytes);
+  return FindRecordAgain(fileName, kCategorySize, k, bytes);
 }
 
 }  // namespace
@@ -239,9 +242,7 @@ void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
 bool RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& asRead,
                     const CategoryRecord& edited, const std::string& entryFile) {
   const FolderLock lock(categoryFile);
-  uint8_t bytes[kCategorySize];
-  EncodeCategory(asRead, bytes);
-  const int64_t at = FindRecordAgain(categoryFile, kCategorySize, k, bytes);
+  const int64_t at = CategoryAgain(categoryFile, k, asRead);
   if (at == 0) return false;
   std::vector<CategoryRecord> records = AllCategories(categoryFile);
   records[static_cast<size_t>(at - 1)] = edited;
@@ -287,9 +288,7 @@ CategoryRecord RemoveCategoryRecord(const std::string& fileName, int64_t k) {
 
 bool RemoveCategoryAsRead(const std::string& fileName, int64_t k, const CategoryRecord& asRead) {
   const FolderLock lock(fileName);
-  uint8_t bytes[kCategorySize];
-  EncodeCategory(asRead, bytes);
-  const int64_t at = FindRecordAgain(fileName, kCategorySize, k, bytes);
+  const int64_t at = CategoryAgain(fileName, k, asRead);
   if (at != 0) RemoveCategoryRecord(fileName, at);
   return at != 0;
 }

@@ -112,7 +112,7 @@ TEST_F(ReportTest, PicksGoToTheSelectionFileOnceEach) {
   const std::string picks = "s<PGDN><UP><ENTER><DOWN><DOWN><DOWN><ENTER>y<ESC>y<DOWN><DOWN><DOWN><ENTER>";
   Dialog(picks);
   ASSERT_TRUE(waiting);
-  std::vector<CategoryRecord> picked = ReadCategories(selection, 1, CountCategories(selection));
+  std::vector<CategoryRecord> picked = AllCategories(selection);
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0].code + picked[0].name, "HOHousing         ");
   EXPECT_EQ(console->beeps, 1);

@@ -25,7 +25,7 @@ std::vector<std::string> Notes(const std::string& fileName) {
 
 std::vector<std::string> Codes(const std::string& fileName) {
   std::vector<std::string> codes;
-  for (const CategoryRecord& r : ReadCategories(fileName, 1, CountCategories(fileName))) codes.push_back(r.code + Trim(r.name));
+  for (const CategoryRecord& r : AllCategories(fileName)) codes.push_back(r.code + Trim(r.name));
   return codes;
 }
 

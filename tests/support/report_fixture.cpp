@@ -37,7 +37,7 @@ void ReportTest::SetUp() {
 }
 
 ReportRequest ReportTest::Request(char kind, int first, int last, const std::string& destination) {
-  return {ReadCategories(pw.categoryFileName, 1, CountCategories(pw.categoryFileName)), first, last,
+  return {AllCategories(pw.categoryFileName), first, last,
           kind == 'F' ? ReportKind::kFull : ReportKind::kSummary, DestinationNamed(destination)};
 }
 

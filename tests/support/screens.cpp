@@ -27,7 +27,7 @@ std::vector<std::string> NotesOf(const std::string& fileName) {
 
 std::vector<std::string> CategoriesOf(const std::string& fileName) {
   std::vector<std::string> out;
-  for (const CategoryRecord& r : ReadCategories(fileName, 1, CountCategories(fileName)))
+  for (const CategoryRecord& r : AllCategories(fileName))
     out.push_back(r.code + " " + Trim(r.name));
   return out;
 }
