@@ -235,13 +235,12 @@ const uint8_t* RecordReader::Next() {
   return record;
 }
 
-MappedFile::MappedFile(const std::string& fileName) {
+MappedFile::MappedFile(const std::string& fileName, Paging paging) {
   int fd = OpenForReading(fileName);
   size_ = SizeOf(fd, fileName);
   if (size_ > 0) {
-    // Every reader of a mapping goes through the whole file: its pages are
-    // mapped at once rather than a fault at a time.
-    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    const int populate = paging == Paging::kAtOnce ? MAP_POPULATE : 0;
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | populate, fd, 0);
     if (p == MAP_FAILED) {
       int err = errno;
       close(fd);
@@ -264,8 +263,8 @@ void MappedFile::CopyRecord(int64_t k, size_t recordSize, uint8_t* out) const {
   std::memset(out + available, 0, recordSize - available);
 }
 
-MappedRecords::MappedRecords(const std::string& fileName, size_t recordSize)
-    : file_(fileName), recordSize_(recordSize) {
+MappedRecords::MappedRecords(const std::string& fileName, size_t recordSize, Paging paging)
+    : file_(fileName, paging), recordSize_(recordSize) {
   count_ = RecordCount(file_.size(), recordSize);
   whole_ = std::min<int64_t>(count_, static_cast<int64_t>(file_.size() / recordSize));
   if (count_ > whole_) {

@@ -72,9 +72,15 @@ class RecordReader {
 };
 
 // A whole file mapped read-only into memory.
+// How a mapping's pages come in: all at once as it is made (for one reader
+// going through the whole file), or as each is first read (for readers of
+// parts of it on threads of their own, who bring theirs in side by side).
+enum class Paging { kAtOnce, kOnUse };
+
 class MappedFile {
  public:
-  explicit MappedFile(const std::string& fileName);  // creates it empty when missing
+  // creates the file empty when missing
+  explicit MappedFile(const std::string& fileName, Paging paging = Paging::kAtOnce);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -108,7 +114,8 @@ class FileWriter {
 // what the file holds of it, as a record read past the end always has.
 class MappedRecords {
  public:
-  MappedRecords(const std::string& fileName, size_t recordSize);  // creates the file empty when missing
+  // creates the file empty when missing
+  MappedRecords(const std::string& fileName, size_t recordSize, Paging paging = Paging::kAtOnce);
   int64_t count() const { return count_; }
   // Record k (0 to count() - 1).
   const uint8_t* record(int64_t k) const {

@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/threads.h"
 #include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -19,11 +20,24 @@ namespace {
 
 constexpr size_t kAhead = 16;  // entries between a prefetch and the use
 
+// The entry file is staged in parts of this many entries at least, on as
+// many threads as there are parts (at most kMostParts): fewer would not pay
+// for starting a thread.
+constexpr int64_t kEntriesPerPart = 25000;
+constexpr int kMostParts = 8;
+
 // A report's file is written in blocks of this size; its buffer holds one
 // and the room of a line more, for lines made in place.
 constexpr size_t kOutputBlock = 256 * 1024;
 constexpr size_t kBufferSize = kOutputBlock + kLongestItemLine;
-constexpr size_t kLinesRoom = 64 * 1024;  // for lines converted or printed
+// A text of this many blocks a maker or more is made on threads of their
+// own, as many as kMostMakers, while this one writes: a block takes about
+// as long to make as to write, so a few makers keep ahead.
+constexpr int64_t kBlocksPerMaker = 4;
+constexpr int kMostMakers = 4;
+// The room a part of a text is made in: a block, and a line's length
+// before and after it for the lines it begins or ends inside.
+constexpr size_t kTextRoom = kLongestItemLine + kOutputBlock + kLongestItemLine;
 
 // Each group of three digits, as text.
 struct ThreeDigits {
@@ -41,11 +55,13 @@ constexpr ThreeDigits kThree;
 // The 14 characters of the amount field of an amount of zero or more, the
 // same text as FormatAmount, made without allocating, as a full report has
 // one per entry; false when the amount is too wide for the field.
-bool AmountField(Money amount, char* field) {
-  if (amount < 0) return false;
+bool AmountFits(Money amount) {
   // to two decimals, halves away from zero, as FormatAmount rounds
+  return amount >= 0 && (static_cast<uint64_t>(amount) + 50) / 100 <= 9'999'999'999u;
+}
+bool AmountField(Money amount, char* field) {
+  if (!AmountFits(amount)) return false;
   const uint64_t cents = (static_cast<uint64_t>(amount) + 50) / 100;
-  if (cents > 9'999'999'999u) return false;
   uint64_t whole = cents / 100;
   std::memcpy(field, "              ", 14);
   std::memcpy(field + 12, kThree.digits[cents - whole * 100] + 1, 2);
@@ -72,7 +88,6 @@ bool AmountField(Money amount, char* field) {
 // bytes at least): the date, the amount made positive (money out is below
 // zero, and INT64_MIN never staged), the note; returns its length.
 size_t ItemLine(const EntryView& entry, char* line) {
-  constexpr size_t kLength = 70;
   const Money amount = entry.amount() < 0 ? -entry.amount() : entry.amount();
   if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
     std::string wide = " ";
@@ -89,7 +104,7 @@ size_t ItemLine(const EntryView& entry, char* line) {
   std::memcpy(line + 28, entry.note().data(), kNoteSize);
   line[68] = '\r';
   line[69] = '\n';
-  return kLength;
+  return kItemLineLength;
 }
 
 // Sets a section's sums from those of its groups and months.
@@ -121,7 +136,7 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   }
   const size_t groups = staged.standings.size();
 
-  auto mapped = std::make_shared<const MappedRecords>(entryFile, kEntrySize);
+  auto mapped = std::make_shared<const MappedRecords>(entryFile, kEntrySize, Paging::kOnUse);
   const MappedRecords& entries = *mapped;
   const int64_t count = entries.count();
   if (withLines) {
@@ -129,57 +144,96 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
     staged.entryRecords = mapped;
   }
 
-  // The month a date's first two characters read as, when it lies in the
-  // span, by those two characters (0 not known yet, 13 outside the span).
+  // Parts of the file are counted and summed on threads of their own, each
+  // noting where its entries stand; the parts' places are then joined in
+  // file order. The sections are picked by index, not by a branch: money in
+  // and out alternate at random.
+  struct Part {
+    std::vector<__int128> sums[2];
+    std::array<__int128, 13> monthSums[2] = {};
+    std::vector<int64_t> counts[2];
+    std::vector<std::vector<uint32_t>> places[2];
+    std::vector<std::vector<uint32_t>> wide[2];  // indexes into places
+  };
+  std::vector<Part> parts(static_cast<size_t>(PartsFor(count, kEntriesPerPart, kMostParts)));
   const double low = request.firstMonth, high = request.lastMonth;
-  std::vector<uint8_t> monthOf(kPairKeys, 0);
+  ForEachPart(count, static_cast<int>(parts.size()), [&](int p, int64_t from, int64_t to) {
+    Part& part = parts[static_cast<size_t>(p)];
+    for (int s = 0; s < 2; ++s) {
+      part.sums[s].assign(groups, 0);
+      part.counts[s].assign(groups, 0);
+      if (withLines) part.places[s].resize(groups);
+      if (withLines) part.wide[s].resize(groups);
+    }
+    // The month a date's first two characters read as, when it lies in the
+    // span, by those two characters (0 not known yet, 13 outside the span).
+    std::vector<uint8_t> monthOf(kPairKeys, 0);
+    for (int64_t k = from; k < to; ++k) {
+      const EntryView e(entries.record(k));
+      const int g = groupOfCode[e.codeKey()];
+      if (g < 0) continue;
+      const std::string_view date = e.date();
+      uint8_t& month = monthOf[TwoCharKey(date.data())];
+      if (month == 0) {
+        const double read = ReadNumber(date.substr(0, 2));
+        month = read >= low && read <= high ? static_cast<uint8_t>(std::clamp(static_cast<int>(read), 1, 12)) : 13;
+      }
+      if (month == 13) continue;
+      const Money amount = e.amount();
+      if (amount == INT64_MIN) throw FileError(kErrOverflow, entryFile);  // it has no positive
+      const int s = amount < 0 ? 1 : 0;
+      const Money positive = amount < 0 ? -amount : amount;
+      const auto gi = static_cast<size_t>(g);
+      part.sums[s][gi] += positive;
+      part.monthSums[s][month] += static_cast<__int128>(positive) * staged.standings[gi];
+      ++part.counts[s][gi];
+      if (!withLines) continue;
+      std::vector<uint32_t>& places = part.places[s][gi];
+      if (!AmountFits(positive)) part.wide[s][gi].push_back(static_cast<uint32_t>(places.size()));
+      places.push_back(static_cast<uint32_t>(k));
+    }
+  });
 
-  // One pass counts and sums the groups and months, and notes where their
-  // entries stand. The sections are picked by index, not by a branch: money
-  // in and out alternate at random.
   ReportSection* const sections[2] = {&staged.income, &staged.expense};
-  for (ReportSection* section : sections) {
-    section->groupCount.assign(groups, 0);
-    if (withLines) section->groupEntries.resize(groups);
-  }
   std::vector<__int128> sums[2] = {std::vector<__int128>(groups, 0), std::vector<__int128>(groups, 0)};
   std::array<__int128, 13> monthSums[2] = {};
-  for (int64_t k = 0; k < count; ++k) {
-    const EntryView e(entries.record(k));
-    const int g = groupOfCode[e.codeKey()];
-    if (g < 0) continue;
-    const std::string_view date = e.date();
-    uint8_t& month = monthOf[TwoCharKey(date.data())];
-    if (month == 0) {
-      const double read = ReadNumber(date.substr(0, 2));
-      month = read >= low && read <= high ? static_cast<uint8_t>(std::clamp(static_cast<int>(read), 1, 12)) : 13;
+  for (int s = 0; s < 2; ++s) {
+    ReportSection& section = *sections[s];
+    section.groupCount.assign(groups, 0);
+    if (withLines) section.groupEntries.resize(groups);
+    for (const Part& part : parts) {
+      for (size_t g = 0; g < groups; ++g) {
+        sums[s][g] += part.sums[s][g];
+        section.groupCount[g] += part.counts[s][g];
+      }
+      for (size_t m = 0; m < monthSums[s].size(); ++m) monthSums[s][m] += part.monthSums[s][m];
     }
-    if (month == 13) continue;
-    const Money amount = e.amount();
-    if (amount == INT64_MIN) throw FileError(kErrOverflow, entryFile);  // it has no positive
-    const int s = amount < 0 ? 1 : 0;
-    const Money positive = amount < 0 ? -amount : amount;
-    const auto gi = static_cast<size_t>(g);
-    sums[s][gi] += positive;
-    monthSums[s][month] += static_cast<__int128>(positive) * staged.standings[gi];
-    ++sections[s]->groupCount[gi];
-    if (withLines) sections[s]->groupEntries[gi].push_back(static_cast<uint32_t>(k));
+    if (!withLines) continue;
+    section.groupWideLines.resize(groups);
+    for (size_t g = 0; g < groups; ++g) {
+      std::vector<uint32_t>& places = section.groupEntries[g];
+      places.reserve(static_cast<size_t>(section.groupCount[g]));
+      for (const Part& part : parts) {
+        for (uint32_t line : part.wide[s][g]) section.groupWideLines[g].push_back(static_cast<uint32_t>(places.size()) + line);
+        places.insert(places.end(), part.places[s][g].begin(), part.places[s][g].end());
+      }
+    }
   }
   SumSection(staged, staged.income, sums[0], monthSums[0], entryFile);
   SumSection(staged, staged.expense, sums[1], monthSums[1], entryFile);
   return staged;
 }
 
-size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t& next,
-                       std::span<char> text) {
+size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t from,
+                       size_t to, char* text) {
   const std::vector<uint32_t>& places = section.groupEntries[group];
   const MappedRecords& records = *staged.entryRecords;
   size_t used = 0;
-  for (; next < places.size() && text.size() - used >= kLongestItemLine; ++next) {
+  for (size_t next = from; next < to; ++next) {
     // a group's entries lie scattered over the file: each is asked for some
     // lines before it is needed, so that the waits for memory overlap
-    if (next + kAhead < places.size()) __builtin_prefetch(records.record(places[next + kAhead]));
-    used += ItemLine(EntryView(records.record(places[next])), text.data() + used);
+    if (next + kAhead < to) __builtin_prefetch(records.record(places[next + kAhead]));
+    used += ItemLine(EntryView(records.record(places[next])), text + used);
   }
   return used;
 }
@@ -290,25 +344,46 @@ void ReportOutput::WriteLine(std::string_view line) {
   if (printer_) Send(true);  // a printer takes a line at a time
 }
 
-std::span<char> ReportOutput::Room() {
-  if (!opened_) Open();
-  if (Plain() && !printer_) return {buffer_.get() + used_, kBufferSize - used_};
-  lines_.resize(kLinesRoom);
-  return {lines_.data(), lines_.size()};
-}
-
-void ReportOutput::Took(size_t used) {
-  if (Plain() && !printer_) {
-    used_ += used;
-    Send(false);
-    return;
-  }
-  const std::string_view lines(lines_.data(), used);
+void ReportOutput::AppendLines(std::string_view lines) {
   for (size_t at = 0; at < lines.size();) {  // a line at a time: converted, or to the printer
     const size_t end = std::min(lines.find("\r\n", at), lines.size());
     WriteLine(lines.substr(at, end - at));
     at = end + 2;
   }
+}
+
+void ReportOutput::WriteText(uint64_t size, const MakeText& make) {
+  if (!opened_) Open();
+  std::unique_ptr<char[]> room;
+  if (!Plain() || printer_) {  // converted or printed, a line at a time
+    room = std::make_unique_for_overwrite<char[]>(kTextRoom);
+    for (uint64_t from = 0; from < size;) {
+      const uint64_t to = std::min(size, from + kOutputBlock);
+      make(from, to, room.get() + kLongestItemLine);
+      lines_.append(room.get() + kLongestItemLine, to - from);
+      const size_t last = lines_.rfind("\r\n");
+      const size_t ended = last == std::string::npos ? 0 : last + 2;
+      AppendLines({lines_.data(), ended});
+      lines_.erase(0, ended);
+      from = to;
+    }
+    return;
+  }
+  Send(true);
+  // The parts end where the file's blocks do (a pipe has none).
+  const off_t offset = std::max<off_t>(lseek(fd_, 0, SEEK_CUR), 0);
+  const uint64_t first = kOutputBlock - static_cast<uint64_t>(offset) % kOutputBlock;
+  const size_t parts = size <= first ? 1 : 2 + static_cast<size_t>((size - first - 1) / kOutputBlock);
+  auto end = [&](size_t part) { return std::min(size, first + part * kOutputBlock); };
+  const int makers = PartsFor(static_cast<int64_t>(parts), kBlocksPerMaker, kMostMakers);
+  MakeInOrder(
+      parts, makers < 2 ? 0 : makers, kTextRoom, 2 * static_cast<size_t>(makers),
+      [&](size_t part, char* at) {
+        const uint64_t from = part == 0 ? 0 : end(part - 1), to = end(part);
+        make(from, to, at + kLongestItemLine);
+        return std::span<const char>(at + kLongestItemLine, to - from);
+      },
+      [this](std::span<const char> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), name_); });
 }
 
 void ReportOutput::Close() {

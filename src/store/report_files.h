@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ struct ReportSection {
   std::vector<Money> groupSum;      // per group: the sum of its amounts (made positive), counted once
   // per group: the record numbers (from 0) of its entries in the entry file, in order: its item lines
   std::vector<std::vector<uint32_t>> groupEntries;
+  // per group: those of its item lines (indexes into groupEntries, in order)
+  // whose amount is too wide for its field, so longer than kItemLineLength
+  std::vector<std::vector<uint32_t>> groupWideLines;
   Money total = 0;                   // the section's sum, each group counted once per standing
   std::array<Money, 13> monthSum{};  // per month 1 to 12: its part of `total`
 };
@@ -56,15 +60,16 @@ struct ReportEntries {
 // records than the places can number).
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines = true);
 
-// The longest item line: an amount too wide for its field written whole.
+// An item line's length, CR LF included, and that of the longest: an amount
+// too wide for its field written whole.
+constexpr size_t kItemLineLength = 70;
 constexpr size_t kLongestItemLine = 128;
 
-// Writes the item lines of a section's group, CR LF ended, into `text`,
-// from the entry numbered `next` on in the group, as many as fit while
-// kLongestItemLine bytes are left; moves `next` past them and returns the
-// bytes written.
-size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t& next,
-                       std::span<char> text);
+// Writes the item lines `from` to `to` - 1 of a section's group, CR LF
+// ended, into `text`, which has room for them ((to - from) *
+// kLongestItemLine bytes); returns the bytes written.
+size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t from,
+                       size_t to, char* text);
 
 // The selection file: 18-byte category records in the order picked.
 void StartSelectionFile(const std::string& fileName);
@@ -97,12 +102,14 @@ class ReportOutput {
   // Writes the lines from now on in `encoding` (F4's bytes until then).
   void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
-  // Room at the end of the text for lines each ended by CR LF, of
-  // kLongestItemLine bytes or more: filled by the caller, then given with
-  // Took. The lines are made where the output sends them from.
-  std::span<char> Room();
-  // The first `used` bytes of the room Room gave are the text's next lines.
-  void Took(size_t used);
+  // The text's next `size` bytes, whole lines each ended by CR LF: make(from,
+  // to, at) writes bytes `from` to `to` - 1 of them at `at`, and may write
+  // as much as kLongestItemLine bytes before and after them besides. Going
+  // plain to a file, a long text is made in parts on threads of their own
+  // ahead of their writing (so `make` may only read what it is given), and
+  // written in whole blocks of the file.
+  using MakeText = std::function<void(uint64_t from, uint64_t to, char* at)>;
+  void WriteText(uint64_t size, const MakeText& make);
   // Sends what is buffered and ends the output.
   void Close();
 
@@ -116,6 +123,8 @@ class ReportOutput {
   void Send(bool all);
   // Adds one line, without its end, in the encoding.
   void Append(std::string_view line);
+  // Writes lines each ended by CR LF as WriteLine does.
+  void AppendLines(std::string_view lines);
   ReportDestination destination_;
   std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
@@ -127,5 +136,5 @@ class ReportOutput {
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   std::string converted_;  // a line in the encoding
-  std::string lines_;      // the room given when lines are converted or printed
+  std::string lines_;      // lines of a text converted or printed
 };

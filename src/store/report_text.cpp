@@ -43,19 +43,69 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
   }
 }
 
-// Every entry of a section under the heading of its category.
-void WriteLineItems(ReportOutput& out, const ReportEntries& staged, const ReportSection& section) {
-  for (size_t i = 0; i < staged.categories.size(); ++i) {
-    auto g = static_cast<size_t>(staged.groupOf[i]);
-    if (section.groupCount[g] == 0) continue;
-    out.WriteLine("");
-    out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
-    out.WriteLine("");
-    for (int copy = 0; copy < staged.standings[g]; ++copy)
-      for (size_t next = 0; next < section.groupEntries[g].size();)
-        out.Took(FormatItemLines(staged, section, g, next, out.Room()));
+// The line items of a full report: a run of pieces, each a line of text or
+// item lines of a section's group, whose places in the text are known before
+// any is made, so that parts of it can be made apart.
+class LineItems {
+ public:
+  explicit LineItems(const ReportEntries& staged) : staged_(staged) {}
+  void Line(std::string line) {
+    line += "\r\n";
+    Add({std::move(line)});
   }
-}
+  // Every item line of a group; those too wide for the fields as lines of text.
+  void Items(const ReportSection& section, size_t group) {
+    const size_t count = section.groupEntries[group].size();
+    size_t from = 0;
+    for (uint32_t wide : section.groupWideLines[group]) {
+      Run(section, group, from, wide);
+      char line[kLongestItemLine];
+      Add({std::string(line, FormatItemLines(staged_, section, group, wide, wide + 1, line))});
+      from = wide + 1;
+    }
+    Run(section, group, from, count);
+  }
+  uint64_t size() const { return size_; }
+  // Bytes `from` to `to` - 1 of the text at `at`; the lines they begin and
+  // end inside are written whole, reaching before and after them.
+  void Make(uint64_t from, uint64_t to, char* at) const {
+    size_t p = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
+    for (; p < pieces_.size() && starts_[p] < to; ++p) {
+      const Piece& piece = pieces_[p];
+      char* const begins = at - static_cast<ptrdiff_t>(from) + static_cast<ptrdiff_t>(starts_[p]);
+      if (!piece.section) {
+        std::memcpy(begins, piece.line.data(), piece.line.size());
+        continue;
+      }
+      // its lines from the one `from` is in to the one before `to`
+      const uint64_t within = from > starts_[p] ? from - starts_[p] : 0;
+      const size_t first = static_cast<size_t>(within / kItemLineLength);
+      const size_t last = std::min(piece.to - piece.from,
+                                   static_cast<size_t>((to - starts_[p] + kItemLineLength - 1) / kItemLineLength));
+      FormatItemLines(staged_, *piece.section, piece.group, piece.from + first, piece.from + last,
+                      begins + first * kItemLineLength);
+    }
+  }
+
+ private:
+  struct Piece {
+    std::string line;
+    const ReportSection* section = nullptr;
+    size_t group = 0, from = 0, to = 0;
+  };
+  void Run(const ReportSection& section, size_t group, size_t from, size_t to) {
+    if (from < to) Add({"", &section, group, from, to});
+  }
+  void Add(Piece piece) {
+    starts_.push_back(size_);
+    size_ += piece.section ? (piece.to - piece.from) * kItemLineLength : piece.line.size();
+    pieces_.push_back(std::move(piece));
+  }
+  const ReportEntries& staged_;
+  std::vector<Piece> pieces_;
+  std::vector<uint64_t> starts_;  // per piece, where it begins in the text
+  uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -103,14 +153,24 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
   if (income > expense) out.WriteLine(" a SURPLUS of    " + Currency() + FormatAmount(income - expense));
   if (income < expense) out.WriteLine(" a DEFICIT of    " + Currency() + FormatAmount(expense - income));
   if (request.kind == ReportKind::kFull) {
+    // every entry of a section under the heading of its category
+    LineItems items(staged);
     for (const ReportSection* section : {&staged.expense, &staged.income}) {
-      out.WriteLine("");
-      out.WriteLine(kRule);
-      out.WriteLine(section == &staged.income ? "                            Line items - money IN"
-                                              : "                            Line items - money OUT");
-      out.WriteLine(kRule);
-      WriteLineItems(out, staged, *section);
+      items.Line("");
+      items.Line(kRule);
+      items.Line(section == &staged.income ? "                            Line items - money IN"
+                                           : "                            Line items - money OUT");
+      items.Line(kRule);
+      for (size_t i = 0; i < staged.categories.size(); ++i) {
+        auto g = static_cast<size_t>(staged.groupOf[i]);
+        if (section->groupCount[g] == 0) continue;
+        items.Line("");
+        items.Line(" Category: " + Fit(staged.categories[i].name, kNameSize));
+        items.Line("");
+        for (int copy = 0; copy < staged.standings[g]; ++copy) items.Items(*section, g);
+      }
     }
+    out.WriteText(items.size(), [&](uint64_t from, uint64_t to, char* at) { items.Make(from, to, at); });
   }
   out.WriteLine("");
   out.WriteLine(kRule);

@@ -67,15 +67,8 @@ TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
   const std::string lines = " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
                             " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n";
   char text[2 * kLongestItemLine];
-  size_t next = 0;
-  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, text)), lines);
-  EXPECT_EQ(next, 2u);
-  // as many as fit, then the rest
-  next = 0;
-  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, {text, kLongestItemLine})),
-            lines.substr(0, 70));
-  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, next, {text, kLongestItemLine})),
-            lines.substr(70));
+  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, 0, 2, text)), lines);
+  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, 1, 2, text)), lines.substr(70));
   const ReportEntries summary = StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false);
   EXPECT_TRUE(summary.income.groupEntries.empty());
   EXPECT_EQ(summary.entryRecords, nullptr);
@@ -170,6 +163,42 @@ TEST_F(ReportTest, ReportsToOneFileFollowEachOther) {
   std::string one = ReadFileBytes("out.txt").substr(6);
   EXPECT_EQ(Lines(one).back(), "\f");
   EXPECT_EQ(Report(request), "kept\r\n" + one + one);
+}
+
+TEST_F(ReportTest, ALongReportIsMadeInPartsAsItIsPrintedLineByLine) {
+  // enough entries for a text of many blocks, some with amounts too wide for the field
+  std::vector<LedgerEntry> entries;
+  const char* codes[] = {"AU", "FO", "GI", "HO", "PA", "ZZ"};
+  for (int i = 0; i < 90000; ++i) {
+    Money amount = (i % 7919 == 0 ? 1234567890000 : 1 + i * 3571 % 9999999) * (i % 3 == 0 ? 1 : -1);
+    char date[9];
+    std::snprintf(date, sizeof date, "%02d-%02d-26", 1 + i % 12, 1 + i % 28);
+    entries.push_back(Entry(date, codes[i % 6], amount, "entry " + std::to_string(i)));
+  }
+  WriteEntries("2026PWL.DAT", entries);
+  // appended after a start that ends inside a block of the file
+  const std::string kept(1001, 'k');
+  WriteFileBytes("file.txt", kept);
+  const std::string file = Report(Request('F', 1, 12, "file.txt"));
+  ASSERT_GT(file.size(), 16u * 256 * 1024);  // made by four makers
+  Report(Request('F', 1, 12, "LPT2"));
+  EXPECT_EQ(kept + console->printed[2], file);
+  std::vector<std::string> lines = Lines(file);
+  EXPECT_TRUE(Has(lines, " 01-01-26  $" + FormatAmount(1234567890000) + "  " + Fit("entry 0", 40)));
+
+  // a disk that fills part of the way through keeps what was written before
+  console->pauses.clear();
+  console->pauseScreens.clear();
+  FailStepAt(7, ENOSPC);
+  Report(Request('F', 1, 12, "part.txt"));
+  FailStepAt(0, 0);
+  ASSERT_EQ(console->pauseScreens.size(), 1u);
+  Screen() = console->pauseScreens[0];
+  EXPECT_EQ(Cols(12, 20, 38), "Disk full: part.txt");
+  const std::string part = ReadFileBytes("part.txt");
+  EXPECT_FALSE(part.empty());
+  EXPECT_LT(part.size(), file.size() - kept.size());
+  EXPECT_EQ(file.substr(kept.size(), part.size()), part);
 }
 
 TEST_F(ReportTest, ToAPrinterPort) {
