@@ -1,5 +1,6 @@
 #include "companion/import.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "companion/rules.h"
 #include "companion/year.h"
 #include "platform/cp437.h"
+#include "platform/threads.h"
 #include "store/bulk_insert.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -33,6 +35,10 @@ bool SameTransaction(const uint8_t* a, const uint8_t* b) {
 // so that the year's records are mostly passed over without a look into the
 // table; its high bits are where the table's search for it begins.
 constexpr size_t kFilterBits = size_t{1} << 22;
+// The year is searched in parts of this many records at least, at most
+// kMostParts of them.
+constexpr int64_t kRecordsPerPart = 100000;
+constexpr int kMostParts = 8;
 uint64_t DateAmountHash(const uint8_t* record) {
   uint64_t date, amount;
   std::memcpy(&date, record + kEntryDateAt, sizeof date);
@@ -51,7 +57,7 @@ std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const s
   // transaction (by its first entry) to how often the year holds it.
   struct Slot {
     uint32_t entry = UINT32_MAX;  // UINT32_MAX: empty
-    int64_t inYear = 0;
+    alignas(8) int64_t inYear = 0;  // counted by the parts at once
   };
   size_t size = 16;
   while (size < 2 * n) size *= 2;
@@ -73,15 +79,18 @@ std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const s
     if (slot.entry == UINT32_MAX) slot.entry = static_cast<uint32_t>(i);
     slots[i] = &slot;
   }
-  const MappedRecords year(entryFile, kEntrySize);
-  for (int64_t k = 0; k < year.count(); ++k) {
-    const uint8_t* r = year.record(k);
-    const uint64_t hash = DateAmountHash(r);
-    const size_t bit = hash & (kFilterBits - 1);
-    if ((filter[bit / 64] >> (bit % 64) & 1) == 0) continue;
-    Slot& slot = slotOf(r, hash);
-    if (slot.entry != UINT32_MAX) ++slot.inYear;
-  }
+  // the year's records looked for in parts, side by side
+  const MappedRecords year(entryFile, kEntrySize, Paging::kOnUse);
+  ForEachPart(year.count(), PartsFor(year.count(), kRecordsPerPart, kMostParts), [&](int, int64_t from, int64_t to) {
+    for (int64_t k = from; k < to; ++k) {
+      const uint8_t* r = year.record(k);
+      const uint64_t hash = DateAmountHash(r);
+      const size_t bit = hash & (kFilterBits - 1);
+      if ((filter[bit / 64] >> (bit % 64) & 1) == 0) continue;
+      Slot& slot = slotOf(r, hash);
+      if (slot.entry != UINT32_MAX) std::atomic_ref<int64_t>(slot.inYear).fetch_add(1, std::memory_order_relaxed);
+    }
+  });
   std::vector<bool> already(n);
   for (size_t i = 0; i < n; ++i) {
     int64_t& left = slots[i]->inYear;

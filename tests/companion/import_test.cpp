@@ -257,6 +257,21 @@ TEST_F(ToolTest, RowsTheYearHoldsAreSkippedOnce) {
   EXPECT_EQ(out, "2026PWL.DAT: added 4 entries, 17 now\n");
 }
 
+TEST_F(ToolTest, ALongYearIsSearchedInPartsThatCountTogether) {
+  // a year long enough to be searched in parts, holding one transaction in three of them
+  std::vector<LedgerEntry> year;
+  for (int k = 0; k < 300000; ++k) year.push_back(Entry("06-15-26", "FO", -10000 - k, "entry " + std::to_string(k)));
+  for (size_t at : {10u, 150000u, 299990u}) year[at] = Entry("05-05-26", "AU", -420000, "fuel");
+  year[200000] = Entry("07-07-26", "PA", 90000, "refund");
+  WriteEntries("2026PWL.DAT", year);
+  std::string csv;
+  for (int i = 0; i < 5; ++i) csv += "2026-05-05,-42.00,fuel,AU\n";
+  csv += "2026-07-07,9.00,refund,PA\n2026-07-08,9.00,refund,PA\n";
+  WriteFileBytes("bank.csv", csv);
+  ASSERT_EQ(Tool(ImportArgs({})), kToolOk) << err;
+  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries, 300003 now; skipped 4 already in 2026\n");
+}
+
 TEST_F(ToolTest, ARulesFileIsRefusedByItsLine) {
   WriteFileBytes("bank.csv", "2026-01-05,-1,corner shop\n2026-01-06,-2,electric\n");
   const std::vector<std::string> import = {"import",          "--csv", "bank.csv", "--date-column", "1",
