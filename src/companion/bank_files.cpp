@@ -1,11 +1,13 @@
 #include "companion/bank_files.h"
 
+#include <dlfcn.h>
 #include <libofx/libofx.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "companion/arguments.h"
 #include "companion/text.h"
 #include "platform/ascii.h"
 #include "store/csv_file.h"
@@ -288,19 +290,47 @@ int OnTransaction(const struct OfxTransactionData data, void* context) {
   return 0;
 }
 
+// libofx's calls, from the library loaded when the first OFX file is read.
+struct Libofx {
+  decltype(&libofx_get_new_context) newContext;
+  decltype(&ofx_set_transaction_cb) setTransactionCallback;
+  decltype(&libofx_proc_file) processFile;
+  decltype(&libofx_free_context) freeContext;
+};
+
+const Libofx& LoadLibofx() {
+  static const Libofx calls = [] {
+    void* library = dlopen(PW_OFX_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) throw DataError(std::string("OFX files are read through libofx: ") + dlerror());
+    auto find = [&](const char* name) {
+      void* symbol = dlsym(library, name);
+      if (symbol == nullptr) throw DataError(std::string("libofx lacks ") + name);
+      return symbol;
+    };
+    // libofx reports by printing; the tool names the file and the transaction itself
+    for (const char* flag : {"ofx_PARSER_msg", "ofx_DEBUG_msg", "ofx_DEBUG1_msg", "ofx_DEBUG2_msg", "ofx_DEBUG3_msg",
+                             "ofx_DEBUG4_msg", "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg", "ofx_WARNING_msg",
+                             "ofx_ERROR_msg"})
+      *static_cast<int*>(find(flag)) = 0;
+    return Libofx{reinterpret_cast<decltype(&libofx_get_new_context)>(find("libofx_get_new_context")),
+                  reinterpret_cast<decltype(&ofx_set_transaction_cb)>(find("ofx_set_transaction_cb")),
+                  reinterpret_cast<decltype(&libofx_proc_file)>(find("libofx_proc_file")),
+                  reinterpret_cast<decltype(&libofx_free_context)>(find("libofx_free_context"))};
+  }();
+  return calls;
+}
+
 }  // namespace
 
 BankRows ReadOfxStatement(const std::string& fileName) {
   BankRows statement;
   statement.placeWord = "transaction";
-  // libofx reports by printing; the tool names the file and the transaction itself
-  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg = ofx_DEBUG5_msg =
-      ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
+  const Libofx& ofx = LoadLibofx();
   OfxRead read{&statement};
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_transaction_cb(context, OnTransaction, &read);
-  const int result = libofx_proc_file(context, fileName == "-" ? "/dev/stdin" : fileName.c_str(), OFX);
-  libofx_free_context(context);
+  LibofxContextPtr context = ofx.newContext();
+  ofx.setTransactionCallback(context, OnTransaction, &read);
+  const int result = ofx.processFile(context, fileName == "-" ? "/dev/stdin" : fileName.c_str(), OFX);
+  ofx.freeContext(context);
   if (result != 0 && statement.rows.empty())
     statement.unreadable = (fileName == "-" ? std::string("standard input") : fileName) +
                            ": no OFX statement that libofx can read";
