@@ -163,8 +163,10 @@ int main() {
       std::vector<double> ours, plain;
       uint64_t size = 0;
       for (int i = 0; i < 5; ++i) {
+        sync();  // as for the import below
         ours.push_back(Time([&] { Run({tool, "export", "--year", "2026", "--format", format, "--output", "out.txt"}); }));
         size = fs::file_size("out.txt");
+        sync();
         plain.push_back(Time([&] {
           SequentialRead("2026PWL.DAT");
           SequentialWrite("plain.txt", size);
@@ -208,8 +210,13 @@ int main() {
     std::vector<double> ours, plain;
     for (int i = 0; i < 5; ++i) {
       fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+      // Each starts with nothing of the other's left to write: the flush of
+      // a file commits the file system's journal, which first writes out
+      // whatever else is waiting, as the copy just made is.
+      sync();
       ours.push_back(Time([&] { Run(import); }));
       const uint64_t size = fs::file_size("2026PWL.DAT");
+      sync();
       plain.push_back(Time([&] {
         SequentialRead("before.DAT");
         SequentialWrite("plain.DAT", size);
