@@ -17,6 +17,8 @@ namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
+
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Trimmed(const std::string& text) {
@@ -190,7 +192,46 @@ bool ReadBankAmount(std::string text, bool decimalComma, Money& amount) {
   return ParseDecimal(number, '.', amount);
 }
 
-std::string BankText(const std::string& text) {
+namespace {
+
+// A CSV row's date, amount, note and code, or why it cannot be read
+// (`refused`); `firstRow`: the first after the skipped ones.
+void ReadCsvRow(const CsvRow& row, const CsvLayout& layout, const std::vector<std::string>& pieces, bool firstRow,
+                BankRow& bank) {
+  const int needed = std::max({layout.dateColumn, layout.amountColumn, layout.debitColumn, layout.creditColumn,
+                               layout.noteColumn, layout.codeColumn});
+  if (row.columns < needed) {
+    bank.refused = "has " + std::to_string(row.columns) + " columns, not the " + std::to_string(needed) +
+                   " asked for";
+    for (char other : {';', '\t', '|'}) {
+      const bool parts = std::any_of(row.fields.begin(), row.fields.end(),
+                                     [&](const std::string& f) { return f.find(other) != std::string::npos; });
+      if (other != layout.separator && parts) {
+        bank.refused += std::string(" (--separator '") + (other == '\t' ? "\\t" : std::string(1, other)) + "')";
+        break;
+      }
+    }
+    return;
+  }
+  auto field = [&](int column) { return Trimmed(row.fields[static_cast<size_t>(column - 1)]); };
+  bank.dateText = field(layout.dateColumn);
+  if (!ReadDate(pieces, bank.dateText, bank.year, bank.month, bank.day)) {
+    bank.refused = "date " + Quoted(bank.dateText) + " is not of the form " + layout.dateFormat;
+    const std::string format = DateFormatThatReads(bank.dateText);
+    if (!format.empty())
+      bank.refused += format;
+    else if (firstRow)
+      bank.refused += " (a heading? --skip-rows " + std::to_string(layout.skipRows + 1) + " leaves it out)";
+    return;
+  }
+  if (!CsvAmount(row, layout, bank.amount, bank.refused)) return;
+  bank.note = field(layout.noteColumn);
+  if (layout.codeColumn != 0) bank.code = field(layout.codeColumn);
+}
+
+}  // namespace
+
+std::string BankText(std::string text) {
   if (ValidUtf8(text)) return text;
   std::string utf8;
   for (char c : text) {
@@ -205,53 +246,25 @@ std::string BankText(const std::string& text) {
   return utf8;
 }
 
-BankRows ReadCsvStatement(const std::string& fileName, const CsvLayout& layout) {
-  BankRows statement;
+std::string ReadCsvStatement(const std::string& fileName, const CsvLayout& layout,
+                             const std::function<void(BankRow& row)>& take) {
   const std::vector<std::string> pieces = Pieces(layout.dateFormat);
   const bool twoDigitYear = layout.dateFormat.find("YYYY") == std::string::npos;
-  const int needed = std::max({layout.dateColumn, layout.amountColumn, layout.debitColumn, layout.creditColumn,
-                               layout.noteColumn, layout.codeColumn});
   CsvReader reader(fileName, layout.separator);
   CsvRow row;
+  BankRow bank;
   for (int64_t r = 0; reader.Next(row); ++r) {
     if (r < layout.skipRows) continue;
     const bool firstRow = r == layout.skipRows;
-    BankRow& bank = statement.rows.emplace_back();
+    bank = BankRow{};
     bank.place = row.line;
-    if (row.columns < needed) {
-      bank.refused = "has " + std::to_string(row.columns) + " columns, not the " + std::to_string(needed) +
-                     " asked for";
-      for (char other : {';', '\t', '|'}) {
-        const bool parts = std::any_of(row.fields.begin(), row.fields.end(),
-                                       [&](const std::string& f) { return f.find(other) != std::string::npos; });
-        if (other != layout.separator && parts) {
-          bank.refused += std::string(" (--separator '") + (other == '\t' ? "\\t" : std::string(1, other)) + "')";
-          break;
-        }
-      }
-      continue;
-    }
-    auto field = [&](int column) { return Trimmed(row.fields[static_cast<size_t>(column - 1)]); };
-    const std::string dateText = field(layout.dateColumn);
-    if (!ReadDate(pieces, dateText, bank.year, bank.month, bank.day)) {
-      bank.refused = "date " + Quoted(dateText) + " is not of the form " + layout.dateFormat;
-      const std::string format = DateFormatThatReads(dateText);
-      if (!format.empty())
-        bank.refused += format;
-      else if (firstRow)
-        bank.refused += " (a heading? --skip-rows " + std::to_string(layout.skipRows + 1) + " leaves it out)";
-      continue;
-    }
+    ReadCsvRow(row, layout, pieces, firstRow, bank);
     bank.twoDigitYear = twoDigitYear;
-    bank.dateText = dateText;
-    if (!CsvAmount(row, layout, bank.amount, bank.refused)) continue;
-    bank.note = field(layout.noteColumn);
-    if (layout.codeColumn != 0) bank.code = field(layout.codeColumn);
+    take(bank);
   }
-  if (reader.unclosedQuoteLine() != 0)
-    statement.unreadable = fileName + " line " + std::to_string(reader.unclosedQuoteLine()) +
-                           ": a quoted field opens here and is never closed";
-  return statement;
+  if (reader.unclosedQuoteLine() == 0) return "";
+  return fileName + " line " + std::to_string(reader.unclosedQuoteLine()) +
+         ": a quoted field opens here and is never closed";
 }
 
 namespace {

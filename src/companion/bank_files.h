@@ -4,6 +4,7 @@
 // cannot be read, naming the option that would read it where one would.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,11 @@ struct CsvLayout {
   int skipRows = 0;           // heading rows at the top
 };
 
-// The rows of a CSV file ("-": standard input), read a row at a time.
-BankRows ReadCsvStatement(const std::string& fileName, const CsvLayout& layout);
+// The rows of a CSV file ("-": standard input), read a row at a time and
+// given to `take` in turn (the row is the reader's, made again for the
+// next); returns why the file cannot be read at all, empty when it can.
+std::string ReadCsvStatement(const std::string& fileName, const CsvLayout& layout,
+                             const std::function<void(BankRow& row)>& take);
 // The transactions of an OFX statement ("-": standard input), through libofx.
 BankRows ReadOfxStatement(const std::string& fileName);
 // The records of a QIF file ("-": standard input): D date, T or U amount,
@@ -64,4 +68,4 @@ bool ReadBankDate(const std::string& pattern, const std::string& text, int& year
 
 // A bank's text as UTF-8: itself when it is UTF-8, else read as Latin-1,
 // which statements from other systems mostly are.
-std::string BankText(const std::string& text);
+std::string BankText(std::string text);

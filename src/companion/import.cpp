@@ -49,9 +49,8 @@ uint64_t DateAmountHash(const uint8_t* record) {
 
 // Which of the entries the year holds already: of k equal ones against j
 // equal records of the file, the first j.
-std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const std::string& entryFile) {
-  const size_t n = entries.size();
-  std::vector<uint8_t> records(n * kEntrySize);
+std::vector<bool> AlreadyInYear(const std::vector<uint8_t>& records, const std::string& entryFile) {
+  const size_t n = records.size() / kEntrySize;
   std::vector<uint64_t> filter(kFilterBits / 64, 0);
   // A table of open addressing, at most half full, from each distinct new
   // transaction (by its first entry) to how often the year holds it.
@@ -70,8 +69,7 @@ std::vector<bool> AlreadyInYear(const std::vector<LedgerEntry>& entries, const s
   };
   std::vector<Slot*> slots(n);  // per new entry: its transaction's slot
   for (size_t i = 0; i < n; ++i) {
-    uint8_t* record = records.data() + i * kEntrySize;
-    EncodeEntry(entries[i], record);
+    const uint8_t* record = records.data() + i * kEntrySize;
     const uint64_t hash = DateAmountHash(record);
     const size_t bit = hash & (kFilterBits - 1);
     filter[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -115,27 +113,23 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     fixedCode = found->code;
   }
   const Rules rules = settings.rulesFile.empty() ? Rules() : Rules(settings.rulesFile, categories);
-  const BankRows statement = settings.format == BankFormat::kOfx   ? ReadOfxStatement(settings.file)
-                             : settings.format == BankFormat::kQif ? ReadQifStatement(settings.file, settings.dateOrder,
-                                                                                      settings.decimalComma)
-                                                                   : ReadCsvStatement(settings.file, settings.csv);
-  if (!statement.unreadable.empty()) throw DataError(statement.unreadable + "; nothing was added");
   const std::string name = settings.file == "-" ? "standard input" : settings.file;
-  result.rows = static_cast<int64_t>(statement.rows.size());
-  result.entries.reserve(statement.rows.size());
+  std::string placeWord = "line";  // how the statement names where a row stands
   __int128 total = 0;
   struct CodeMatch {
     const CategoryRecord* category;  // nullptr: none, for `why`
     std::string why;
   };
   std::unordered_map<std::string, CodeMatch> matched;  // by a code column's text
-  for (const BankRow& row : statement.rows) {
+  LedgerEntry entry;  // each row's in turn, encoded as it is made
+  auto take = [&](BankRow& row) {
+    ++result.rows;
     auto refuse = [&](const std::string& reason) {
-      result.refused.push_back(name + " " + statement.placeWord + " " + std::to_string(row.place) + ": " + reason);
+      result.refused.push_back(name + " " + placeWord + " " + std::to_string(row.place) + ": " + reason);
     };
     if (!row.refused.empty()) {
       refuse(row.refused);
-      continue;
+      return;
     }
     if (row.twoDigitYear ? row.year != yearNumber % 100 : row.year != yearNumber) {
       if (settings.skipOtherYears) {
@@ -143,20 +137,19 @@ ImportResult ImportStatement(const ImportSettings& settings) {
       } else {
         refuse("date " + Quoted(row.dateText) + " lies outside " + year + " (--other-years skip leaves it out)");
       }
-      continue;
+      return;
     }
-    LedgerEntry entry;
     // month and day have at most two digits
     const char date[8] = {static_cast<char>('0' + row.month / 10 % 10), static_cast<char>('0' + row.month % 10), '-',
                           static_cast<char>('0' + row.day / 10 % 10),   static_cast<char>('0' + row.day % 10),   '-',
                           year[2],                                       year[3]};
     if (!IsDateOfYear(std::string_view(date, sizeof date), yearNumber)) {
       refuse("date " + Quoted(row.dateText) + " is not a date");
-      continue;
+      return;
     }
     entry.date.assign(date, 8);
     entry.amount = row.amount;
-    std::string note = BankText(row.note);
+    std::string note = BankText(std::move(row.note));
     for (char& c : note)
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';  // a line end or tab inside the quotes
     if (settings.csv.codeColumn != 0) {
@@ -169,7 +162,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
       const CategoryRecord* found = known->second.category;
       if (found == nullptr) {
         refuse("code " + Quoted(BankText(row.code)) + " " + known->second.why);
-        continue;
+        return;
       }
       entry.code = found->code;
     } else if (const std::string* ruled = rules.CodeFor(note)) {
@@ -179,38 +172,54 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     } else {
       refuse("note " + Quoted(note) + " matches no rule of " + settings.rulesFile +
              " (--code XX files such rows under XX)");
-      continue;
+      return;
     }
     entry.note = Fit(Trim(Cp437(note)), kNoteSize);
     total += entry.amount;
-    result.entries.push_back(std::move(entry));
+    result.records.resize(result.records.size() + kEntrySize);
+    EncodeEntry(entry, result.records.data() + result.records.size() - kEntrySize);
+  };
+  std::string unreadable;
+  if (settings.format == BankFormat::kCsv) {
+    unreadable = ReadCsvStatement(settings.file, settings.csv, take);
+  } else {
+    BankRows statement = settings.format == BankFormat::kOfx
+                             ? ReadOfxStatement(settings.file)
+                             : ReadQifStatement(settings.file, settings.dateOrder, settings.decimalComma);
+    placeWord = statement.placeWord;
+    unreadable = statement.unreadable;
+    if (unreadable.empty())
+      for (BankRow& row : statement.rows) take(row);
   }
+  // rows after an unclosed quote cannot be told apart: none counts
+  if (!unreadable.empty()) throw DataError(unreadable + "; nothing was added");
   // The count, the duplicates and the total are those of the file the rows
   // go into: another program's change waits until they are in.
   const FolderLock lock(pw.entryFileName);
   result.countBefore = CountEntries(pw.entryFileName);
   if (!result.refused.empty()) return result;
   if (!settings.allowDuplicates) {
-    const std::vector<bool> already = AlreadyInYear(result.entries, pw.entryFileName);
-    std::vector<LedgerEntry> fresh;
-    fresh.reserve(result.entries.size());
-    for (size_t i = 0; i < result.entries.size(); ++i) {
+    const std::vector<bool> already = AlreadyInYear(result.records, pw.entryFileName);
+    uint8_t* const records = result.records.data();
+    size_t kept = 0;  // the entries not in the year close up in place
+    for (size_t i = 0; i < already.size(); ++i) {
       if (!already[i]) {
-        fresh.push_back(std::move(result.entries[i]));
+        if (kept != i) std::memcpy(records + kept * kEntrySize, records + i * kEntrySize, kEntrySize);
+        ++kept;
       } else {
         ++result.duplicates;
-        total -= result.entries[i].amount;
+        total -= EntryView(records + i * kEntrySize).amount();
       }
     }
-    result.entries.swap(fresh);
+    result.records.resize(kept * kEntrySize);
   }
   Money before = 0;
   SumAmounts(pw.entryFileName, before);
   if (total + before > INT64_MAX || total + before < INT64_MIN)
     throw DataError("the year's total would leave the range of amounts; nothing was added");
   if (settings.dryRun)
-    result.places = InsertionPlaces(pw.entryFileName, result.entries);
+    result.places = RecordInsertionPlaces(pw.entryFileName, result.records);
   else
-    result.places = InsertEntries(pw.entryFileName, result.entries);
+    result.places = InsertRecords(pw.entryFileName, result.records);
   return result;
 }

@@ -26,7 +26,8 @@ struct ImportSettings {
 };
 
 struct ImportResult {
-  std::vector<LedgerEntry> entries;  // those added, in the order of the statement
+  std::vector<uint8_t> records;      // those added as entry records, in the order of the statement
+  size_t count() const { return records.size() / kEntrySize; }
   std::vector<int64_t> places;       // their record numbers after the import
   std::vector<std::string> refused;  // one message per refused row, naming it
   int64_t rows = 0;                  // the statement's transactions

@@ -258,7 +258,7 @@ int RunImport(const Options& options, int outFd, int errFd) {
     Say(errFd, text, "standard error");
     return kToolDataError;
   }
-  const size_t added = result.entries.size();
+  const size_t added = result.count();
   const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
   const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
   std::string skipped;
@@ -268,7 +268,7 @@ int RunImport(const Options& options, int outFd, int errFd) {
   if (settings.dryRun) {
     text = pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped +
            " (dry run: nothing changed)\n";
-    for (size_t i = 0; i < result.entries.size(); ++i) text += EntryLine(result.entries[i], result.places[i]);
+    for (size_t i = 0; i < added; ++i) text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i]);
   } else {
     text = pw.entryFileName + ": added " + count + ", " + after + " now" + skipped + "\n";
   }

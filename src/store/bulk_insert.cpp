@@ -64,16 +64,24 @@ std::vector<uint8_t> Encode(const std::vector<LedgerEntry>& entries) {
 }  // namespace
 
 std::vector<int64_t> InsertionPlaces(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
-  const MappedRecords records(fileName, kEntrySize);
-  return Places(MakePlan(records, Encode(entries), entries.size()));
+  return RecordInsertionPlaces(fileName, Encode(entries));
 }
 
 std::vector<int64_t> InsertEntries(const std::string& fileName, const std::vector<LedgerEntry>& entries) {
-  if (entries.empty()) return {};
-  const std::vector<uint8_t> fresh = Encode(entries);
+  return InsertRecords(fileName, Encode(entries));
+}
+
+std::vector<int64_t> RecordInsertionPlaces(const std::string& fileName, const std::vector<uint8_t>& fresh) {
+  const MappedRecords records(fileName, kEntrySize);
+  return Places(MakePlan(records, fresh, fresh.size() / kEntrySize));
+}
+
+std::vector<int64_t> InsertRecords(const std::string& fileName, const std::vector<uint8_t>& fresh) {
+  const size_t count = fresh.size() / kEntrySize;
+  if (count == 0) return {};
   const FolderLock lock(fileName);
   const MappedRecords records(fileName, kEntrySize);
-  const Plan plan = MakePlan(records, fresh, entries.size());
+  const Plan plan = MakePlan(records, fresh, count);
   ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) {
     // the old records up to each new one's gap, then the rest
     int64_t from = 0;

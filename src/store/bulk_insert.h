@@ -14,3 +14,7 @@ std::vector<int64_t> InsertionPlaces(const std::string& fileName, const std::vec
 // Adds the entries so, all or none, with one crash-safe replacement of the
 // file; returns their record numbers.
 std::vector<int64_t> InsertEntries(const std::string& fileName, const std::vector<LedgerEntry>& entries);
+
+// The same for entries encoded already: records of kEntrySize bytes, one after another.
+std::vector<int64_t> RecordInsertionPlaces(const std::string& fileName, const std::vector<uint8_t>& records);
+std::vector<int64_t> InsertRecords(const std::string& fileName, const std::vector<uint8_t>& records);
