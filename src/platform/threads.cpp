@@ -41,6 +41,35 @@ std::vector<std::thread> StartThreads(int n, const std::function<void()>& task) 
   return threads;
 }
 
+// The rooms blocks were made in, kept for the next text: a fresh room's
+// pages are each faulted in and cleared by the kernel as they are first
+// written, which costs a long report as much as a tenth of its time.
+std::mutex keptMutex;
+std::vector<std::unique_ptr<char[]>> keptRooms;
+size_t keptSize = 0;
+constexpr size_t kMostKept = 16;
+
+std::unique_ptr<char[]> TakeRoom(size_t size) {
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (keptSize == size && !keptRooms.empty()) {
+      std::unique_ptr<char[]> room = std::move(keptRooms.back());
+      keptRooms.pop_back();
+      return room;
+    }
+  }
+  return std::make_unique_for_overwrite<char[]>(size);
+}
+
+void KeepRoom(std::unique_ptr<char[]> room, size_t size) {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  if (keptSize != size) {
+    keptRooms.clear();
+    keptSize = size;
+  }
+  if (keptRooms.size() < kMostKept) keptRooms.push_back(std::move(room));
+}
+
 void JoinAll(std::vector<std::thread>& threads) {
   for (std::thread& t : threads) t.join();
   threads.clear();
@@ -84,7 +113,14 @@ void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
     std::span<const char> bytes;
   };
   std::vector<Slot> slots(makers > 0 ? ahead : 1);
-  for (Slot& slot : slots) slot.room = std::make_unique_for_overwrite<char[]>(roomSize);
+  for (Slot& slot : slots) slot.room = TakeRoom(roomSize);
+  struct GiveBack {
+    std::vector<Slot>& slots;
+    size_t size;
+    ~GiveBack() {
+      for (Slot& slot : slots) KeepRoom(std::move(slot.room), size);
+    }
+  } giveBack{slots, roomSize};
   auto alone = [&] {
     for (size_t i = 0; i < count; ++i) use(make(i, slots[0].room.get()));
   };

@@ -22,7 +22,7 @@ void ForEachPart(int64_t count, int parts, const std::function<void(int part, in
 // each to use(bytes) on the calling thread, in order. The first error of
 // make or use is thrown here once the makers are stopped. With no makers
 // (none asked for, or none to be had) the blocks are made on the calling
-// thread.
+// thread. The rooms are kept for the next call with rooms of the size.
 void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
                  const std::function<std::span<const char>(size_t block, char* room)>& make,
                  const std::function<void(std::span<const char> bytes)>& use);
