@@ -354,9 +354,8 @@ void ReportOutput::AppendLines(std::string_view lines) {
 
 void ReportOutput::WriteText(uint64_t size, const MakeText& make) {
   if (!opened_) Open();
-  std::unique_ptr<char[]> room;
   if (!Plain() || printer_) {  // converted or printed, a line at a time
-    room = std::make_unique_for_overwrite<char[]>(kTextRoom);
+    const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(kTextRoom);
     for (uint64_t from = 0; from < size;) {
       const uint64_t to = std::min(size, from + kOutputBlock);
       make(from, to, room.get() + kLongestItemLine);

@@ -77,7 +77,7 @@ class LineItems {
         std::memcpy(begins, piece.line.data(), piece.line.size());
         continue;
       }
-      // its lines from the one `from` is in to the one before `to`
+      // its lines from the one byte `from` is in to the one byte `to` - 1 is in
       const uint64_t within = from > starts_[p] ? from - starts_[p] : 0;
       const size_t first = static_cast<size_t>(within / kItemLineLength);
       const size_t last = std::min(piece.to - piece.from,
