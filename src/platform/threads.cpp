@@ -105,7 +105,7 @@ void ForEachPart(int64_t count, int parts, const std::function<void(int, int64_t
 
 void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
                  const std::function<std::span<const char>(size_t, char*)>& make,
-                 const std::function<void(std::span<const char>)>& use) {
+                 const std::function<void(std::span<const char>)>& use, const std::function<void()>& made) {
   ahead = std::max<size_t>(ahead, 1);
   struct Slot {
     std::unique_ptr<char[]> room;
@@ -122,11 +122,15 @@ void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
     }
   } giveBack{slots, roomSize};
   auto alone = [&] {
-    for (size_t i = 0; i < count; ++i) use(make(i, slots[0].room.get()));
+    for (size_t i = 0; i < count; ++i) {
+      const std::span<const char> bytes = make(i, slots[0].room.get());
+      if (i + 1 == count && made) made();
+      use(bytes);
+    }
   };
   std::mutex mutex;
   std::condition_variable madeOne, usedOne;
-  size_t next = 0, used = 0;  // the next block to make; how many are used
+  size_t next = 0, used = 0, done = 0;  // the next block to make; how many are used; how many made
   bool stop = false;
   std::exception_ptr failure;
 
@@ -151,6 +155,11 @@ void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
       slot.bytes = bytes;
       slot.made = i;
       madeOne.notify_all();
+      if (++done == count && made && !failure) {
+        lock.unlock();
+        made();
+        lock.lock();
+      }
     }
   };
   if (makers < 1) return alone();

@@ -23,6 +23,9 @@ void ForEachPart(int64_t count, int parts, const std::function<void(int part, in
 // make or use is thrown here once the makers are stopped. With no makers
 // (none asked for, or none to be had) the blocks are made on the calling
 // thread. The rooms are kept for the next call with rooms of the size.
+// `made`, when given, is called once every block is made, while the last
+// may still be in use: on the thread that made the last block.
 void MakeInOrder(size_t count, int makers, size_t roomSize, size_t ahead,
                  const std::function<std::span<const char>(size_t block, char* room)>& make,
-                 const std::function<void(std::span<const char> bytes)>& use);
+                 const std::function<void(std::span<const char> bytes)>& use,
+                 const std::function<void()>& made = nullptr);

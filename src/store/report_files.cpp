@@ -352,13 +352,14 @@ void ReportOutput::AppendLines(std::string_view lines) {
   }
 }
 
-void ReportOutput::WriteText(uint64_t size, const MakeText& make) {
+void ReportOutput::WriteText(uint64_t size, const MakeText& make, const std::function<void()>& made) {
   if (!opened_) Open();
   if (!Plain() || printer_) {  // converted or printed, a line at a time
     const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(kTextRoom);
     for (uint64_t from = 0; from < size;) {
       const uint64_t to = std::min(size, from + kOutputBlock);
       make(from, to, room.get() + kLongestItemLine);
+      if (to == size) made();
       lines_.append(room.get() + kLongestItemLine, to - from);
       const size_t last = lines_.rfind("\r\n");
       const size_t ended = last == std::string::npos ? 0 : last + 2;
@@ -382,7 +383,7 @@ void ReportOutput::WriteText(uint64_t size, const MakeText& make) {
         make(from, to, at + kLongestItemLine);
         return std::span<const char>(at + kLongestItemLine, to - from);
       },
-      [this](std::span<const char> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), name_); });
+      [this](std::span<const char> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), name_); }, made);
 }
 
 void ReportOutput::Close() {

@@ -42,7 +42,8 @@ struct ReportEntries {
   std::vector<int> standings;              // per group: how often its code stands among the categories
   ReportSection income, expense;
   // the entry file as the pass read it (kept by the full report for its
-  // item lines, however the file is replaced meanwhile)
+  // item lines, however the file is replaced meanwhile, and let go by
+  // WriteReport once they are made)
   std::shared_ptr<const MappedRecords> entryRecords;
 };
 
@@ -108,8 +109,10 @@ class ReportOutput {
   // plain to a file, a long text is made in parts on threads of their own
   // ahead of their writing (so `make` may only read what it is given), and
   // written in whole blocks of the file.
+  // `made` is called once all of the text is made, perhaps before it is all
+  // written.
   using MakeText = std::function<void(uint64_t from, uint64_t to, char* at)>;
-  void WriteText(uint64_t size, const MakeText& make);
+  void WriteText(uint64_t size, const MakeText& make, const std::function<void()>& made);
   // Sends what is buffered and ends the output.
   void Close();
 

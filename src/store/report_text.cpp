@@ -119,7 +119,7 @@ int64_t ReportShare(Money part, Money total) {
   return RoundedQuotient(static_cast<__int128>(part) * 10000, total);
 }
 
-void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
+void WriteReport(ReportOutput& out, const ReportRequest& request, ReportEntries& staged,
                  const std::string& note) {
   const bool screen = request.destination.kind == ReportDestination::kScreen;
   const uint8_t bar = screen ? kScreenBar : '|';
@@ -170,7 +170,10 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
         for (int copy = 0; copy < staged.standings[g]; ++copy) items.Items(*section, g);
       }
     }
-    out.WriteText(items.size(), [&](uint64_t from, uint64_t to, char* at) { items.Make(from, to, at); });
+    // the mapping goes while the last of the text is written
+    out.WriteText(
+        items.size(), [&](uint64_t from, uint64_t to, char* at) { items.Make(from, to, at); },
+        [&] { staged.entryRecords.reset(); });
   }
   out.WriteLine("");
   out.WriteLine(kRule);

@@ -32,8 +32,17 @@ TEST(MakeInOrder, BlocksMadeOutOfTurnAreUsedInOrder) {
   for (int makers : {0, 1, 4}) {
     for (size_t ahead : {1u, 3u, 8u}) {
       std::string used;
-      MakeInOrder(200, makers, 16, ahead, NumberBlock, [&](std::span<const char> b) { used.append(b.data(), b.size()); });
+      std::atomic<int> made{0};
+      std::vector<int> madeWhenDone;  // how many blocks were made when each call said all were
+      auto make = [&](size_t i, char* room) {
+        ++made;
+        return NumberBlock(i, room);
+      };
+      MakeInOrder(
+          200, makers, 16, ahead, make, [&](std::span<const char> b) { used.append(b.data(), b.size()); },
+          [&] { madeWhenDone.push_back(made); });
       EXPECT_EQ(used, Numbers(200)) << makers << " makers, " << ahead << " ahead";
+      EXPECT_EQ(madeWhenDone, std::vector<int>{200}) << makers << " makers, " << ahead << " ahead";
     }
   }
 }
