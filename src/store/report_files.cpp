@@ -23,7 +23,7 @@ constexpr size_t kAhead = 16;  // entries between a prefetch and the use
 // The entry file is staged in parts of this many entries at least, on as
 // many threads as there are parts (at most kMostParts): fewer would not pay
 // for starting a thread.
-constexpr int64_t kEntriesPerPart = 25000;
+constexpr int64_t kEntriesPerPart = 12500;
 constexpr int kMostParts = 8;
 
 // A report's file is written in blocks of this size; its buffer holds one
