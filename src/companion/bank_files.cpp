@@ -17,8 +17,6 @@ namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Trimmed(const std::string& text) {
