@@ -1,6 +1,7 @@
 #include "companion/init.h"
 
 #include "companion/arguments.h"
+#include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/globals.h"
@@ -35,13 +36,7 @@ std::string InitLedgerFolder(const std::string& year) {
                       (pw.shippedFolder.empty() ? "" : " in " + pw.shippedFolder) + "; nothing was changed");
     copies.push_back(name);
   }
-  ReplaceFile(pw.categoryFileName, ScratchNameFor(pw.categoryFileName), [](FileWriter& w) {
-    uint8_t record[kCategorySize];
-    for (const CategoryRecord& category : StarterCategories()) {
-      EncodeCategory(category, record);
-      w.Write(record, kCategorySize);
-    }
-  });
+  ReplaceFileWith(pw.categoryFileName, CategoriesInOrder(StarterCategories()));
   std::string made = pw.categoryFileName + ": " + std::to_string(StarterCategories().size()) + " categories\n";
   if (!FileExists(pw.entryFileName)) {
     EnsureFile(pw.entryFileName);

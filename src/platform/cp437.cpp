@@ -140,55 +140,30 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+namespace {
+
+// UTF-8 to code page 437: `missing` stands for a character the code page
+// lacks and for a byte that is not UTF-8, or nothing does when it is 0.
+std::string ToCp437(std::string_view utf8, char missing) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
     char32_t cp = 0;
-    int len = DecodeUtf8(utf8.substr(i), cp);
-    if (len <= 0) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += static_cast<size_t>(len);
-    int c = cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp437(cp);
-    out += c < 0 ? '?' : static_cast<char>(c);
+    const int len = DecodeUtf8(utf8.substr(i), cp);
+    i += len <= 0 ? 1 : static_cast<size_t>(len);
+    // control characters stand for themselves
+    const int c = len <= 0 ? -1 : cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp437(cp);
+    if (c >= 0)
+      out += static_cast<char>(c);
+    else if (missing)
+      out += missing;
   }
   return out;
 }
 
-std::string Cp437(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    char32_t cp;
-    size_t len;
-    if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else {
-      cp = b & 0x07;
-      len = 4;
-    }
-    if (i + len > utf8.size()) break;
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += len;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);  // control characters stand for themselves
-    } else {
-      int c = UnicodeToCp437(cp);
-      if (c >= 0) out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view utf8) { return ToCp437(utf8, '?'); }
+
+std::string Cp437(std::string_view utf8) { return ToCp437(utf8, 0); }

@@ -30,5 +30,5 @@ std::string Utf8ToCp437(std::string_view utf8);
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
 
 // Converts UTF-8 text (the program's own literals are written in it) to code page 437;
-// characters the code page lacks are dropped.
+// characters the code page lacks, and bytes that are not UTF-8, are dropped.
 std::string Cp437(std::string_view utf8);

@@ -75,31 +75,6 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
-// The bytes of a category file of these records in ascending order of their
-// upper-cased codes, equal codes in the order they have: what the exchange
-// passes of SortCategories give.
-std::string CategoriesInOrder(std::vector<CategoryRecord> records) {
-  std::stable_sort(records.begin(), records.end(), [](const CategoryRecord& a, const CategoryRecord& b) {
-    return CategoryOrderKey(a.code) < CategoryOrderKey(b.code);
-  });
-  std::string bytes(records.size() * kCategorySize, '\0');
-  for (size_t i = 0; i < records.size(); ++i)
-    EncodeCategory(records[i], reinterpret_cast<uint8_t*>(&bytes[i * kCategorySize]));
-  return bytes;
-}
-
-void ReplaceWithBytes(const std::string& fileName, const std::string& bytes) {
-  ReplaceFile(fileName, ScratchNameFor(fileName), [&](FileWriter& w) { w.Write(bytes.data(), bytes.size()); });
-}
-
-std::string BytesOf(const std::string& fileName) {
-  std::string bytes;
-  RecordReader reader(fileName, 1);  // records of one byte: the file in blocks
-  int64_t count = 0;
-  while (const uint8_t* block = reader.NextBlock(count)) bytes.append(reinterpret_cast<const char*>(block), count);
-  return bytes;
-}
-
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
@@ -232,11 +207,21 @@ int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry) {
   return 0;
 }
 
+std::string CategoriesInOrder(std::vector<CategoryRecord> records) {
+  std::stable_sort(records.begin(), records.end(), [](const CategoryRecord& a, const CategoryRecord& b) {
+    return CategoryOrderKey(a.code) < CategoryOrderKey(b.code);
+  });
+  std::string bytes(records.size() * kCategorySize, '\0');
+  for (size_t i = 0; i < records.size(); ++i)
+    EncodeCategory(records[i], reinterpret_cast<uint8_t*>(&bytes[i * kCategorySize]));
+  return bytes;
+}
+
 void AppendCategory(const std::string& fileName, const CategoryRecord& record) {
   const FolderLock lock(fileName);
   std::vector<CategoryRecord> records = AllCategories(fileName);
   records.push_back(record);
-  ReplaceWithBytes(fileName, CategoriesInOrder(std::move(records)));
+  ReplaceFileWith(fileName, CategoriesInOrder(std::move(records)));
 }
 
 bool RecodeCategory(const std::string& categoryFile, int64_t k, const CategoryRecord& asRead,
@@ -268,7 +253,7 @@ void RemoveEntriesOfRemovedCategory(const std::string& categoryFile, const std::
 void MakeYearFiles(const std::string& fromCategories, const std::string& categoryFile, const std::string& entryFile) {
   const FolderLock lock(categoryFile);
   ChangeTwoFiles({.categoryFile = categoryFile,
-                  .categories = BytesOf(fromCategories),
+                  .categories = WholeFile(fromCategories),
                   .entryFile = entryFile,
                   .entryStep = TwoFileChange::EntryStep::kCreate,
                   .code = "",

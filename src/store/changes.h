@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/categories.h"
 #include "store/entries.h"
@@ -59,6 +60,11 @@ int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code
 // The number of the first entry with this date, code and note (the amount
 // is not compared), or 0 when there is none.
 int64_t FindEntryLike(const std::string& fileName, const LedgerEntry& entry);
+
+// The bytes of a category file of these records in ascending order of their
+// upper-cased codes, equal codes in the order they have: what the exchange
+// passes of SortCategories give.
+std::string CategoriesInOrder(std::vector<CategoryRecord> records);
 
 // A category added as the last record, then the file put in code order
 // (SortCategories), both in one replacement.

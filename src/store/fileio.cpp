@@ -411,6 +411,18 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
   Step(dataName, [&] { return SyncFolder(DirectoryOf(target)); });
 }
 
+void ReplaceFileWith(const std::string& dataName, std::string_view bytes) {
+  ReplaceFile(dataName, ScratchNameFor(dataName), [&](FileWriter& w) { w.Write(bytes.data(), bytes.size()); });
+}
+
+std::string WholeFile(const std::string& fileName) {
+  std::string bytes;
+  RecordReader reader(fileName, 1);  // records of one byte: the file in blocks
+  int64_t count = 0;
+  while (const uint8_t* block = reader.NextBlock(count)) bytes.append(reinterpret_cast<const char*>(block), count);
+  return bytes;
+}
+
 void FailStepAt(int n, int error) {
   stepsCounted = 0;
   failAt = n;

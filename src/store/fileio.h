@@ -72,12 +72,12 @@ class RecordReader {
   bool atEnd_ = false;
 };
 
-// A whole file mapped read-only into memory.
 // How a mapping's pages come in: all at once as it is made (for one reader
 // going through the whole file), or as each is first read (for readers of
 // parts of it on threads of their own, who bring theirs in side by side).
 enum class Paging { kAtOnce, kOnUse };
 
+// A whole file mapped read-only into memory.
 class MappedFile {
  public:
   // creates the file empty when missing
@@ -143,6 +143,12 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
 // The scratch file through which a data file is replaced: its name with ".$$$"
 // in place of its extension ("2026PWL.DAT" -> "2026PWL.$$$").
 std::string ScratchNameFor(const std::string& dataName);
+
+// ReplaceFile through ScratchNameFor with these bytes.
+void ReplaceFileWith(const std::string& dataName, std::string_view bytes);
+
+// All of a file's bytes (created empty when it is missing), read in blocks.
+std::string WholeFile(const std::string& fileName);
 
 // Creates a scratch file for writing, replacing an older file of the name and
 // never following a symbolic link planted there; returns its descriptor.

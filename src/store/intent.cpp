@@ -1,6 +1,5 @@
 #include "store/intent.h"
 
-#include <vector>
 
 #include "platform/errors.h"
 #include "store/changes.h"
@@ -89,8 +88,7 @@ TwoFileChange DecodeIntent(const std::string& bytes) {
 // was done before or not.
 void Complete(const TwoFileChange& change) {
   if (change.categories) {
-    ReplaceFile(change.categoryFile, ScratchNameFor(change.categoryFile),
-                [&](FileWriter& w) { w.Write(change.categories->data(), change.categories->size()); });
+    ReplaceFileWith(change.categoryFile, *change.categories);
   }
   switch (change.entryStep) {
     case TwoFileChange::EntryStep::kRecode: RecodeEntryFile(change.entryFile, change.code, change.newCode); break;
@@ -104,9 +102,7 @@ void Complete(const TwoFileChange& change) {
 
 void ChangeTwoFiles(const TwoFileChange& change) {
   const FolderLock lock(change.categoryFile);
-  const std::string record = EncodeIntent(change);
-  ReplaceFile(kIntentFileName, ScratchNameFor(kIntentFileName),
-              [&](FileWriter& w) { w.Write(record.data(), record.size()); });
+  ReplaceFileWith(kIntentFileName, EncodeIntent(change));
   Complete(change);
 }
 
@@ -117,7 +113,5 @@ void CompleteUnfinishedChange() {
 
 void CompleteUnfinishedChangeLocked() {
   if (!FileExists(kIntentFileName)) return;
-  const uint64_t size = FileSize(kIntentFileName);
-  std::vector<uint8_t> bytes = ReadRecords(kIntentFileName, 1, 1, static_cast<int64_t>(size));
-  Complete(DecodeIntent(std::string(bytes.begin(), bytes.end())));
+  Complete(DecodeIntent(WholeFile(kIntentFileName)));
 }
