@@ -1,0 +1,26 @@
+// Memory for a long stretch of bytes that one task fills and lets go. A
+// fresh page costs a fault as it is first touched, some microseconds in a
+// virtual machine, so these come in huge pages where the system gives them,
+// and are kept for the next that fits rather than given back (up to a
+// limit in all).
+#pragma once
+#include <cstddef>
+
+class BigBuffer {
+ public:
+  BigBuffer() = default;
+  // Room for `size` bytes, their contents undefined; std::bad_alloc when
+  // there is none.
+  explicit BigBuffer(size_t size);
+  ~BigBuffer();
+  BigBuffer(BigBuffer&& other) noexcept;
+  BigBuffer& operator=(BigBuffer&& other) noexcept;
+  BigBuffer(const BigBuffer&) = delete;
+  BigBuffer& operator=(const BigBuffer&) = delete;
+  char* data() const { return data_; }
+
+ private:
+  void Release();
+  char* data_ = nullptr;
+  size_t capacity_ = 0;  // as mapped: whole huge pages
+};
