@@ -19,26 +19,14 @@
 
 namespace {
 
-constexpr size_t kAhead = 16;  // entries between a prefetch and the use
-
 // The entry file is staged in parts of this many entries at least, on as
 // many threads as there are parts (at most kMostParts): fewer would not pay
 // for starting a thread.
 constexpr int64_t kEntriesPerPart = 12500;
 constexpr int kMostParts = 8;
 
-// A report's file is written in blocks of this size; its buffer holds one
-// and the room of a line more, for lines made in place.
+// A report's file is written in blocks of this size.
 constexpr size_t kOutputBlock = 256 * 1024;
-constexpr size_t kBufferSize = kOutputBlock + kLongestItemLine;
-// A text of this many blocks a maker or more is made on threads of their
-// own, as many as kMostMakers, while this one writes: a block takes about
-// as long to make as to write, so a few makers keep ahead.
-constexpr int64_t kBlocksPerMaker = 4;
-constexpr int kMostMakers = 4;
-// The room a part of a text is made in: a block, and a line's length
-// before and after it for the lines it begins or ends inside.
-constexpr size_t kTextRoom = kLongestItemLine + kOutputBlock + kLongestItemLine;
 
 // Each group of three digits, as text.
 struct ThreeDigits {
@@ -85,11 +73,15 @@ bool AmountField(Money amount, char* field) {
   return true;
 }
 
+// An item line's length, CR LF included, when its amount fits its field,
+// and the longest: one whose amount is too wide for it, written whole.
+constexpr size_t kItemLine = 70;
+constexpr size_t kLongestItemLine = 128;
+
 // Writes an entry's item line with its CR LF into `line` (kLongestItemLine
-// bytes at least): the date, the amount made positive (money out is below
-// zero, and INT64_MIN never staged), the note; returns its length.
-size_t ItemLine(const EntryView& entry, char* line) {
-  const Money amount = entry.amount() < 0 ? -entry.amount() : entry.amount();
+// bytes at least): the date, its amount made positive, the note; returns
+// its length.
+size_t ItemLine(const EntryView& entry, Money amount, char* line) {
   if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
     std::string wide = " ";
     wide.append(entry.date()).append("  ").append(1, pw.currencyChar).append(FormatAmount(amount)).append("  ");
@@ -105,7 +97,7 @@ size_t ItemLine(const EntryView& entry, char* line) {
   std::memcpy(line + 28, entry.note().data(), kNoteSize);
   line[68] = '\r';
   line[69] = '\n';
-  return kItemLineLength;
+  return kItemLine;
 }
 
 // Sets a section's sums from those of its groups and months.
@@ -137,24 +129,22 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   }
   const size_t groups = staged.standings.size();
 
-  auto mapped = std::make_shared<const MappedRecords>(entryFile, kEntrySize, Paging::kOnUse);
-  const MappedRecords& entries = *mapped;
+  const RecordFile entries(entryFile, kEntrySize);
   const int64_t count = entries.count();
-  if (withLines) {
-    if (count > int64_t{UINT32_MAX}) throw FileError(EFBIG, entryFile);
-    staged.entryRecords = mapped;
-  }
 
-  // Parts of the file are counted and summed on threads of their own, each
-  // noting where its entries stand; the parts' places are then joined in
-  // file order. The sections are picked by index, not by a branch: money in
-  // and out alternate at random.
+  // Parts of the file are read, counted and summed on threads of their own.
+  // A part then makes the item lines of its entries, each group's lines
+  // together in the order of the file, its groups one after the other. The
+  // sections are picked by index, not by a branch: money in and out
+  // alternate at random.
+  constexpr uint32_t kLeftOut = UINT32_MAX;  // an entry of no group
+  const size_t buckets = 2 * groups;         // section s, group g: s * groups + g
   struct Part {
     std::vector<__int128> sums[2];
     std::array<__int128, 13> monthSums[2] = {};
     std::vector<int64_t> counts[2];
-    std::vector<std::vector<uint32_t>> places[2];
-    std::vector<std::vector<uint32_t>> wide[2];  // indexes into places
+    BigBuffer lines;
+    std::vector<std::string_view> bucketLines;
   };
   std::vector<Part> parts(static_cast<size_t>(PartsFor(count, kEntriesPerPart, kMostParts)));
   const double low = request.firstMonth, high = request.lastMonth;
@@ -163,14 +153,21 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
     for (int s = 0; s < 2; ++s) {
       part.sums[s].assign(groups, 0);
       part.counts[s].assign(groups, 0);
-      if (withLines) part.places[s].resize(groups);
-      if (withLines) part.wide[s].resize(groups);
     }
+    const auto n = static_cast<size_t>(to - from);
+    // the part's records, then the bucket of each
+    const BigBuffer room(n * (kEntrySize + sizeof(uint32_t)));
+    auto* const records = reinterpret_cast<uint8_t*>(room.data());
+    auto* const bucketOf = reinterpret_cast<uint32_t*>(room.data() + n * kEntrySize);
+    entries.Read(from, to, records);
+    std::vector<uint64_t> bytes(withLines ? buckets : 0, 0);  // per bucket: its lines' length
     // The month a date's first two characters read as, when it lies in the
     // span, by those two characters (0 not known yet, 13 outside the span).
     std::vector<uint8_t> monthOf(kPairKeys, 0);
-    for (int64_t k = from; k < to; ++k) {
-      const EntryView e(entries.record(k));
+    char line[kLongestItemLine];
+    for (size_t k = 0; k < n; ++k) {
+      bucketOf[k] = kLeftOut;
+      const EntryView e(records + k * kEntrySize);
       const int g = groupOfCode[e.codeKey()];
       if (g < 0) continue;
       const std::string_view date = e.date();
@@ -189,10 +186,26 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
       part.monthSums[s][month] += static_cast<__int128>(positive) * staged.standings[gi];
       ++part.counts[s][gi];
       if (!withLines) continue;
-      std::vector<uint32_t>& places = part.places[s][gi];
-      if (!AmountFits(positive)) part.wide[s][gi].push_back(static_cast<uint32_t>(places.size()));
-      places.push_back(static_cast<uint32_t>(k));
+      bucketOf[k] = static_cast<uint32_t>(static_cast<size_t>(s) * groups + gi);
+      bytes[bucketOf[k]] += AmountFits(positive) ? kItemLine : ItemLine(e, positive, line);
     }
+    if (!withLines) return;
+    std::vector<uint64_t> next(buckets);  // per bucket: where its next line goes
+    uint64_t total = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+      next[b] = total;
+      total += bytes[b];
+    }
+    part.lines = BigBuffer(total);
+    char* const text = part.lines.data();
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t b = bucketOf[k];
+      if (b == kLeftOut) continue;
+      const EntryView e(records + k * kEntrySize);
+      next[b] += ItemLine(e, e.amount() < 0 ? -e.amount() : e.amount(), text + next[b]);
+    }
+    part.bucketLines.resize(buckets);
+    for (size_t b = 0; b < buckets; ++b) part.bucketLines[b] = {text + next[b] - bytes[b], bytes[b]};
   });
 
   ReportSection* const sections[2] = {&staged.income, &staged.expense};
@@ -201,42 +214,21 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   for (int s = 0; s < 2; ++s) {
     ReportSection& section = *sections[s];
     section.groupCount.assign(groups, 0);
-    if (withLines) section.groupEntries.resize(groups);
+    if (withLines) section.groupLines.resize(groups);
     for (const Part& part : parts) {
       for (size_t g = 0; g < groups; ++g) {
         sums[s][g] += part.sums[s][g];
         section.groupCount[g] += part.counts[s][g];
+        if (withLines && !part.bucketLines[s * groups + g].empty())
+          section.groupLines[g].push_back(part.bucketLines[s * groups + g]);
       }
       for (size_t m = 0; m < monthSums[s].size(); ++m) monthSums[s][m] += part.monthSums[s][m];
     }
-    if (!withLines) continue;
-    section.groupWideLines.resize(groups);
-    for (size_t g = 0; g < groups; ++g) {
-      std::vector<uint32_t>& places = section.groupEntries[g];
-      places.reserve(static_cast<size_t>(section.groupCount[g]));
-      for (const Part& part : parts) {
-        for (uint32_t line : part.wide[s][g]) section.groupWideLines[g].push_back(static_cast<uint32_t>(places.size()) + line);
-        places.insert(places.end(), part.places[s][g].begin(), part.places[s][g].end());
-      }
-    }
   }
+  for (Part& part : parts) staged.lines.push_back(std::move(part.lines));
   SumSection(staged, staged.income, sums[0], monthSums[0], entryFile);
   SumSection(staged, staged.expense, sums[1], monthSums[1], entryFile);
   return staged;
-}
-
-size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t from,
-                       size_t to, char* text) {
-  const std::vector<uint32_t>& places = section.groupEntries[group];
-  const MappedRecords& records = *staged.entryRecords;
-  size_t used = 0;
-  for (size_t next = from; next < to; ++next) {
-    // a group's entries lie scattered over the file: each is asked for some
-    // lines before it is needed, so that the waits for memory overlap
-    if (next + kAhead < to) __builtin_prefetch(records.record(places[next + kAhead]));
-    used += ItemLine(EntryView(records.record(places[next])), text + used);
-  }
-  return used;
 }
 
 void StartSelectionFile(const std::string& fileName) {
@@ -263,7 +255,7 @@ ReportOutput::ReportOutput(const ReportDestination& destination)
 
 ReportOutput::ReportOutput(int fd, std::string name) : name_(std::move(name)) {
   opened_ = true;
-  buffer_.reset(new char[kBufferSize]);
+  buffer_.reset(new char[kOutputBlock]);
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) ThrowErrno(name_);
 }
@@ -274,7 +266,7 @@ ReportOutput::~ReportOutput() {
 
 void ReportOutput::Open() {
   opened_ = true;
-  buffer_.reset(new char[kBufferSize]);
+  buffer_.reset(new char[kOutputBlock]);
   if (destination_.kind == ReportDestination::kPrinter) {
     printer_ = TheConsole().OpenPrinter(destination_.port);
     return;
@@ -353,38 +345,32 @@ void ReportOutput::AppendLines(std::string_view lines) {
   }
 }
 
-void ReportOutput::WriteText(uint64_t size, const MakeText& make, const std::function<void()>& made) {
+void ReportOutput::WriteText(std::span<const std::string_view> pieces) {
   if (!opened_) Open();
   if (!Plain() || printer_) {  // converted or printed, a line at a time
-    const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(kTextRoom);
-    for (uint64_t from = 0; from < size;) {
-      const uint64_t to = std::min(size, from + kOutputBlock);
-      make(from, to, room.get() + kLongestItemLine);
-      if (to == size) made();
-      lines_.append(room.get() + kLongestItemLine, to - from);
-      const size_t last = lines_.rfind("\r\n");
-      const size_t ended = last == std::string::npos ? 0 : last + 2;
-      AppendLines({lines_.data(), ended});
-      lines_.erase(0, ended);
-      from = to;
-    }
+    for (std::string_view piece : pieces) AppendLines(piece);
     return;
   }
   Send(true);
-  // The parts end where the file's blocks do (a pipe has none).
+  // Written straight from the pieces, in blocks that end where the file's do
+  // (a pipe has none).
   const off_t offset = std::max<off_t>(lseek(fd_, 0, SEEK_CUR), 0);
-  const uint64_t first = kOutputBlock - static_cast<uint64_t>(offset) % kOutputBlock;
-  const size_t parts = size <= first ? 1 : 2 + static_cast<size_t>((size - first - 1) / kOutputBlock);
-  auto end = [&](size_t part) { return std::min(size, first + part * kOutputBlock); };
-  const int makers = PartsFor(static_cast<int64_t>(parts), kBlocksPerMaker, kMostMakers);
-  MakeInOrder(
-      parts, makers < 2 ? 0 : makers, kTextRoom, 2 * static_cast<size_t>(makers),
-      [&](size_t part, char* at) {
-        const uint64_t from = part == 0 ? 0 : end(part - 1), to = end(part);
-        make(from, to, at + kLongestItemLine);
-        return std::span<const char>(at + kLongestItemLine, to - from);
-      },
-      [this](std::span<const char> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), name_); }, made);
+  size_t room = kOutputBlock - static_cast<size_t>(offset) % kOutputBlock;
+  std::vector<std::string_view> block;
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const size_t n = std::min(room, piece.size());
+      block.push_back(piece.substr(0, n));
+      piece.remove_prefix(n);
+      room -= n;
+      if (room == 0) {
+        WriteAll(fd_, block, name_);
+        block.clear();
+        room = kOutputBlock;
+      }
+    }
+  }
+  if (!block.empty()) WriteAll(fd_, block, name_);
 }
 
 void ReportOutput::Close() {

@@ -4,13 +4,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -25,11 +26,10 @@
 struct ReportSection {
   std::vector<int64_t> groupCount;  // per group: how many entries it has
   std::vector<Money> groupSum;      // per group: the sum of its amounts (made positive), counted once
-  // per group: the record numbers (from 0) of its entries in the entry file, in order: its item lines
-  std::vector<std::vector<uint32_t>> groupEntries;
-  // per group: those of its item lines (indexes into groupEntries, in order)
-  // whose amount is too wide for its field, so longer than kItemLineLength
-  std::vector<std::vector<uint32_t>> groupWideLines;
+  // per group: its item lines, each ended by CR LF, in file order, in
+  // pieces (one per part of the file that has some) held by the entries'
+  // `lines`
+  std::vector<std::vector<std::string_view>> groupLines;
   Money total = 0;                   // the section's sum, each group counted once per standing
   std::array<Money, 13> monthSum{};  // per month 1 to 12: its part of `total`
 };
@@ -40,36 +40,20 @@ struct ReportEntries {
   std::vector<int> groupOf;                // per category: the group of its code
   std::vector<int> standings;              // per group: how often its code stands among the categories
   ReportSection income, expense;
-  // the entry file as the pass read it (kept by the full report for its
-  // item lines, however the file is replaced meanwhile, and let go by
-  // WriteReport once they are made)
-  std::shared_ptr<const MappedRecords> entryRecords;
+  std::vector<BigBuffer> lines;  // where the sections' item lines are
 };
 
 // Makes one pass over the entry file, taking the entries whose code is
 // exactly that of a category of the request and whose month (the number its
 // date begins with) lies from the request's first month to its last, into
 // the income section (amounts zero or more) and the expense section (amounts
-// below zero), grouped by category in the request's order. The report's
-// entries are held as their places in the mapped entry file, from which the
-// full report writes their item lines, rather than copied into the income
-// and expense scratch files that only the report read back. Without
-// `withLines` the sections keep only their counts and sums, all a summary
-// needs. An overflow of a section's total is FileError (Overflow) naming the
-// entry file; errors of the file are FileError (EFBIG for a file of more
-// records than the places can number).
+// below zero), grouped by category in the request's order. The full
+// report's item lines are made as the entries are read and held in memory,
+// rather than the entries copied into the income and expense scratch files
+// that only the report read back. Without `withLines` the sections keep
+// only their counts and sums, all a summary needs. An overflow of a
+// section's total is FileError (Overflow) naming the entry file.
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines = true);
-
-// An item line's length, CR LF included, and that of the longest: an amount
-// too wide for its field written whole.
-constexpr size_t kItemLineLength = 70;
-constexpr size_t kLongestItemLine = 128;
-
-// Writes the item lines `from` to `to` - 1 of a section's group, CR LF
-// ended, into `text`, which has room for them ((to - from) *
-// kLongestItemLine bytes); returns the bytes written.
-size_t FormatItemLines(const ReportEntries& staged, const ReportSection& section, size_t group, size_t from,
-                       size_t to, char* text);
 
 // The selection file: 18-byte category records in the order picked.
 void StartSelectionFile(const std::string& fileName);
@@ -102,16 +86,9 @@ class ReportOutput {
   // Writes the lines from now on in `encoding` (F4's bytes until then).
   void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
-  // The text's next `size` bytes, whole lines each ended by CR LF: make(from,
-  // to, at) writes bytes `from` to `to` - 1 of them at `at`, and may write
-  // as much as kLongestItemLine bytes before and after them besides. Going
-  // plain to a file, a long text is made in parts on threads of their own
-  // ahead of their writing (so `make` may only read what it is given), and
-  // written in whole blocks of the file.
-  // `made` is called once all of the text is made, perhaps before it is all
-  // written.
-  using MakeText = std::function<void(uint64_t from, uint64_t to, char* at)>;
-  void WriteText(uint64_t size, const MakeText& make, const std::function<void()>& made);
+  // The text's next pieces, each of whole lines ended by CR LF. Going plain
+  // to a file, they are written as they stand, in whole blocks of the file.
+  void WriteText(std::span<const std::string_view> pieces);
   // Sends what is buffered and ends the output.
   void Close();
 
@@ -138,5 +115,4 @@ class ReportOutput {
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   std::string converted_;  // a line in the encoding
-  std::string lines_;      // lines of a text converted or printed
 };

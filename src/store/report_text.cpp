@@ -1,8 +1,7 @@
 #include "store/report_text.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <deque>
 
 #include "platform/console.h"
 #include "store/entries.h"
@@ -43,70 +42,6 @@ void WriteSummary(ReportOutput& out, const ReportEntries& staged, const ReportSe
   }
 }
 
-// The line items of a full report: a run of pieces, each a line of text or
-// item lines of a section's group, whose places in the text are known before
-// any is made, so that parts of it can be made apart.
-class LineItems {
- public:
-  explicit LineItems(const ReportEntries& staged) : staged_(staged) {}
-  void Line(std::string line) {
-    line += "\r\n";
-    Add({std::move(line)});
-  }
-  // Every item line of a group; those too wide for the fields as lines of text.
-  void Items(const ReportSection& section, size_t group) {
-    const size_t count = section.groupEntries[group].size();
-    size_t from = 0;
-    for (uint32_t wide : section.groupWideLines[group]) {
-      Run(section, group, from, wide);
-      char line[kLongestItemLine];
-      Add({std::string(line, FormatItemLines(staged_, section, group, wide, wide + 1, line))});
-      from = wide + 1;
-    }
-    Run(section, group, from, count);
-  }
-  uint64_t size() const { return size_; }
-  // Bytes `from` to `to` - 1 of the text at `at`; the lines they begin and
-  // end inside are written whole, reaching before and after them.
-  void Make(uint64_t from, uint64_t to, char* at) const {
-    size_t p = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
-    for (; p < pieces_.size() && starts_[p] < to; ++p) {
-      const Piece& piece = pieces_[p];
-      char* const begins = at - static_cast<ptrdiff_t>(from) + static_cast<ptrdiff_t>(starts_[p]);
-      if (!piece.section) {
-        std::memcpy(begins, piece.line.data(), piece.line.size());
-        continue;
-      }
-      // its lines from the one byte `from` is in to the one byte `to` - 1 is in
-      const uint64_t within = from > starts_[p] ? from - starts_[p] : 0;
-      const size_t first = static_cast<size_t>(within / kItemLineLength);
-      const size_t last = std::min(piece.to - piece.from,
-                                   static_cast<size_t>((to - starts_[p] + kItemLineLength - 1) / kItemLineLength));
-      FormatItemLines(staged_, *piece.section, piece.group, piece.from + first, piece.from + last,
-                      begins + first * kItemLineLength);
-    }
-  }
-
- private:
-  struct Piece {
-    std::string line;
-    const ReportSection* section = nullptr;
-    size_t group = 0, from = 0, to = 0;
-  };
-  void Run(const ReportSection& section, size_t group, size_t from, size_t to) {
-    if (from < to) Add({"", &section, group, from, to});
-  }
-  void Add(Piece piece) {
-    starts_.push_back(size_);
-    size_ += piece.section ? (piece.to - piece.from) * kItemLineLength : piece.line.size();
-    pieces_.push_back(std::move(piece));
-  }
-  const ReportEntries& staged_;
-  std::vector<Piece> pieces_;
-  std::vector<uint64_t> starts_;  // per piece, where it begins in the text
-  uint64_t size_ = 0;
-};
-
 }  // namespace
 
 Money SubTotal(const ReportEntries& staged, const ReportSection& section, size_t category) {
@@ -119,7 +54,7 @@ int64_t ReportShare(Money part, Money total) {
   return RoundedQuotient(static_cast<__int128>(part) * 10000, total);
 }
 
-void WriteReport(ReportOutput& out, const ReportRequest& request, ReportEntries& staged,
+void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note) {
   const bool screen = request.destination.kind == ReportDestination::kScreen;
   const uint8_t bar = screen ? kScreenBar : '|';
@@ -153,27 +88,28 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, ReportEntries&
   if (income > expense) out.WriteLine(" a SURPLUS of    " + Currency() + FormatAmount(income - expense));
   if (income < expense) out.WriteLine(" a DEFICIT of    " + Currency() + FormatAmount(expense - income));
   if (request.kind == ReportKind::kFull) {
-    // every entry of a section under the heading of its category
-    LineItems items(staged);
+    // every entry of a section under the heading of its category, written
+    // from the lines the pass made
+    std::deque<std::string> headings;
+    std::vector<std::string_view> items;
+    auto line = [&](std::string text) { items.push_back(headings.emplace_back(std::move(text) + "\r\n")); };
     for (const ReportSection* section : {&staged.expense, &staged.income}) {
-      items.Line("");
-      items.Line(kRule);
-      items.Line(section == &staged.income ? "                            Line items - money IN"
-                                           : "                            Line items - money OUT");
-      items.Line(kRule);
+      line("");
+      line(kRule);
+      line(section == &staged.income ? "                            Line items - money IN"
+                                     : "                            Line items - money OUT");
+      line(kRule);
       for (size_t i = 0; i < staged.categories.size(); ++i) {
         auto g = static_cast<size_t>(staged.groupOf[i]);
         if (section->groupCount[g] == 0) continue;
-        items.Line("");
-        items.Line(" Category: " + Fit(staged.categories[i].name, kNameSize));
-        items.Line("");
-        for (int copy = 0; copy < staged.standings[g]; ++copy) items.Items(*section, g);
+        line("");
+        line(" Category: " + Fit(staged.categories[i].name, kNameSize));
+        line("");
+        for (int copy = 0; copy < staged.standings[g]; ++copy)
+          items.insert(items.end(), section->groupLines[g].begin(), section->groupLines[g].end());
       }
     }
-    // the mapping goes while the last of the text is written
-    out.WriteText(
-        items.size(), [&](uint64_t from, uint64_t to, char* at) { items.Make(from, to, at); },
-        [&] { staged.entryRecords.reset(); });
+    out.WriteText(items);
   }
   out.WriteLine("");
   out.WriteLine(kRule);

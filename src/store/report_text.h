@@ -17,8 +17,7 @@ Money SubTotal(const ReportEntries& staged, const ReportSection& section, size_t
 int64_t ReportShare(Money part, Money total);
 
 // Writes the report of the staged entries to `out` and closes it: the shade
-// bars and no form feed when the request's destination is the screen. The
-// staged entries' mapping of the entry file is let go as soon as the last
-// item line is made. Errors are FileError.
-void WriteReport(ReportOutput& out, const ReportRequest& request, ReportEntries& staged,
+// bars and no form feed when the request's destination is the screen.
+// Errors are FileError.
+void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEntries& staged,
                  const std::string& note);

@@ -63,15 +63,14 @@ TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
   EXPECT_EQ(staged.expense.groupCount, (std::vector<int64_t>{2, 2, 0, 1, 0, 0}));
   EXPECT_EQ(staged.expense.groupSum[0], 3500000);  // made positive
   EXPECT_EQ(staged.expense.monthSum[10], 500000);
-  EXPECT_EQ(staged.expense.groupEntries[0], (std::vector<uint32_t>{3, 6}));  // where they stand in the file
+  // their item lines, in the order of the file
   const std::string lines = " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
                             " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n";
-  char text[2 * kLongestItemLine];
-  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, 0, 2, text)), lines);
-  EXPECT_EQ(std::string(text, FormatItemLines(staged, staged.expense, 0, 1, 2, text)), lines.substr(70));
+  std::string made;
+  for (std::string_view piece : staged.expense.groupLines[0]) made += piece;
+  EXPECT_EQ(made, lines);
   const ReportEntries summary = StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false);
-  EXPECT_TRUE(summary.income.groupEntries.empty());
-  EXPECT_EQ(summary.entryRecords, nullptr);
+  EXPECT_TRUE(summary.income.groupLines.empty());
 }
 
 TEST_F(ReportTest, SurplusDeficitOrNeither) {
@@ -180,7 +179,7 @@ TEST_F(ReportTest, ALongReportIsMadeInPartsAsItIsPrintedLineByLine) {
   const std::string kept(1001, 'k');
   WriteFileBytes("file.txt", kept);
   const std::string file = Report(Request('F', 1, 12, "file.txt"));
-  ASSERT_GT(file.size(), 16u * 256 * 1024);  // made by four makers
+  ASSERT_GT(file.size(), 16u * 256 * 1024);  // of many blocks, from many parts
   Report(Request('F', 1, 12, "LPT2"));
   EXPECT_EQ(kept + console->printed[2], file);
   std::vector<std::string> lines = Lines(file);
