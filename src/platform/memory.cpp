@@ -12,7 +12,8 @@
 namespace {
 
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr size_t kMostKept = 64 * 1024 * 1024;  // in all
+constexpr size_t kSmallUnit = 64 * 1024;  // what less than a huge page is counted in
+constexpr size_t kMostKept = 64 * 1024 * 1024;  // in all: beyond it, those let go longest ago go back
 
 struct Kept {
   char* data;
@@ -35,10 +36,19 @@ char* MapAligned(size_t capacity) {
   return reinterpret_cast<char*>(aligned);
 }
 
+char* MapSmall(size_t capacity) {
+  void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<char*>(p);
+}
+
 }  // namespace
 
 BigBuffer::BigBuffer(size_t size) {
-  const size_t capacity = std::max<size_t>((size + kHugePage - 1) / kHugePage, 1) * kHugePage;
+  // Huge pages for what fills one at least: one is cleared whole as it is
+  // first touched, which for less costs more than small pages' faults.
+  const size_t unit = size >= kHugePage ? kHugePage : kSmallUnit;
+  const size_t capacity = std::max<size_t>((size + unit - 1) / unit, 1) * unit;
   {
     // the smallest kept that is large enough
     std::lock_guard<std::mutex> lock(keptMutex);
@@ -53,7 +63,7 @@ BigBuffer::BigBuffer(size_t size) {
       return;
     }
   }
-  data_ = MapAligned(capacity);
+  data_ = capacity >= kHugePage ? MapAligned(capacity) : MapSmall(capacity);
   capacity_ = capacity;
 }
 
@@ -73,19 +83,18 @@ BigBuffer& BigBuffer::operator=(BigBuffer&& other) noexcept {
 
 void BigBuffer::Release() {
   if (data_ == nullptr) return;
-  {
-    std::lock_guard<std::mutex> lock(keptMutex);
-    if (keptBytes + capacity_ <= kMostKept) {
-      try {
-        kept.push_back({data_, capacity_});
-        keptBytes += capacity_;
-        data_ = nullptr;
-        return;
-      } catch (const std::bad_alloc&) {
-        // given back instead
-      }
-    }
+  std::lock_guard<std::mutex> lock(keptMutex);
+  try {
+    kept.push_back({data_, capacity_});
+    keptBytes += capacity_;
+  } catch (const std::bad_alloc&) {
+    munmap(data_, capacity_);
   }
-  munmap(data_, capacity_);
   data_ = nullptr;
+  size_t oldest = 0;
+  for (; keptBytes > kMostKept; ++oldest) {
+    munmap(kept[oldest].data, kept[oldest].capacity);
+    keptBytes -= kept[oldest].capacity;
+  }
+  kept.erase(kept.begin(), kept.begin() + static_cast<ptrdiff_t>(oldest));
 }

@@ -1,8 +1,8 @@
 // Memory for a long stretch of bytes that one task fills and lets go. A
 // fresh page costs a fault as it is first touched, some microseconds in a
-// virtual machine, so these come in huge pages where the system gives them,
-// and are kept for the next that fits rather than given back (up to a
-// limit in all).
+// virtual machine, so these are kept for the next that fits rather than
+// given back (those let go longest ago go back beyond a limit in all), and
+// one of a huge page or more comes in huge pages where the system gives them.
 #pragma once
 #include <cstddef>
 

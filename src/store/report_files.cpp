@@ -100,6 +100,15 @@ size_t ItemLine(const EntryView& entry, Money amount, char* line) {
   return kItemLine;
 }
 
+// A part of the entry file is read this many entries at a time, into a room
+// that stays in the processor's cache.
+constexpr size_t kChunk = 1024;
+
+// Entries k to k + kChunk - 1 (short of n) of the part that begins at entry `from`.
+void ReadChunk(const RecordFile& entries, int64_t from, size_t k, size_t n, std::vector<uint8_t>& chunk) {
+  entries.Read(from + static_cast<int64_t>(k), from + static_cast<int64_t>(std::min(n, k + kChunk)), chunk.data());
+}
+
 // Sets a section's sums from those of its groups and months.
 void SumSection(const ReportEntries& staged, ReportSection& section, const std::vector<__int128>& sums,
                 const std::array<__int128, 13>& monthSums, const std::string& entryFile) {
@@ -133,8 +142,9 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   const int64_t count = entries.count();
 
   // Parts of the file are read, counted and summed on threads of their own.
-  // A part then makes the item lines of its entries, each group's lines
-  // together in the order of the file, its groups one after the other. The
+  // A part then reads itself again to make the item lines of its entries,
+  // each group's together in the order of the file, its groups one after the
+  // other, in memory of the size they take. The
   // sections are picked by index, not by a branch: money in and out
   // alternate at random.
   constexpr uint32_t kLeftOut = UINT32_MAX;  // an entry of no group
@@ -155,19 +165,17 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
       part.counts[s].assign(groups, 0);
     }
     const auto n = static_cast<size_t>(to - from);
-    // the part's records, then the bucket of each
-    const BigBuffer room(n * (kEntrySize + sizeof(uint32_t)));
-    auto* const records = reinterpret_cast<uint8_t*>(room.data());
-    auto* const bucketOf = reinterpret_cast<uint32_t*>(room.data() + n * kEntrySize);
-    entries.Read(from, to, records);
+    std::vector<uint8_t> chunk(kChunk * kEntrySize);
+    std::vector<uint32_t> bucketOf(withLines ? n : 0);       // per entry of the part
     std::vector<uint64_t> bytes(withLines ? buckets : 0, 0);  // per bucket: its lines' length
     // The month a date's first two characters read as, when it lies in the
     // span, by those two characters (0 not known yet, 13 outside the span).
     std::vector<uint8_t> monthOf(kPairKeys, 0);
     char line[kLongestItemLine];
     for (size_t k = 0; k < n; ++k) {
-      bucketOf[k] = kLeftOut;
-      const EntryView e(records + k * kEntrySize);
+      if (k % kChunk == 0) ReadChunk(entries, from, k, n, chunk);
+      if (withLines) bucketOf[k] = kLeftOut;
+      const EntryView e(chunk.data() + k % kChunk * kEntrySize);
       const int g = groupOfCode[e.codeKey()];
       if (g < 0) continue;
       const std::string_view date = e.date();
@@ -198,10 +206,11 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
     }
     part.lines = BigBuffer(total);
     char* const text = part.lines.data();
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < n; ++k) {  // the part read again, from the system's cache
+      if (k % kChunk == 0) ReadChunk(entries, from, k, n, chunk);
       const uint32_t b = bucketOf[k];
       if (b == kLeftOut) continue;
-      const EntryView e(records + k * kEntrySize);
+      const EntryView e(chunk.data() + k % kChunk * kEntrySize);
       next[b] += ItemLine(e, e.amount() < 0 ? -e.amount() : e.amount(), text + next[b]);
     }
     part.bucketLines.resize(buckets);
