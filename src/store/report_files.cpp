@@ -144,9 +144,8 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   // Parts of the file are read, counted and summed on threads of their own.
   // A part then reads itself again to make the item lines of its entries,
   // each group's together in the order of the file, its groups one after the
-  // other, in memory of the size they take. The
-  // sections are picked by index, not by a branch: money in and out
-  // alternate at random.
+  // other, in memory of the size they take. The sections are picked by
+  // index, not by a branch: money in and out alternate at random.
   constexpr uint32_t kLeftOut = UINT32_MAX;  // an entry of no group
   const size_t buckets = 2 * groups;         // section s, group g: s * groups + g
   struct Part {
