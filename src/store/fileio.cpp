@@ -428,12 +428,15 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
   if (exists) RefuseUnwritable(dataName, target, st);
   if (FailThisStep()) throw FileError(failError, dataName);
   int fd = -1;
+  // named before it is made: a signal that ends the program as open returns
+  // still finds it to remove
+  SetFileInProgress(scratch);
   try {
     fd = CreateScratchFile(scratch);
   } catch (const FileError& e) {
+    ClearFileInProgress();
     throw FileError(e.code(), dataName);  // the user knows the data file, not its scratch file
   }
-  SetFileInProgress(scratch);
   try {
     FileWriter writer(fd, dataName);
     produce(writer);
