@@ -10,7 +10,7 @@
 #include "companion/arguments.h"
 #include "companion/text.h"
 #include "platform/ascii.h"
-#include "store/csv_file.h"
+#include "companion/csv_file.h"
 #include "store/textfile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "companion/arguments.h"
 #include "companion/codes.h"
-#include "store/csv_file.h"
+#include "companion/csv_file.h"
 #include "store/textfile.h"
 
 Rules::Rules(const std::string& fileName, const std::vector<CategoryRecord>& categories) {

@@ -5,7 +5,7 @@
 
 #include "companion/bank_files.h"
 #include "companion/tool.h"
-#include "store/csv_file.h"
+#include "companion/csv_file.h"
 #include "store/fileio.h"
 #include "store/globals.h"
 #include "store/ordering.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "companion/bank_files.h"
-#include "store/csv_file.h"
+#include "companion/csv_file.h"
 #include "store/money.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

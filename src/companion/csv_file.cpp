@@ -1,4 +1,4 @@
-#include "store/csv_file.h"
+#include "companion/csv_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
