@@ -65,6 +65,16 @@ TEST_F(BrowserTest, FortyCategoriesPageBySeventeen) {
   EXPECT_EQ(Cols(12, 8, 60), "There are no 2026 records for category -> cat 35     ");
 }
 
+TEST_F(BrowserTest, MoreIsShownOnlyWhenOnePageDoesNotHoldThemAll) {
+  for (auto [count, more] : {std::pair{17, false}, {18, false}, {19, true}}) {
+    WriteNumberedCategories(count);
+    console->AddKeys("<RIGHT>");
+    RunProgram();
+    EXPECT_EQ(CategoryOnRow(4), 1) << count;
+    EXPECT_EQ(Cols(22, 63, 72) == " (MORE...)", more) << count;
+  }
+}
+
 TEST_F(BrowserTest, FewCategoriesStayOnOnePageAndAnEmptyRowStartsAgain) {
   WriteNumberedCategories(5);
   console->AddKeys("<RIGHT><PGDN>");

@@ -217,6 +217,22 @@ TEST_F(ToolTest, AnHledgerJournal) {
             "    assets:cash  £1234.5678\n");
 }
 
+TEST_F(ToolTest, ANotesQuotesAndBackslashesAreWrittenAsEachFormatQuotesThem) {
+  WriteEntries("2026PWL.DAT", {Entry("03-05-26", "FO", -100, R"(say "hi" \ or \)")});
+  struct {
+    const char* format;
+    const char* line;  // the note as the journal has it
+  } cases[] = {
+      {"beancount", R"(2026-03-05 * "say \"hi\" \\ or \\")" "\n"},
+      {"hledger", R"(2026-03-05 (FO) say "hi" \ or \)" "\n"},
+      {"csv", R"(,"say ""hi"" \ or \")" "\n"},
+  };
+  for (auto c : cases) {
+    ASSERT_EQ(Tool({"export", "--format", c.format}), kToolOk) << err;
+    EXPECT_NE(out.find(c.line), std::string::npos) << c.format << "\n" << out;
+  }
+}
+
 TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
   std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
   entries[1].date = "11-31-26";  // older date prompts let it through

@@ -59,6 +59,19 @@ TEST_F(ReportTest, MonthsAreAskedUntilTheyMakeASpan) {
   EXPECT_EQ(FolderFiles(), kYearFiles + "out.txt ");  // the scratch files are gone
 }
 
+TEST(ReportDestination, OnlyLpt1ToLpt3AreThePrinterPorts) {
+  struct {
+    const char* name;
+    int port;  // 0: a file of that name
+  } cases[] = {{"LPT1", 1}, {"LPT2", 2}, {"LPT3", 3}, {"LPT0", 0}, {"LPT4", 0}, {"LPT", 0}, {"LPT12", 0}, {"XPT1", 0}};
+  for (auto c : cases) {
+    const ReportDestination d = DestinationNamed(c.name);
+    EXPECT_EQ(d.kind, c.port ? ReportDestination::kPrinter : ReportDestination::kFile) << c.name;
+    EXPECT_EQ(d.port, c.port) << c.name;
+    EXPECT_EQ(DestinationName(d), c.name);
+  }
+}
+
 TEST_F(ReportTest, ATypedFileNameReachesTheFileSystemInUtf8) {
   Dialog("a1<ENTER>12<ENTER>s<UP><ENTER>report_é.txt<ENTER>n");
   EXPECT_FALSE(waiting);

@@ -51,10 +51,13 @@ TEST(PlainNumber, BlankOrMinusThenDigitsThenBlank) {
   EXPECT_EQ(PlainNumber(0), " 0 ");
   EXPECT_EQ(PlainNumber(45), " 45 ");
   EXPECT_EQ(PlainNumber(-3), "-3 ");
-  EXPECT_EQ(PlainMoney(-625000), "-62.5 ");
-  EXPECT_EQ(PlainMoney(12345), " 1.2345 ");
-  EXPECT_EQ(PlainMoney(10000), " 1 ");
-  EXPECT_EQ(PlainMoney(INT64_MIN), "-922337203685477.5808 ");
+  struct {
+    Money value;
+    const char* text;
+  } money[] = {{0, " 0 "},           {-1, "-0.0001 "},    {5000, " 0.5 "},
+               {-625000, "-62.5 "},  {12345, " 1.2345 "}, {10000, " 1 "},
+               {INT64_MIN, "-922337203685477.5808 "}};
+  for (auto m : money) EXPECT_EQ(PlainMoney(m.value), m.text) << m.value;
 }
 
 TEST(FormatPlaces, AmountFieldAndTheOtherFormats) {
