@@ -14,8 +14,10 @@ suite run against each, to see which changes no test notices.
 
 The build folder is configured here (Release, tests on, benchmarks off) and
 built incrementally; the suite is ctest's unit, screen and e2e tests (the
-fuzzers are not built), stopping at the first failure. Each mutated file is
-put back as it was, also when the pass is interrupted. Not part of ctest.
+fuzzers are not built), stopping at the first failure, with a /tmp of its
+own (unshare, so run it as root). Each mutated file is put back as it was,
+also when the pass is interrupted. Not part of ctest. Run it on a copy of the
+tree (git archive HEAD | tar -x -C DIR) to go on working while it runs.
 """
 import argparse
 import glob
@@ -176,17 +178,16 @@ RUNNING = []  # the suite's ctest while it runs
 
 
 def run_suite(build, jobs, timeout):
-    """'killed' with the first failing test, or 'survived'. The tests' scratch
-    files and tmux servers go to a folder of their own, removed after each
-    run, for a run cut short leaves them behind."""
+    """'killed' with the first failing test, or 'survived'. The suite runs with
+    a /tmp of its own (a private mount), so that what tests cut short leave
+    there goes with it, and its tmux servers are found by their sockets."""
     start = time.time()
-    # short: a test's scratch path in it must fit the settings' 30 characters
-    scratch = "/tmp/pwm"
-    shutil.rmtree(scratch, ignore_errors=True)
-    sockets = os.path.join(scratch, "tmux")
+    sockets = os.path.join(build, "mutant-tmux")
+    shutil.rmtree(sockets, ignore_errors=True)
     os.makedirs(sockets)
-    env = {**os.environ, "TMPDIR": scratch, "TMUX_TMPDIR": sockets}
-    p = subprocess.Popen(["ctest", "--stop-on-failure", "-j", str(jobs), "-E", "^fuzz\\."], cwd=build, env=env,
+    env = {**os.environ, "TMUX_TMPDIR": sockets}
+    suite = "mount -t tmpfs -o size=4g tmpfs /tmp && exec ctest --stop-on-failure -j %d -E '^fuzz[.]'" % jobs
+    p = subprocess.Popen(["unshare", "--mount", "--propagation", "private", "sh", "-c", suite], cwd=build, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
     status, detail = "survived", ""
     try:
@@ -217,7 +218,7 @@ def run_suite(build, jobs, timeout):
             p.wait()
         for socket in glob.glob(os.path.join(sockets, "*", "*")):
             subprocess.run(["tmux", "-S", socket, "kill-server"], stderr=subprocess.DEVNULL)
-        shutil.rmtree(scratch, ignore_errors=True)
+        shutil.rmtree(sockets, ignore_errors=True)
     if status == "survived" and p.returncode != 0:
         status, detail = "killed", "ctest status %d" % p.returncode
     return status, detail, time.time() - start

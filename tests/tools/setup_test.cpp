@@ -73,7 +73,7 @@ TEST_F(SetupTest, TheScratchPathIsTypedAsFarAsTheBoxsBorder) {
   Setup(Line(9) + std::string(50, 'x'));
   ASSERT_TRUE(waiting);
   EXPECT_EQ(Cols(9, 30, 71), std::string(42, 'x'));
-  EXPECT_EQ(Cols(9, 72, 72), "\u2551");
+  EXPECT_EQ(Cols(9, 72, 72), "\xBA");  // the border
   EXPECT_EQ(Screen().cursorColumn, 72);
 }
 
