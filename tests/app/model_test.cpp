@@ -751,8 +751,9 @@ class ModelTest : public ScreenTest {
       y2026.entries.push_back(EntryBytes(date, codes[i % 5], (i - 6) * 12500, "start " + std::to_string(i)));
     }
     for (int i = 0; i < more; ++i) {
-      char date[9];
-      std::snprintf(date, sizeof date, "%02d-%02d-26", 12 - i * 12 / more, 1 + i % 28);
+      const int month = 12 - i * 12 / more, day = 1 + i % 28;  // newest first
+      const std::string date = std::string{static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
+                                           static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)} + "-26";
       // notes of words only here and there: a search goes deep
       const std::string note = (i % 499 == 0 ? Word(static_cast<size_t>(i / 499)) + " " : "") + std::to_string(i);
       y2026.entries.push_back(EntryBytes(date, codes[i % 5], (i % 2001 - 1000) * 100, note));

@@ -134,6 +134,10 @@ TEST_F(BrowserTest, EntriesOfACategoryPageWithTheirBeeps) {
   console->AddKeys("<RIGHT><ENTER><END><HOME>");
   RunProgram();
   EXPECT_EQ(console->Fg(3, 3), 15);  // after Home the pointer is drawn in the positive-amount colour
+  // Up from the first row goes round to the page's last
+  console->AddKeys("<RIGHT><ENTER><UP><ENTER>");
+  RunProgram();
+  EXPECT_EQ(Cols(11, 14, 28), "$         20.00");
 }
 
 TEST_F(BrowserTest, EnterEditsTheFirstEntryLikeTheOneShown) {

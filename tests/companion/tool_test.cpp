@@ -217,19 +217,26 @@ TEST_F(ToolTest, AnHledgerJournal) {
             "    assets:cash  £1234.5678\n");
 }
 
-TEST_F(ToolTest, ANotesQuotesAndBackslashesAreWrittenAsEachFormatQuotesThem) {
+TEST_F(ToolTest, AJournalSaysWhatItHoldsAndQuotesANoteAsItsFormatDoes) {
   WriteEntries("2026PWL.DAT", {Entry("03-05-26", "FO", -100, R"(say "hi" \ or \)")});
+  const std::string comment = "; 2026PWL.DAT exported by purseworth-tool: 1 entries, signed total -0.01\n";
   struct {
     const char* format;
-    const char* line;  // the note as the journal has it
+    std::string head;  // what the text begins with
+    const char* note;  // the note's line as the journal has it
   } cases[] = {
-      {"beancount", R"(2026-03-05 * "say \"hi\" \\ or \\")" "\n"},
-      {"hledger", R"(2026-03-05 (FO) say "hi" \ or \)" "\n"},
-      {"csv", R"(,"say ""hi"" \ or \")" "\n"},
+      {"beancount",
+       comment + "; each entry between Assets:Cash and its category: Expenses:XX for money out, Income:XX for money in\n",
+       R"(2026-03-05 * "say \"hi\" \\ or \\")" "\n"},
+      {"ledger",
+       comment + "; each entry between assets:cash and its category: expenses:XX for money out, income:XX for money in\n",
+       R"(2026/03/05 (FO) say "hi" \ or \)" "\n"},
+      {"csv", "date,", R"(,"say ""hi"" \ or \")" "\n"},
   };
-  for (auto c : cases) {
+  for (auto& c : cases) {
     ASSERT_EQ(Tool({"export", "--format", c.format}), kToolOk) << err;
-    EXPECT_NE(out.find(c.line), std::string::npos) << c.format << "\n" << out;
+    EXPECT_EQ(out.substr(0, c.head.size()), c.head) << c.format;
+    EXPECT_NE(out.find(c.note), std::string::npos) << c.format << "\n" << out;
   }
 }
 

@@ -200,6 +200,17 @@ TEST_F(ReportTest, AnEmptyFileNameIsAskedAgain) {
   EXPECT_EQ(FolderFiles(), kYearFiles);
 }
 
+TEST_F(ReportTest, EachPrinterPortLineSendsTheReportToItsPort) {
+  Dialog("a1<ENTER>12<ENTER>s<UP><ENTER>file.txt<ENTER>n");
+  const std::string file = ReadFileBytes("file.txt");
+  for (auto [line, port] : {std::pair{"", 1}, {"<DOWN>", 2}, {"<DOWN><DOWN>", 3}}) {
+    console->printed.clear();
+    Dialog(std::string("a1<ENTER>12<ENTER>s") + line + "<ENTER>n");
+    EXPECT_FALSE(waiting) << port;
+    EXPECT_EQ(console->printed, (std::map<int, std::string>{{port, file}})) << port;
+  }
+}
+
 TEST_F(ReportTest, OnTheScreenTheReportIsShownAndDeleted) {
   Dialog("a1<ENTER>12<ENTER>f<UP><ENTER>file.txt<ENTER>n");  // the same report to a file first
   std::string file = ReadFileBytes("file.txt");
