@@ -316,6 +316,8 @@ TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
   }
   ExportReader broken(ExportFormat::kCsv);
   EXPECT_THROW(broken.Read("date,code,category,amount,note\n2026-01-01,FO,Food,12.5.0,x\n"), DataError);
+  ExportReader noNumber(ExportFormat::kHledger);  // the digits of the comment are not the amount's
+  EXPECT_THROW(noNumber.Read("2026-01-01 (FO) x\n    expenses:FO  $  ; 12 Food\n"), DataError);
 }
 
 TEST_F(ToolTest, TheCheckNamesEveryFault) {

@@ -42,6 +42,9 @@ TEST(ToMoney, OutsideTheRangeIsAnOverflowError) {
     }
   }
   EXPECT_NO_THROW(MoneyFromText("922337203685477"));
+  // the range's low end is in it: -2^63 is a double exactly
+  EXPECT_EQ(MoneyFromText("-922337203685477.5808"), INT64_MIN);
+  EXPECT_EQ(RoundWhole(-9223372036854775808.0), INT64_MIN);
   EXPECT_EQ(MoneyFromText("99999999999"), 999999999990000);
   EXPECT_THROW(AddMoney(INT64_MAX, 1), FileError);
   EXPECT_EQ(AddMoney(-5, 3), -2);
