@@ -240,6 +240,23 @@ TEST_F(ToolTest, AJournalSaysWhatItHoldsAndQuotesANoteAsItsFormatDoes) {
   }
 }
 
+TEST_F(ToolTest, TheCommodityStandsAsEachJournalWritesIt) {
+  WriteEntries("2026PWL.DAT", {Entry("03-05-26", "FO", -25000, "coffee")});
+  struct {
+    const char* format;
+    const char* commodity;
+    const char* posting;
+  } cases[] = {
+      {"hledger", "$", "    assets:cash  $-2.50"},        {"hledger", "\u20ac", "    assets:cash  \u20ac-2.50"},
+      {"hledger", "X", "    assets:cash  X-2.50"},        {"hledger", "EUR", "    assets:cash  -2.50 EUR"},
+      {"ledger", "US$", "    assets:cash  \"US$\"-2.50"}, {"beancount", "USD", "  Assets:Cash  -2.50 USD"},
+  };
+  for (auto c : cases) {
+    ASSERT_EQ(Tool({"export", "--format", c.format, "--commodity", c.commodity}), kToolOk) << err;
+    EXPECT_NE(out.find(std::string(c.posting) + "\n"), std::string::npos) << c.format << " " << c.commodity << "\n" << out;
+  }
+}
+
 TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
   std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
   entries[1].date = "11-31-26";  // older date prompts let it through
