@@ -240,6 +240,14 @@ def test_a_locale_without_utf8():
             check(t.row(25).startswith("################### Purseworth 1.2(E) + Today is: 12-22-2026"),
                   "%s: the title line: %r" % (locale, t.row(25)))
             check(all(ord(c) < 128 for c in "".join(t.text())), "%s: nothing but ASCII" % locale)
+            # keys are read in the locale's character set too: the two bytes of a UTF-8 é are no character of it
+            t.keys("F6")
+            t.wait_for("Find what?:", row=17)
+            t.raw("é".encode())
+            t.literal("x")
+            t.wait_for("Find what?:   x ", row=17)
+            t.keys("Escape")
+            t.wait_for("records for all categories", row=24)
             t.quit()
         finally:
             t.close()

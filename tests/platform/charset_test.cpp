@@ -91,6 +91,7 @@ TEST(LocaleCharset, TheLocaleOfTheEnvironment) {
       {"C", nullptr, nullptr, "ANSI_X3.4-1968"},
       {"POSIX", nullptr, "C.UTF-8", "ANSI_X3.4-1968"},
       {"C.UTF-8", nullptr, nullptr, "UTF-8"},
+      {"C.utf8", nullptr, nullptr, "UTF-8"},  // as nl_langinfo names it
       {nullptr, "C.UTF-8", "C", "UTF-8"},
       {nullptr, nullptr, "C.UTF-8", "UTF-8"},
       {nullptr, nullptr, nullptr, "ANSI_X3.4-1968"},
