@@ -160,6 +160,29 @@ std::string Sgr(uint8_t attr, int colorMode) {
   return s + "m";
 }
 
+// The background most cells of the screen have (the lowest of equals).
+int UsualBackground(const ScreenBuffer& screen) {
+  int count[8] = {};
+  for (const auto& row : screen.cells)
+    for (const Cell& cell : row) ++count[(cell.attr >> 4) & 7];
+  return static_cast<int>(std::max_element(count, count + 8) - count);
+}
+
+// On a terminal without colours a cell is reversed when its background is not
+// the screen's usual one, which keeps every highlight of the screens in sight:
+// the bars, boxes of information and warning, a field being typed, shadows.
+// (The pointer is its own glyph on the usual background.) A glyph in its own
+// background's colour shows nothing: a passcode being typed, the bars' filling.
+struct MonoCell {
+  uint8_t ch;
+  bool reverse;
+};
+
+MonoCell MonoLook(Cell cell, int usualBackground) {
+  const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+  return {fg == bg ? static_cast<uint8_t>(' ') : cell.ch, bg != usualBackground};
+}
+
 void MoveTo(std::string& out, int row, int column) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
@@ -194,19 +217,6 @@ bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool TerminalMovesCursor() { return AbilitiesOf(nullptr).movesCursor; }
-
-int UsualBackground(const ScreenBuffer& screen) {
-  int count[8] = {};
-  for (const auto& row : screen.cells)
-    for (const Cell& cell : row) ++count[(cell.attr >> 4) & 7];
-  return static_cast<int>(std::max_element(count, count + 8) - count);
-}
-
-MonoCell MonoLook(Cell cell, int usualBackground) {
-  const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
-  // a glyph in its background's colour shows nothing (a typed passcode, the bars' filling)
-  return {fg == bg ? static_cast<uint8_t>(' ') : cell.ch, bg != usualBackground};
-}
 
 TerminalConsole::TerminalConsole() : charset_(LocaleCharset()) {
   const char* colorterm = std::getenv("COLORTERM");

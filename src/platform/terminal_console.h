@@ -70,17 +70,6 @@ class TerminalConsole : public Console {
   size_t bytesWritten_ = 0;
 };
 
-// On a terminal without colours, a cell is reversed when its background is not
-// the screen's usual one: the bars, boxes of information and warning, a field
-// being typed, shadows; a glyph in its background's colour is a blank.
-struct MonoCell {
-  uint8_t ch;
-  bool reverse;
-};
-MonoCell MonoLook(Cell cell, int usualBackground);
-// The background most cells of the screen have (the lowest of equals).
-int UsualBackground(const ScreenBuffer& screen);
-
 // Whether the terminal TERM names can put its cursor anywhere (not "dumb").
 bool TerminalMovesCursor();
 // Whether standard output is a terminal the program can run on.

@@ -159,24 +159,26 @@ def test_a_terminal_that_cannot_move_its_cursor():
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
-def reversed_cells(line):
-    """Per column of a captured row (capture-pane -e): whether it is in reverse video."""
-    out, reverse, i = [], False, 0
-    while i < len(line):
-        m = SGR.match(line, i)
-        if m:
-            for code in (m.group(1) or "0").split(";"):
-                if code in ("0", ""):
-                    reverse = False
-                elif code == "7":
-                    reverse = True
-                elif code == "27":
-                    reverse = False
-            i = m.end()
-            continue
-        out.append(reverse)
-        i += 1
-    return out
+def reversed_cells(t):
+    """Row by row, column by column, whether the screen shows a cell in reverse
+    video (tmux carries the attributes of a row's end on to the next row)."""
+    rows, reverse = [], False
+    for line in t.tmux("capture-pane", "-p", "-e", "-N", "-t", "pw").split("\n"):
+        row, i = [], 0
+        while i < len(line):
+            m = SGR.match(line, i)
+            if m:
+                for code in (m.group(1) or "0").split(";"):
+                    if code in ("0", "27"):
+                        reverse = False
+                    elif code == "7":
+                        reverse = True
+                i = m.end()
+                continue
+            row.append(reverse)
+            i += 1
+        rows.append(row + [False] * (80 - len(row)))
+    return rows
 
 
 def colour_codes(capture):
@@ -207,7 +209,7 @@ def test_a_terminal_without_colours():
             t.past_reminders()
             capture = t.tmux("capture-pane", "-p", "-e", "-N", "-t", "pw")
             check(colour_codes(capture) == [], "%s: no colour sent: %r" % (term, colour_codes(capture)[:10]))
-            rows = [reversed_cells(line) + [False] * 80 for line in capture.split("\n")]
+            rows = reversed_cells(t)
             check(all(rows[0][:80]) and all(rows[24][:80]), "%s: the bars in reverse video" % term)
             check(not any(rows[23][:80]), "%s: the status line plain, as the panel" % term)
             check(t.row(25).startswith(" " * 19 + " Purseworth 1.2(E) ♦ Today is: "),
@@ -215,9 +217,7 @@ def test_a_terminal_without_colours():
             check(t.row(3).startswith("║ ►") and not any(rows[2][:60]), "%s: the pointer on the plain panel" % term)
             t.keys("Escape")
             t.wait_for("Really Quit (Y/n)", row=13)
-            row = reversed_cells(t.tmux("capture-pane", "-p", "-e", "-N", "-t", "pw").split("\n")[12])
-            column = t.row(13).index("Really Quit")
-            check(row[column], "%s: the question's box in reverse video" % term)
+            check(reversed_cells(t)[12][t.row(13).index("Really Quit")], "%s: the question's box in reverse video" % term)
             t.keys("y")
             check(t.wait_exit() == 0, "%s: exit status 0" % term)
         finally:
