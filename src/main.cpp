@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   }
   if (!TerminalMovesCursor()) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "purseworth: this terminal (TERM=%s) cannot move its cursor; purseworth needs a terminal that can\n",
+    std::fprintf(stderr,
+                 "purseworth: this terminal (TERM=%s) cannot move its cursor; purseworth needs a terminal that can\n",
                  term ? term : "");
     return 1;
   }

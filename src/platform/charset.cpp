@@ -59,18 +59,17 @@ std::string LocaleCharset() {
 
 TerminalCharset::TerminalCharset(const std::string& name) : utf8_(NamesUtf8(name)) {
   keys_.fill(-1);
-  if (utf8_) {
-    for (int c = 0; c < 256; ++c) glyphs_[static_cast<size_t>(c)] = Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)));
-    return;
+  for (int c = 0; c < 256; ++c) {
+    const auto ch = static_cast<uint8_t>(c);
+    glyphs_[ch] = utf8_ ? Utf8Of(Cp437ToUnicode(ch)) : std::string(1, Cp437AsciiStandIn(ch));
   }
-  for (int c = 0; c < 256; ++c) glyphs_[static_cast<size_t>(c)] = std::string(1, Cp437AsciiStandIn(static_cast<uint8_t>(c)));
+  if (utf8_) return;
   iconv_t toTerminal = iconv_open(name.c_str(), "UTF-8");
   if (toTerminal != reinterpret_cast<iconv_t>(-1)) {
     for (int c = 0; c < 256; ++c) {
       const std::string bytes = Convert(toTerminal, Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c))));
       // one byte of a shown character; a longer one may take two columns (box lines in CJK sets)
-      if (bytes.size() == 1 && static_cast<uint8_t>(bytes[0]) >= 0x20 && bytes[0] != 0x7F)
-        glyphs_[static_cast<size_t>(c)] = bytes;
+      if (bytes.size() == 1 && static_cast<uint8_t>(bytes[0]) >= 0x20 && bytes[0] != 0x7F) glyphs_[c] = bytes;
     }
     iconv_close(toTerminal);
   }
@@ -80,7 +79,7 @@ TerminalCharset::TerminalCharset(const std::string& name) : utf8_(NamesUtf8(name
       const std::string utf8 = Convert(fromTerminal, std::string(1, static_cast<char>(b)));
       char32_t cp = 0;
       if (!utf8.empty() && DecodeUtf8(utf8, cp) == static_cast<int>(utf8.size()))
-        keys_[static_cast<size_t>(b)] = static_cast<int16_t>(UnicodeToCp437(cp));
+        keys_[b] = static_cast<int16_t>(UnicodeToCp437(cp));
     }
     iconv_close(fromTerminal);
   }

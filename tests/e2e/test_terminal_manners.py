@@ -217,7 +217,8 @@ def test_a_terminal_without_colours():
             check(t.row(3).startswith("║ ►") and not any(rows[2][:60]), "%s: the pointer on the plain panel" % term)
             t.keys("Escape")
             t.wait_for("Really Quit (Y/n)", row=13)
-            check(reversed_cells(t)[12][t.row(13).index("Really Quit")], "%s: the question's box in reverse video" % term)
+            check(reversed_cells(t)[12][t.row(13).index("Really Quit")],
+                  "%s: the question's box in reverse video" % term)
             t.keys("y")
             check(t.wait_exit() == 0, "%s: exit status 0" % term)
         finally:
@@ -230,7 +231,8 @@ def test_a_locale_without_utf8():
         t = Terminal(BINARY, env={"LANG": locale, "LC_ALL": locale})
         try:
             t.wait_for("Don't Forget...", row=4)
-            check(t.row(4).startswith("         +-- Don't Forget... ---"), "%s: the box's corner: %r" % (locale, t.row(4)))
+            check(t.row(4).startswith("         +-- Don't Forget... ---"),
+                  "%s: the box's corner: %r" % (locale, t.row(4)))
             check(t.row(18).startswith("          ####"), "%s: the shadow: %r" % (locale, t.row(18)))
             t.keys("x")
             t.wait_for("records for all categories", row=24)

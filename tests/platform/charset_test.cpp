@@ -53,7 +53,8 @@ TEST(TerminalCharset, GlyphsInTheCharacterSetOrTheirAsciiStandIns) {
       continue;
     }
     ASSERT_NE(charset.Keys(), nullptr) << c.charset;
-    for (const Typed& t : c.typed) EXPECT_EQ((*charset.Keys())[t.byte], t.cp437) << c.charset << " byte " << int(t.byte);
+    for (const Typed& t : c.typed)
+      EXPECT_EQ((*charset.Keys())[t.byte], t.cp437) << c.charset << " byte " << int(t.byte);
     // one column each, whatever the glyph
     for (int g = 0; g < 256; ++g) EXPECT_EQ(charset.Glyph(static_cast<uint8_t>(g)).size(), 1u) << c.charset << " " << g;
   }
