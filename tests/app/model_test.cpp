@@ -18,8 +18,8 @@
 #include <random>
 #include <sstream>
 
+#include "globals/globals.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "support/harness.h"
 
 namespace {
