@@ -8,7 +8,8 @@ suite run against each, to see which changes no test notices.
       comes, to BUILD/results.jsonl; run again, it carries on where it stopped.
   tests/mutation/mutate.py run --list OLD/mutants.json --results NEW.jsonl
       runs a saved set again (after tests were added, or code moved: a mutant
-      is found by the text of its line; --moved OLD=NEW follows a renamed file).
+      is found by the text of its line; --moved OLD=NEW follows a renamed file,
+      or folder when both end in "/").
   tests/mutation/mutate.py summary RESULTS.jsonl [--equivalent ID,ID...]
       counts killed and survived, and lists the survivors.
 
@@ -39,13 +40,13 @@ AREAS = {
     "store": (["src/store/*.cpp"], 40),
     "paging": (["src/screen/pager.cpp", "src/screen/list.cpp", "src/screen/pointer.cpp",
                 "src/categories/browser.cpp", "src/categories/maintenance.cpp", "src/ledger/search.cpp",
-                "src/app/main_screen.cpp", "src/tools/file_browser.cpp", "src/tools/backup.cpp",
-                "src/tools/help.cpp", "src/reports/options.cpp"], 30),
+                "src/app/main_screen.cpp", "src/utility_screens/file_browser.cpp", "src/utility_screens/backup.cpp",
+                "src/utility_screens/help.cpp", "src/report_screen/options.cpp"], 30),
     "companion": (["src/companion/*.cpp"], 30),
 }
 
-# The report engine is being rewritten apart from this pass.
-SKIPPED = r"^src/store/report_"
+# The report engine (src/reports) is being rewritten apart from this pass.
+SKIPPED = r"^src/reports/"
 
 SWAPS = [  # (kind, pattern, replacement): a binary operator between spaces
     ("cmp", r" < ", " <= "), ("cmp", r" <= ", " < "), ("cmp", r" > ", " >= "), ("cmp", r" >= ", " > "),
@@ -135,7 +136,10 @@ def mutant_id(m):
 
 def locate(m, moved):
     """The file and 0-based line where mutant `m` applies now, or None."""
-    path = moved.get(m["file"], m["file"])
+    path = m["file"]
+    for old, new in moved.items():  # a file, or a folder ending in "/"
+        if path == old or (old.endswith("/") and path.startswith(old)):
+            path = new + path[len(old):]
     try:
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             lines = f.read().split("\n")
