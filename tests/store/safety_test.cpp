@@ -70,12 +70,19 @@ TEST_F(SafetyTest, AReplacedFileKeepsItsPermissions) {
 }
 
 TEST_F(SafetyTest, AReplacedLinkedFileIsChangedWhereTheLinkPoints) {
-  std::filesystem::create_directory("real");
-  WriteEntries("real/2026PWL.DAT", ManyEntries(10));
-  std::filesystem::create_symlink("real/2026PWL.DAT", "2026PWL.DAT");
-  InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink("2026PWL.DAT"));
-  EXPECT_EQ(CountEntries("real/2026PWL.DAT"), 11);
+  namespace fs = std::filesystem;
+  fs::create_directory("real");
+  fs::create_directory("year");
+  for (const char* link : {"2026PWL.DAT", "year/2026PWL.DAT"}) {  // the link in the folder, or named with a folder
+    WriteEntries("real/2026PWL.DAT", ManyEntries(10));
+    fs::remove(link);
+    fs::create_symlink(fs::absolute("real/2026PWL.DAT"), link);
+    InsertEntry(link, Entry("12-22-26", "AB", 1, "new"));
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(CountEntries("real/2026PWL.DAT"), 11) << link;
+    for (const char* folder : {".", "real", "year"})  // the scratch copy went where the file is, and is gone
+      for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+  }
 }
 
 TEST_F(SafetyTest, AScratchFileNeverFollowsAPlantedLink) {
