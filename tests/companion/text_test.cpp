@@ -18,7 +18,8 @@ TEST(ParseDecimal, DigitsWithUpToFourDecimalsInTheRangeOfMoney) {
       {"-922337203685477.5808", '.', true, INT64_MIN},
       {"922337203685477.5808", '.', false, 0},
       {"-922337203685477.5809", '.', false, 0},
-      {"99999999999999999999", '.', false, 0},
+      {"99999999999999999999", '.', false, 0},  // too many digits
+      {"9999999999999999999", '.', false, 0},   // digits that fit, but not once scaled to four decimals
   };
   for (auto c : cases) {
     Money value = 42;

@@ -298,7 +298,7 @@ TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
 
 TEST_F(ToolTest, AccountsNamedAfterTheCategories) {
   WriteCategories("2026CATS.DAT", {{"CA", Fit("Caf\x82s: out", 16)}, {"SA", Fit("Salary", 16)},
-                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}, {"DO", Fit("dine  out", 16)}});
+                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}, {"DO", Fit("dine  out!", 16)}});
   WriteEntries("2026PWL.DAT", {Entry("12-24-26", "S2", 100, "b"), Entry("12-23-26", "SA", 100, "a"),
                                Entry("06-01-26", "XY", -100, "odd"), Entry("03-05-26", "CA", -25000, "coffee"),
                                Entry("03-04-26", "QQ", -100, "none"), Entry("03-03-26", "DO", -100, "meal")});
@@ -308,13 +308,13 @@ TEST_F(ToolTest, AccountsNamedAfterTheCategories) {
                      "account income:Salary-SA  ; Salary\n"
                      "account income:Salary-S2  ; Salary\n"
                      "account expenses:XY  ; !!\n"
-                     "account expenses:dine out  ; dine  out\n"  // a run of blanks: one
+                     "account expenses:dine out!  ; dine  out!\n"  // a run of blanks: one
                      "account expenses:QQ\n"),
             std::string::npos)
       << out;
   ASSERT_EQ(Tool({"export", "-f", "beancount", "--accounts", "names"}), kToolOk) << err;
   for (const char* account :
-       {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:Dine-out", "Expenses:QQ"})  // a capital first
+       {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:Dine-out", "Expenses:QQ"})  // a capital first, no hyphen last
     EXPECT_NE(out.find(std::string("2026-01-01 open ") + account + "\n"), std::string::npos) << account << out;
 }
 

@@ -13,6 +13,7 @@
 #include "store/date_order.h"
 #include "store/fileio.h"
 #include "store/settings.h"
+#include "store/textfile.h"
 #include "support/faults.h"
 #include "support/harness.h"
 
@@ -95,4 +96,29 @@ TEST_F(SafetyTest, AScratchFileNeverFollowsAPlantedLink) {
   close(fd);
   EXPECT_EQ(ReadFileBytes("outside/target"), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink("tempcont.$$$"));
+}
+
+TEST_F(SafetyTest, WithStandardInputClosedAFileOnDescriptorZeroIsLikeAnyOther) {
+  // the companion may be started so, from a script: the first file opened then gets descriptor 0
+  WriteEntries("2026PWL.DAT", ManyEntries(3));
+  struct ClosedInput {
+    int kept = dup(STDIN_FILENO);
+    ClosedInput() { close(STDIN_FILENO); }
+    ~ClosedInput() {
+      dup2(kept, STDIN_FILENO);
+      close(kept);
+    }
+  };
+  int64_t listed = 0;
+  {
+    const ClosedInput closed;
+    ASSERT_GE(closed.kept, 0);
+    EnsureFile("2026PWL.DAT");  // opened as 0 and closed again
+    ScratchRecordWriter list("tempcont.$$$", kEntrySize);  // created as 0
+    list.WriteText("one record");
+    list.Close();
+    listed = CountEntries("tempcont.$$$");
+  }
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(CountEntries("2026PWL.DAT"), 3);
 }
