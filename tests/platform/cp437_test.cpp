@@ -32,9 +32,9 @@ TEST(Cp437, EveryCharacterTurnsBackIntoItself) {
 TEST(Cp437, EveryByteIsWrittenAsItsGlyphInUtf8) {
   // the quick path for plain ASCII must agree with the table, the house (127) included
   for (int c = 0; c < 256; ++c) {
-    const std::string one(1, static_cast<char>(c));
-    EXPECT_EQ(Cp437ToUtf8(one), Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)))) << c;
-    EXPECT_EQ(Cp437ToUtf8("a" + one + "b"), "a" + Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c))) + "b") << c;
+    const std::string glyph = Utf8Of(Cp437ToUnicode(static_cast<uint8_t>(c)));
+    EXPECT_EQ(Cp437ToUtf8(std::string(1, static_cast<char>(c))), glyph) << c;
+    EXPECT_EQ(Cp437ToUtf8(std::string{'a', static_cast<char>(c), 'b'}), std::string("a") + glyph + "b") << c;  // within a run
   }
   EXPECT_EQ(Cp437ToUtf8("\x7F"), "\u2302");
   EXPECT_EQ(UnicodeToCp437(0x7F), -1);  // DEL is no glyph: the house stands in its place
@@ -62,6 +62,8 @@ TEST(Utf8, OnlyWellFormedCharactersAreDecoded) {
   for (auto c : cases) {
     char32_t cp = 0;
     EXPECT_EQ(DecodeUtf8(c.bytes, cp), c.length) << c.bytes;
-    if (c.length > 0) EXPECT_EQ(cp, c.cp) << c.bytes;
+    if (c.length > 0) {
+      EXPECT_EQ(cp, c.cp) << c.bytes;
+    }
   }
 }
