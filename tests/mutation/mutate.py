@@ -341,7 +341,7 @@ def cmd_summary(args):
     equivalent = set()
     for e in args.equivalent:
         if os.path.exists(e):
-            equivalent |= {l.split()[0] for l in open(e) if l.strip() and not l.startswith("#")}
+            equivalent |= {l.split("\t")[0].strip() for l in open(e) if l.strip() and not l.startswith("#")}
         else:
             equivalent |= set(e.split(","))
     summarise([json.loads(l) for l in open(args.results)], equivalent)
@@ -363,7 +363,7 @@ def main():
     summary = sub.add_parser("summary")
     summary.add_argument("results")
     summary.add_argument("--equivalent", action="append", default=[],
-                         help="IDs, or a file of them one a line (what follows the ID is the reason)")
+                         help="IDs, or a file of them one a line (a tab, then the reason)")
     summary.set_defaults(func=cmd_summary)
     args = p.parse_args()
     args.func(args)
