@@ -71,7 +71,7 @@ TEST_F(ToolTest, AnImportWithARefusedRowAddsNothing) {
             "bank.csv line 3: date \"2/29/2026\" is not a date\n"
             "bank.csv line 4: amount \"five\" is not an amount\n"
             "bank.csv line 5: code \"QQ\" is not a category of 2026CATS.DAT\n"
-            "bank.csv line 6: has 2 columns, not the 4 asked for\n"
+            "bank.csv line 6: has 2 columns, not the 4 asked for (a closing line? --skip-last 1 leaves it out)\n"
             "nothing was added: 5 of 6 rows refused\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   EXPECT_EQ(Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
