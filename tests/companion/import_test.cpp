@@ -115,6 +115,8 @@ TEST(BankCsv, DatesByTheirFormat) {
       {"YYYY-MM-DD", "2026-03-05", "2026-3-5"}, {"MM/DD/YYYY", "3/5/2026", "2026-3-5"},
       {"DD.MM.YY", "05.03.26", "26-3-5"},       {"YYYYMMDD", "20260305", "2026-3-5"},
       {"YYYYMMDD", "2026035", ""},              {"YYYY-MM-DD", "2026-03-05 10:00", ""},
+      {"DD.MM.YYYY hh:mm", "05.03.2026 9:05", "2026-3-5"}, {"YYYY-MM-DD hh:mm", "2026-03-05 24:00", ""},
+      {"YYYY-MM-DD*", "2026-03-05T10:00Z", "2026-3-5"},
       {"MM/DD/YYYY", "03-05-2026", ""},
   };
   for (auto& c : cases) {
@@ -393,12 +395,12 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
        "03-06-26 FO 12345678.0000 sale\n03-05-26 FO -1234.5000 rent\n"},
       {Columns({}), "2026-03-05,-1\xC2\xA0" "234.50,a\n2026-03-05,2\xE2\x80\xAF" "000.00,b\n",
        "03-05-26 FO 2000.0000 b\n03-05-26 FO -1234.5000 a\n"},
-      {kSemicolonComma, "2026-03-05;-1\xA0" "234,50 \x80;a\n2026-03-04;-4,80 \xA4;b\n2026-03-03;-\xA3" "3,20;c\n",
+      {kSemicolonComma, "2026-03-05;-1\xA0" "234,50 \x80;a\n2026-03-04;-4,80\xA0\xA4;b\n2026-03-03;-\xA3" "3,20;c\n",
        "03-05-26 FO -1234.5000 a\n03-04-26 FO -4.8000 b\n03-03-26 FO -3.2000 c\n"},
       {Columns({}), "2026-03-05,-1'234.50,a\n2026-03-04,1\xE2\x80\x99" "000.00,b\n",
        "03-05-26 FO -1234.5000 a\n03-04-26 FO 1000.0000 b\n"},
       {Columns({}), "2026-03-05,-.50,a\n2026-03-04,.5,b\n", "03-05-26 FO -0.5000 a\n03-04-26 FO 0.5000 b\n"},
-      {Columns({}), "2026-03-05,-\xA3" "3.2x,caf\xE9\n", "", "bank.csv line 1: amount \"-\xC2\xA3" "3.2x\" is not an amount"},
+      {Columns({}), "2026-03-05,-\x80" "3.2x,caf\xE9\n", "", "bank.csv line 1: amount \"-\xE2\x82\xAC" "3.2x\" is not an amount"},
       // a time of day after the date
       {Columns({"--date-format", "YYYY-MM-DD hh:mm:ss"}), "2026-03-15 09:01:44,-1,a\n", "03-15-26 FO -1.0000 a\n"},
       {Columns({"--date-format", "YYYY-MM-DD*"}), "2026-03-15T09:01:44Z,-1,a\n2026-03-16,-2,b\n",
@@ -453,6 +455,9 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
       {{"--note-column", "3"}, "Date,Payee,Memo,Amount\n2026-03-05,Shop,milk,-1\n", "03-05-26 FO -1.0000 milk\n"},
       {{}, "Date,Description,Amount\n2026-03-05,a,-1\nClosing balance,,1234.00\n", "",
        "bank.csv line 3: date \"Closing balance\" is not of the form YYYY-MM-DD (a closing line? --skip-last 1"},
+      {{"--separator", "|"}, "Date|Text|Amount\n2026-03-05|a|-1\n", "03-05-26 FO -1.0000 a\n"},
+      {{"--skip-rows", "2"}, "Date,Description,Amount\nBrought forward,,100.00\n2026-03-05,a,-1\n",
+       "03-05-26 FO -1.0000 a\n"},
       {{}, "2026-03-05,-1,a\n", "",
        "give --date-column N, --amount-column N (or --debit-column N and --credit-column N) and --note-column N"},
       {{}, "Date,Amount\n2026-03-05,-1\n", "", "bank.csv: its heading names no column of notes"},
@@ -526,7 +531,9 @@ TEST_F(StatementTest, OfxStatementsReadExactly) {
       {{}, SgmlOfx({Sgml("2026-03-05", "-1", "dashes")}), "",
        "line 4 (FITID 1): date posted (DTPOSTED) \"2026-03-05\" does not begin YYYYMMDD"},
       // a bare & kept, entities read; a name and memo that hold one another once; amounts without a whole part
-      {{}, SgmlOfx({Sgml("20260305", "-1", "AT&T WIRELESS"), Sgml("20260304", "-2", "H&amp;M &lt;STORE&gt;", "H&M")}),
+      {{}, SgmlOfx({"<PAYEE><NAME>AT&T CORP<ADDR1>1 Main St<CITY>Dallas<STATE>TX<POSTALCODE>75202<PHONE>1</PAYEE>" +
+                        Sgml("20260305", "-1", "AT&T WIRELESS"),
+                    Sgml("20260304", "-2", "H&amp;M &lt;STORE&gt;", "H&M")}),
        "03-05-26 FO -1.0000 AT&T WIRELESS\n03-04-26 FO -2.0000 H&M <STORE>\n"},
       {{}, SgmlOfx({Sgml("20260305", "-.50", "PAYMENT THANK YOU", "PAYMENT THANK YOU"),
                     Sgml("20260304", ".50", "AMAZON", "AMAZON MKTPLACE 123"),
@@ -602,13 +609,16 @@ TEST_F(StatementTest, SkippedDuplicatesAddNothingToTheTotal) {
 }
 
 TEST_F(StatementTest, AHeadingsLayoutIsSaidInADryRunAndAYearWithoutFilesNamesInit) {
-  WriteFileBytes("bank.csv", "Date,Description,Amount\n03/15/2026,Corner shop,-12.50\n");
+  // the fixture's year holds 10 entries, from 12-20-26 to 02-10-26
+  WriteFileBytes("bank.csv", "Date,Description,Amount\n03/15/2026,Corner shop,-12.50\n01/15/2026,New year,-1\n");
   const std::string before = ReadFileBytes("2026PWL.DAT");
   ASSERT_EQ(Tool({"import", "--year", "2026", "--csv", "bank.csv", "--code", "FO", "--dry-run"}), kToolOk) << err;
-  EXPECT_EQ(out.substr(0, out.find('\n')),
+  EXPECT_EQ(out,
             "bank.csv: read by its heading on line 1 (separator ','): date column 1 \"Date\" as MM/DD/YYYY, amount "
-            "column 3 \"Amount\" as 1,234.56, note column 2 \"Description\"; 1 row skipped at the top");
-  EXPECT_NE(out.find("would add 1 entry"), std::string::npos) << out;
+            "column 3 \"Amount\" as 1,234.56, note column 2 \"Description\"; 1 row skipped at the top\n"
+            "2026PWL.DAT: would add 2 entries, 12 then (dry run: nothing changed)\n"
+            "  record       9  03-15-26  FO $        -12.50  Corner shop\n"
+            "  record      12  01-15-26  FO $         -1.00  New year\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   EXPECT_EQ(Tool({"import", "--year", "2025", "--csv", "bank.csv", "--code", "FO"}), kToolDataError);
   EXPECT_EQ(err, "purseworth-tool: File not found: 2025PWL.DAT (no files of 2025 here yet: purseworth-tool init --year "
