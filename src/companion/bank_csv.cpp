@@ -117,9 +117,8 @@ class CsvStatement {
     if (anyRead_) {
       Hint(" (a closing line? --skip-last " + std::to_string(layout_.skipLast + static_cast<int64_t>(held_.size())) +
            " leaves it out)");
-    } else if (!held_.empty() && held_.front().row.place == firstLine_ && !held_.front().hinted) {
-      held_.front().row.refused += " (a heading? --skip-rows " + std::to_string(layout_.skipRows + 1) +
-                                   " leaves it out)";
+    } else {
+      HintHeading();
     }
     Release();
   }
@@ -141,12 +140,16 @@ class CsvStatement {
     }
     held_.push_back({row_, hinted});
     if (held_.size() > kRunMost) {
-      if (!anyRead_ && !held_.front().hinted && held_.front().row.place == firstLine_)
-        held_.front().row.refused += " (a heading? --skip-rows " + std::to_string(layout_.skipRows + 1) +
-                                     " leaves it out)";
+      if (!anyRead_) HintHeading();
       Release();
       runTooLong_ = true;
     }
+  }
+
+  // With no row read yet, the first row may be a heading.
+  void HintHeading() {
+    if (held_.empty() || held_.front().row.place != firstLine_ || held_.front().hinted) return;
+    held_.front().row.refused += " (a heading? --skip-rows " + std::to_string(layout_.skipRows + 1) + " leaves it out)";
   }
 
   // Names the option in every held refusal that names none of its own.

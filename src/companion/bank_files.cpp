@@ -9,6 +9,7 @@
 #include "companion/bank_reading.h"
 #include "companion/text.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -74,30 +75,30 @@ void DropCurrency(std::string& text, bool latin) {
   TrimBlanks(text, latin);
 }
 
-// The sign of an amount, wherever the bank writes it: DR or CR after it, a
-// minus behind it, parentheses, or a sign before or after a currency sign
-// (which goes too).
-void TakeSign(std::string& text, bool& negative, bool latin) {
-  bool hasSign = false;
-  if (text.size() > 2) {  // DR and CR behind the amount, as statements mark money out and in
-    const std::string mark = UpperCase(text.substr(text.size() - 2));
-    if (mark == "DR" || mark == "CR") {
-      negative = mark == "DR";
-      hasSign = true;
-      text.erase(text.size() - 2);
-      TrimBlanks(text, latin);
-    }
-  }
-  if (!hasSign && text.size() > 1 && text.back() == '-') {  // 12.50-
-    negative = hasSign = true;
+// A sign behind an amount: DR (money out) or CR (money in) after it, a
+// minus behind it, or parentheses around it; false when it has none.
+bool TakeSignBehind(std::string& text, bool& negative, bool latin) {
+  const std::string mark = text.size() > 2 ? UpperCase(text.substr(text.size() - 2)) : "";
+  if (mark == "DR" || mark == "CR") {
+    negative = mark == "DR";
+    text.erase(text.size() - 2);
+  } else if (text.size() > 1 && text.back() == '-') {  // 12.50-
+    negative = true;
     text.pop_back();
-    TrimBlanks(text, latin);
-  }
-  if (!hasSign && text.size() > 2 && text.front() == '(' && text.back() == ')') {
-    negative = hasSign = true;
+  } else if (text.size() > 2 && text.front() == '(' && text.back() == ')') {
+    negative = true;
     text = text.substr(1, text.size() - 2);
-    TrimBlanks(text, latin);
+  } else {
+    return false;
   }
+  TrimBlanks(text, latin);
+  return true;
+}
+
+// The sign of an amount, wherever the bank writes it: behind it, or before
+// or after a currency sign (which goes too).
+void TakeSign(std::string& text, bool& negative, bool latin) {
+  bool hasSign = TakeSignBehind(text, negative, latin);
   auto sign = [&] {
     if (!hasSign && !text.empty() && (text[0] == '-' || text[0] == '+')) {
       hasSign = true;
@@ -294,19 +295,6 @@ constexpr char16_t kWindows1252[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string BankText(std::string text) {
@@ -314,7 +302,7 @@ std::string BankText(std::string text) {
   std::string utf8;
   for (char c : text) {
     const auto b = static_cast<uint8_t>(c);
-    AppendUtf8(utf8, b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : b);
+    utf8 += Utf8Of(b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : b);
   }
   return utf8;
 }

@@ -19,6 +19,7 @@
 #include "companion/bank_reading.h"
 #include "companion/text.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 
 namespace {
@@ -138,24 +139,6 @@ class OfxScan {
   std::vector<OfxTexts> found_;
 };
 
-void AppendCodePoint(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The entity at the start of `text` (&amp; &#233; &#xE9;) as UTF-8, and its
 // length; 0 when `text` begins with a bare &, which stands for itself.
 size_t Entity(std::string_view text, std::string& out) {
@@ -179,7 +162,7 @@ size_t Entity(std::string_view text, std::string& out) {
     c = c * (hex ? 16 : 10) + static_cast<uint32_t>(v);
   }
   if (digits.empty() || c == 0 || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-  AppendCodePoint(out, c);
+  out += Utf8Of(c);
   return semicolon + 1;
 }
 
@@ -289,29 +272,34 @@ int OnTransaction(const struct OfxTransactionData data, void* context) {
   return 0;
 }
 
-// libofx's reading of the text, handed to it as a file in memory, so that
-// it reads what the scan reads, from a pipe too.
-LibofxRead ReadWithLibofx(const std::string& text, const std::string& name) {
+// libofx's reading of a file.
+LibofxRead ReadWithLibofx(const std::string& path) {
   const Libofx& ofx = LoadLibofx();
-  const int fd = memfd_create("statement.ofx", MFD_CLOEXEC);
-  if (fd < 0) ThrowErrno(name);
   LibofxRead read;
+  LibofxContextPtr context = ofx.newContext();
+  ofx.setTransactionCallback(context, OnTransaction, &read);
+  read.result = ofx.processFile(context, path.c_str(), OFX);
+  ofx.freeContext(context);
+  return read;
+}
+
+// Standard input's text read again by libofx, from a file in memory.
+LibofxRead ReadTextWithLibofx(const std::string& text) {
+  const int fd = memfd_create("statement.ofx", MFD_CLOEXEC);
+  if (fd < 0) ThrowErrno("standard input");
   try {
     for (size_t done = 0; done < text.size();) {
       const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno != EINTR) ThrowErrno(name);
+      if (n < 0 && errno != EINTR) ThrowErrno("standard input");
       done += n > 0 ? static_cast<size_t>(n) : 0;
     }
-    LibofxContextPtr context = ofx.newContext();
-    ofx.setTransactionCallback(context, OnTransaction, &read);
-    read.result = ofx.processFile(context, ("/proc/self/fd/" + std::to_string(fd)).c_str(), OFX);
-    ofx.freeContext(context);
+    const LibofxRead read = ReadWithLibofx("/proc/self/fd/" + std::to_string(fd));
+    close(fd);
+    return read;
   } catch (...) {
     close(fd);
     throw;
   }
-  close(fd);
-  return read;
 }
 
 }  // namespace
@@ -338,7 +326,8 @@ std::string StatementText(const std::string& fileName) {
 BankRows ReadOfxStatement(const std::string& fileName) {
   const std::string name = fileName == "-" ? "standard input" : fileName;
   const std::string text = StatementText(fileName);
-  const LibofxRead read = ReadWithLibofx(text, name);
+  // the file is read twice, by libofx and by the scan, which must find the same transactions
+  const LibofxRead read = fileName == "-" ? ReadTextWithLibofx(text) : ReadWithLibofx(fileName);
   const std::vector<OfxTexts> found = OfxScan(text).Transactions();
   BankRows statement;
   if (read.fitids.empty() && read.result != 0) {

@@ -139,6 +139,16 @@ std::string ColumnOptionsLeft(const CsvLayout& layout) {
 
 constexpr int64_t kHeadingRowsMost = 30;
 
+// Row `r` read as a heading.
+Heading HeadingOf(int64_t r, const CsvRow& row, char separator) {
+  Heading h{r, row.line, separator, row.fields, {}, 0};
+  for (const std::string& field : row.fields) {
+    h.roles.push_back(RoleOf(field));
+    h.named += h.roles.back() != kNone;
+  }
+  return h;
+}
+
 // The first row naming the columns, under the separator given or the one of
 // `,` `;` and tab that names the most.
 Heading FindHeading(const CsvSource& source, const CsvLayout& layout, const CsvGiven& given) {
@@ -150,11 +160,7 @@ Heading FindHeading(const CsvSource& source, const CsvLayout& layout, const CsvG
     const std::unique_ptr<CsvReader> reader = OpenCsvSource(source, separator);
     CsvRow row;
     for (int64_t r = 0; r < std::max<int64_t>(kHeadingRowsMost, layout.skipRows) && reader->Next(row); ++r) {
-      Heading h{r, row.line, separator, row.fields, {}, 0};
-      for (const std::string& field : row.fields) {
-        h.roles.push_back(RoleOf(field));
-        h.named += h.roles.back() != kNone;
-      }
+      const Heading h = HeadingOf(r, row, separator);
       if (!NamesColumns(h, layout)) continue;
       if (h.named == best.named) tie = true;
       if (h.named > best.named) {
@@ -174,36 +180,40 @@ Heading FindHeading(const CsvSource& source, const CsvLayout& layout, const CsvG
   return best;
 }
 
+// The money's columns: one of amounts, or one of money out and one of money in.
+void NameMoneyColumns(const Heading& h, CsvLayout& layout, const std::string& name) {
+  const std::vector<int> amounts = h.ColumnsOf(kAmount), out = h.ColumnsOf(kDebit), in = h.ColumnsOf(kCredit);
+  if (amounts.size() == 1 && out.empty() && in.empty()) {
+    layout.amountColumn = amounts[0];
+    return;
+  }
+  if (amounts.empty() && out.size() == 1 && in.size() == 1) {
+    layout.debitColumn = out[0];
+    layout.creditColumn = in[0];
+    return;
+  }
+  std::string named;
+  for (int c = 1; c <= static_cast<int>(h.roles.size()); ++c) {
+    const Role role = h.roles[static_cast<size_t>(c - 1)];
+    if (role == kAmount || role == kDebit || role == kCredit)
+      named += (named.empty() ? "" : ", ") + h.Column(c) + " (" + kRoleWords[role] + ")";
+  }
+  throw DataError(name + ": its heading names " + named +
+                  ": give --amount-column N, or --debit-column N and --credit-column N; nothing was added");
+}
+
 // The columns of the heading's names that the command line does not give.
 void NameColumns(const Heading& h, CsvLayout& layout, const std::string& name) {
   if (layout.dateColumn == 0) layout.dateColumn = h.ColumnsOf(kDate).front();  // a booking date before a value date
-  if (layout.amountColumn == 0 && layout.debitColumn == 0) {
-    const std::vector<int> amounts = h.ColumnsOf(kAmount), out = h.ColumnsOf(kDebit), in = h.ColumnsOf(kCredit);
-    if (amounts.size() == 1 && out.empty() && in.empty()) {
-      layout.amountColumn = amounts[0];
-    } else if (amounts.empty() && out.size() == 1 && in.size() == 1) {
-      layout.debitColumn = out[0];
-      layout.creditColumn = in[0];
-    } else {
-      std::string named;
-      for (int c = 1; c <= static_cast<int>(h.roles.size()); ++c) {
-        const Role role = h.roles[static_cast<size_t>(c - 1)];
-        if (role == kAmount || role == kDebit || role == kCredit)
-          named += (named.empty() ? "" : ", ") + h.Column(c) + " (" + kRoleWords[role] + ")";
-      }
-      throw DataError(name + ": its heading names " + named +
-                      ": give --amount-column N, or --debit-column N and --credit-column N; nothing was added");
-    }
-  }
-  if (layout.noteColumn == 0) {
-    const std::vector<int> payees = h.ColumnsOf(kPayee), texts = h.ColumnsOf(kText);
-    if (payees.empty() && texts.empty())
-      throw DataError(name + ": its heading names no column of notes (Description, Payee, Memo ...): give "
-                      "--note-column N; nothing was added");
-    // the payee, then the text, as an OFX statement's NAME and MEMO
-    layout.noteColumn = payees.empty() ? texts[0] : payees[0];
-    layout.memoColumn = !payees.empty() && !texts.empty() ? texts[0] : 0;
-  }
+  if (layout.amountColumn == 0 && layout.debitColumn == 0) NameMoneyColumns(h, layout, name);
+  if (layout.noteColumn != 0) return;
+  const std::vector<int> payees = h.ColumnsOf(kPayee), texts = h.ColumnsOf(kText);
+  if (payees.empty() && texts.empty())
+    throw DataError(name + ": its heading names no column of notes (Description, Payee, Memo ...): give "
+                    "--note-column N; nothing was added");
+  // the payee, then the text, as an OFX statement's NAME and MEMO
+  layout.noteColumn = payees.empty() ? texts[0] : payees[0];
+  layout.memoColumn = !payees.empty() && !texts.empty() ? texts[0] : 0;
 }
 
 // The date formats and decimal styles that read every row, narrowed row by

@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <optional>
-#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -34,14 +34,9 @@ class CodeChooser {
   CodeChooser(const ImportSettings& settings, const std::vector<CategoryRecord>& categories)
       : categories_(categories),
         byColumn_(settings.csv.codeColumn != 0 && settings.format == BankFormat::kCsv),
+        fixedCode_(FixedCode(settings.code, categories)),
         rulesFile_(settings.rulesFile),
-        rules_(settings.rulesFile.empty() ? Rules() : Rules(settings.rulesFile, categories)) {
-    if (settings.code.empty()) return;
-    std::string why;
-    const CategoryRecord* found = MatchCategory(categories, settings.code, why);
-    if (found == nullptr) throw DataError("code " + Quoted(settings.code) + " " + why);
-    fixedCode_ = found->code;
-  }
+        rules_(settings.rulesFile.empty() ? Rules() : Rules(settings.rulesFile, categories)) {}
 
   // The code (as stored) of the row with this note: its code column's;
   // else that of the first rule its note matches, else --code's. False,
@@ -81,15 +76,24 @@ class CodeChooser {
     return true;
   }
 
+  // --code's category's code as stored; empty without --code.
+  static std::string FixedCode(const std::string& given, const std::vector<CategoryRecord>& categories) {
+    if (given.empty()) return "";
+    std::string why;
+    const CategoryRecord* found = MatchCategory(categories, given, why);
+    if (found == nullptr) throw DataError("code " + Quoted(given) + " " + why);
+    return found->code;
+  }
+
   struct Match {
     const CategoryRecord* category;  // nullptr: none, for `why`
     std::string why;
   };
   const std::vector<CategoryRecord>& categories_;
   const bool byColumn_;
+  const std::string fixedCode_;
   const std::string rulesFile_;
   const Rules rules_;
-  std::string fixedCode_;
   std::unordered_map<uint64_t, Match> matched_;  // by the code column's text, its length and bytes
 };
 

@@ -466,45 +466,47 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
 
 namespace {
 
-// An OFX 1.x statement of these transactions, one a line from line 4.
-std::string SgmlOfx(const std::vector<std::string>& transactions) {
-  std::string text =
-      "OFXHEADER:100\r\nDATA:OFXSGML VERSION:102 SECURITY:NONE ENCODING:USASCII CHARSET:1252 COMPRESSION:NONE\r\n"
-      "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20260401<LANGUAGE>ENG</SONRS>"
-      "</SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD"
-      "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20260101"
-      "<DTEND>20260401\r\n";
-  int id = 0;
-  for (const std::string& t : transactions)
-    text += "<STMTTRN><TRNTYPE>OTHER" + t + "<FITID>" + std::to_string(++id) + "</STMTTRN>\r\n";
-  return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+// An element as OFX 1.x (SGML) or, with `xml`, 2.x (XML) writes it.
+std::string Element(bool xml, const std::string& name, const std::string& value) {
+  return "<" + name + ">" + value + (xml ? "</" + name + ">" : "");
 }
 
-// A transaction's elements in SGML.
+// An OFX statement of these transactions, one a line from line 4.
+std::string OfxStatement(bool xml, const std::vector<std::string>& transactions) {
+  const std::string end = xml ? "\n" : "\r\n";
+  std::string text =
+      xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\" "
+            "SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
+          : "OFXHEADER:100\r\nDATA:OFXSGML VERSION:102 SECURITY:NONE ENCODING:USASCII CHARSET:1252 COMPRESSION:NONE\r\n";
+  text += "<OFX><SIGNONMSGSRSV1><SONRS><STATUS>" + Element(xml, "CODE", "0") + Element(xml, "SEVERITY", "INFO") +
+          "</STATUS>" + Element(xml, "DTSERVER", "20260401") + Element(xml, "LANGUAGE", "ENG") +
+          "</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS>" + Element(xml, "TRNUID", "1") + "<STATUS>" +
+          Element(xml, "CODE", "0") + Element(xml, "SEVERITY", "INFO") + "</STATUS><STMTRS>" +
+          Element(xml, "CURDEF", "USD") + "<BANKACCTFROM>" + Element(xml, "BANKID", "1") + Element(xml, "ACCTID", "2") +
+          Element(xml, "ACCTTYPE", "CHECKING") + "</BANKACCTFROM><BANKTRANLIST>" + Element(xml, "DTSTART", "20260101") +
+          Element(xml, "DTEND", "20260401") + end;
+  int id = 0;
+  for (const std::string& t : transactions)
+    text += "<STMTTRN>" + Element(xml, "TRNTYPE", "OTHER") + t + Element(xml, "FITID", std::to_string(++id)) +
+            "</STMTTRN>" + end;
+  return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>" + end;
+}
+std::string SgmlOfx(const std::vector<std::string>& transactions) { return OfxStatement(false, transactions); }
+std::string XmlOfx(const std::vector<std::string>& transactions) { return OfxStatement(true, transactions); }
+
+// A transaction's elements.
+std::string Transaction(bool xml, const std::string& posted, const std::string& amount, const std::string& name,
+                        const std::string& memo) {
+  return Element(xml, "DTPOSTED", posted) + Element(xml, "TRNAMT", amount) + Element(xml, "NAME", name) +
+         (memo.empty() ? "" : Element(xml, "MEMO", memo));
+}
 std::string Sgml(const std::string& posted, const std::string& amount, const std::string& name,
                  const std::string& memo = "") {
-  return "<DTPOSTED>" + posted + "<TRNAMT>" + amount + "<NAME>" + name + (memo.empty() ? "" : "<MEMO>" + memo);
+  return Transaction(false, posted, amount, name, memo);
 }
-
-// The same statement as OFX 2.x, its transactions written as XML.
-std::string XmlOfx(const std::vector<std::string>& transactions) {
-  std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\" "
-      "SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</CODE>"
-      "<SEVERITY>INFO</SEVERITY></STATUS><DTSERVER>20260401</DTSERVER><LANGUAGE>ENG</LANGUAGE></SONRS>"
-      "</SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY>"
-      "</STATUS><STMTRS><CURDEF>EUR</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>2</ACCTID><ACCTTYPE>CHECKING"
-      "</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20260101</DTSTART><DTEND>20260401</DTEND>\n";
-  int id = 0;
-  for (const std::string& t : transactions)
-    text += "<STMTTRN><TRNTYPE>OTHER</TRNTYPE>" + t + "<FITID>" + std::to_string(++id) + "</FITID></STMTTRN>\n";
-  return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
-}
-
 std::string Xml(const std::string& posted, const std::string& amount, const std::string& name,
                 const std::string& memo = "") {
-  return "<DTPOSTED>" + posted + "</DTPOSTED><TRNAMT>" + amount + "</TRNAMT><NAME>" + name + "</NAME>" +
-         (memo.empty() ? "" : "<MEMO>" + memo + "</MEMO>");
+  return Transaction(true, posted, amount, name, memo);
 }
 
 }  // namespace
