@@ -180,7 +180,7 @@ class CsvStatement {
 }  // namespace
 
 std::unique_ptr<CsvReader> OpenCsvSource(const CsvSource& source, char separator) {
-  if (source.text != nullptr) return std::make_unique<CsvReader>(*source.text, separator);
+  if (source.text != nullptr) return std::make_unique<CsvReader>(std::string_view(*source.text), separator);
   return std::make_unique<CsvReader>(source.fileName, separator);
 }
 

@@ -338,9 +338,10 @@ BankRows ReadOfxStatement(const std::string& fileName) {
   for (size_t i = 0; same && i < found.size(); ++i)
     same = read.fitids[i].empty() || !found[i].hasFitid || read.fitids[i] == OfxText(found[i].fitid);
   if (!same) {
+    // an investment's trades are transactions without a STMTTRN
     statement.unreadable = name + ": libofx reads " + std::to_string(read.fitids.size()) +
                            " transactions where the file has " + std::to_string(found.size()) +
-                           " STMTTRN, or in another order";
+                           " STMTTRN, or in another order (trades of securities are not imported)";
     return statement;
   }
   for (const OfxTexts& t : found) statement.rows.push_back(OfxRow(t));

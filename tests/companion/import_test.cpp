@@ -544,6 +544,15 @@ TEST_F(StatementTest, OfxStatementsReadExactly) {
        "03-03-26 FO 1.5000 SHELL OIL 1234\n"},
       {{}, XmlOfx({Xml("20260305", "-12.50", "AT&amp;T", "AT&amp;T"), Xml("20260304120000", "7", "Caf\xC3\xA9")}),
        "03-05-26 FO -12.5000 AT&T\n03-04-26 FO 7.0000 Caf\xC3\xA9\n"},
+      // an investment's trade is a transaction of libofx's with no STMTTRN
+      {{}, "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><CURDEF>USD<INVACCTFROM>"
+           "<BROKERID>b<ACCTID>1</INVACCTFROM><INVTRANLIST><BUYSTOCK><INVBUY><INVTRAN><FITID>1<DTTRADE>20260105"
+           "</INVTRAN><SECID><UNIQUEID>123<UNIQUEIDTYPE>CUSIP</SECID><UNITS>10<UNITPRICE>5<TOTAL>-50</INVBUY>"
+           "<BUYTYPE>BUY</BUYSTOCK><INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT" + Sgml("20260106", "100", "deposit") +
+           "<FITID>2</STMTTRN>"
+           "</INVBANKTRAN></INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n",
+       "", "bank.ofx: libofx reads 2 transactions where the file has 1 STMTTRN, or in another order (trades of "
+           "securities are not imported); nothing was added"},
   });
   EXPECT_EQ(Tool({"import", "--year", "2026", "--ofx", "missing.ofx", "--code", "FO"}), kToolDataError);
   EXPECT_EQ(err, "purseworth-tool: File not found: missing.ofx\n");
