@@ -1,17 +1,21 @@
 """Drives the real program in tmux at 80 x 25 under a fixed date, and reads
 back the rows, characters, colours and bells the terminal shows; with the
 checks, the runner and the small year files every end-to-end script shares."""
+import atexit
 import glob
 import itertools
 import os
 import re
+import shlex
 import shutil
+import signal
 import stat
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from decimal import Decimal
 
 FIXED_TIME = "2026-12-22 10:00:00"
@@ -56,6 +60,45 @@ CATEGORIES = [("AU", "Automobile"), ("BO", "Books"), ("CL", "Clothing"), ("DI", 
 
 _sessions = itertools.count()
 failures = []
+# the terminals not yet closed, whose servers go when the script ends
+_open_terminals = set()
+
+
+def remove_tree(path):
+    """Removes a folder and all below it, also the folders a test made read-only."""
+    def writable_again(function, failed, _):
+        os.chmod(os.path.dirname(failed), stat.S_IRWXU)
+        if os.path.isdir(failed) and not os.path.islink(failed):
+            os.chmod(failed, stat.S_IRWXU)
+        function(failed)
+    if os.path.lexists(path):
+        shutil.rmtree(path, onerror=writable_again)
+
+
+# Every scratch file and folder of a script, the tmux servers' sockets
+# included, is made in one folder that goes when the script ends, however it
+# ends: tempfile's folders land there, and so do those of the programs the
+# script starts.
+SCRATCH = tempfile.mkdtemp(prefix="pwe2e.")
+os.chmod(SCRATCH, 0o755)  # some tests run the program as another user
+tempfile.tempdir = SCRATCH
+os.environ["TMPDIR"] = SCRATCH
+# the stand-ins for an editor, which the programs find by name
+COMMANDS = os.path.join(SCRATCH, "bin")
+os.mkdir(COMMANDS)
+os.environ["PATH"] = COMMANDS + os.pathsep + os.environ.get("PATH", os.defpath)
+
+
+@atexit.register
+def _end():
+    for t in list(_open_terminals):
+        t.stop()
+    remove_tree(SCRATCH)
+
+
+# a signal that ends the script ends it through exit, so that its scratch goes too
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, lambda number, _: sys.exit(128 + number))
 
 
 def binary():
@@ -69,15 +112,33 @@ def check(condition, what):
     return condition
 
 
-def run(*tests):
-    """Runs each test, counting its failed checks and a wait that timed out, and exits."""
+class TookTooLong(AssertionError):
+    pass
+
+
+def _too_long(number, frame):
+    raise TookTooLong("ran past its time limit")
+
+
+def run(*tests, limit=300):
+    """Runs each test, counting its failed checks and a wait that timed out, and
+    exits. A test that runs past `limit` seconds fails there, whatever it
+    waits for, and the next test runs."""
     started = time.time()
+    signal.signal(signal.SIGALRM, _too_long)
     for test in tests:
+        signal.alarm(limit)
         try:
             test()
         except AssertionError as e:
             failures.append(str(e))
             print("FAILED:", test.__name__, e)
+        except Exception as e:  # a process that did not end in its time, a fault of the script
+            failures.append(repr(e))
+            print("FAILED:", test.__name__)
+            traceback.print_exc()
+        finally:
+            signal.alarm(0)
     print("%d failure(s) in %.1f s" % (len(failures), time.time() - started))
     sys.exit(1 if failures else 0)
 
@@ -138,8 +199,8 @@ def settings(name="Your Name (run SETUP)", passcode=0, currency="$", reminders=(
     return record
 
 
-def new_folder(shipped=False):
-    folder = tempfile.mkdtemp(prefix="pwe2e.")
+def new_folder(shipped=False, prefix="pwe2e."):
+    folder = tempfile.mkdtemp(prefix=prefix)
     if shipped:
         for name in os.listdir(SHARE):
             shutil.copy(os.path.join(SHARE, name), folder)
@@ -165,13 +226,14 @@ def read_file(folder, name):
         return f.read()
 
 
-def editor_script():
-    """A stand-in for the editor: it says what it was given and waits for a line."""
-    script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
+def editor_script(name="pweditor", body="printf 'EDITOR [%s]\\n' \"$*\"\nread answer\n"):
+    """A stand-in for the editor, found by its name; by default it says what
+    it was given and waits for a line."""
+    script = os.path.join(COMMANDS, name)
     with open(script, "w") as f:
-        f.write("#!/bin/sh\nprintf 'EDITOR [%s]\\n' \"$*\"\nread answer\n")
-    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
-    return script
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(script, 0o755)
+    return name
 
 
 def write_year(folder, categories=(), entries=(), year="2026"):
@@ -232,11 +294,18 @@ def _clear_stale_faketime():
 
 
 class Terminal:
-    def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper="", escape_time=0):
-        self.socket = "pwtest%d.%d" % (os.getpid(), next(_sessions))
+    """The program in a tmux server of its own. `args` is the program's one
+    argument, or a list of them; `wrapper` is shell text put before the
+    program (another user, a limit); every path is quoted for the shell."""
+
+    def __init__(self, binary, args=(), folder=None, width=80, height=25, env=None, wrapper="", escape_time=0):
+        n = next(_sessions)
         self.width = width
         self.folder = folder or tempfile.mkdtemp(prefix="pwe2e.")
-        self.exit_file = os.path.join(tempfile.mkdtemp(prefix="pwexit."), "status")
+        # the terminal's own files: the server's socket, its configuration, the exit status, stderr and bells
+        self.own = tempfile.mkdtemp(prefix="pwterm.")
+        self.socket = os.path.join(self.own, "tmux%d" % n)
+        self.exit_file = os.path.join(self.own, "status")
         self.stderr_file = self.exit_file + ".err"
         self.bell_file = self.exit_file + ".bells"
         self.sync_file = self.exit_file + ".sync"
@@ -248,27 +317,44 @@ class Terminal:
                     "LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME": "@" + FIXED_TIME,
                     "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
         settings.update(env or {})
-        environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
+        environment = "env " + " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items())
+        arguments = [args] if isinstance(args, str) else list(args)
+        program = " ".join(shlex.quote(a) for a in [binary] + [a for a in arguments if a])
         self.config = self.exit_file + ".conf"
         with open(self.config, "w") as conf:
             # escape_time None: tmux's own (500 ms), within which it sends ESC and the next key together
             conf.write("set -g status off\nset -g default-terminal tmux-256color\n" +
                        ("set -g escape-time %d\n" % escape_time if escape_time is not None else "") +
                        "set -g monitor-bell on\nset -g bell-action any\n"
-                       "set-hook -g alert-bell 'run-shell \"echo >> %s\"'\n" % self.bell_file)
-        # the wrapper (another user, a limit) comes first, so that what it does as
-        # itself is not under the preloaded clock
-        command = "cd %s && %s %s %s %s 2>%s; echo $? > %s; sleep 600" % (
-            self.folder, wrapper, environment, binary, args, self.stderr_file, self.exit_file)
-        subprocess.run(["tmux", "-L", self.socket, "-f", self.config, "new-session", "-d", "-x", str(width),
-                        "-y", str(height), "-s", "pw", command], check=True)
+                       "set-hook -g alert-bell %s\n" % _tmux_quote("run-shell %s" % _tmux_quote(
+                           "echo >> " + shlex.quote(self.bell_file))))
+        # the wrapper comes first, so that what it does as itself is not under the preloaded clock
+        command = "cd %s && %s %s %s 2>%s; echo $? > %s; sleep 600" % (
+            shlex.quote(self.folder), wrapper, environment, program, shlex.quote(self.stderr_file),
+            shlex.quote(self.exit_file))
+        _open_terminals.add(self)
+        self.tmux("-f", self.config, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "pw", command,
+                  check=True)
 
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True).stdout
+    def tmux(self, *args, check=False):
+        """A tmux command to this terminal's server; one that does not answer within 10 s fails."""
+        try:
+            done = subprocess.run(["tmux", "-S", self.socket, *args], capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("tmux %s did not answer" % args[0])
+        if check and done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (args[0], done.stderr))
+        return done.stdout
+
+    def stop(self):
+        """Ends the server and the program, and removes the terminal's own files; the folder stays."""
+        _open_terminals.discard(self)
+        self.tmux("kill-server")
+        remove_tree(self.own)
 
     def close(self):
-        self.tmux("kill-server")
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.stop()
+        remove_tree(self.folder)
 
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "pw", *keys)
@@ -390,7 +476,7 @@ class Terminal:
     def bells(self):
         """The bells heard so far, once those already rung have been written down."""
         self.syncs += 1
-        self.tmux("run-shell", "echo %d >> %s" % (self.syncs, self.sync_file))
+        self.tmux("run-shell", "echo %d >> %s" % (self.syncs, shlex.quote(self.sync_file)))
         deadline = time.time() + 10
         while time.time() < deadline:
             if os.path.exists(self.sync_file) and str(self.syncs) in open(self.sync_file).read().split():
@@ -425,6 +511,11 @@ class Terminal:
         self.wait_for("Really Quit (Y/n)", row=13)
         self.keys("y")
         check(self.wait_exit() == 0, "exit status 0")
+
+
+def _tmux_quote(text):
+    """One argument in tmux's configuration language (single quotes; no escapes in them)."""
+    return "'" + text.replace("'", "'\\''") + "'"
 
 
 def _sgr(params, fg, bg, bold):

@@ -9,10 +9,9 @@ import os
 import random
 import shutil
 import struct
-import sys
 import time
 
-from terminal import Terminal, binary, check, failures, settings, write_file
+from terminal import Terminal, binary, check, run, settings, write_file
 
 BINARY = binary()
 RECORD = 58
@@ -115,7 +114,7 @@ def trial(folder, keys, states, longest, what, signal=9):
             left = [n for n in os.listdir(folder) if n.endswith(".$$$") and n != "tempmac.$$$"]
             check(not left, "%s: no half-written scratch file is left: %s" % (what, left))
     finally:
-        t.tmux("kill-server")
+        t.stop()
     data = read(folder)
     check(len(data) % RECORD == 0, "%s: a whole number of records (%d bytes)" % (what, len(data)))
     matched = [i for i, s in enumerate(states) if data == s]
@@ -130,7 +129,7 @@ def trial(folder, keys, states, longest, what, signal=9):
                 what, t.program_pid(), t.stderr(), open(t.exit_file).read() if os.path.exists(t.exit_file) else None,
                 sorted(os.listdir(folder))))
     finally:
-        t.tmux("kill-server")
+        t.stop()
     return matched[0] if matched else -1
 
 
@@ -142,7 +141,7 @@ def restart(folder, what):
     except AssertionError:
         raise AssertionError("%s: the program did not start again: stderr %r" % (what, t.stderr()))
     finally:
-        t.tmux("kill-server")
+        t.stop()
 
 
 def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
@@ -171,7 +170,7 @@ def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
         os.kill(pid, 9)
         t.wait_exit(timeout=30)
     finally:
-        t.tmux("kill-server")
+        t.stop()
     left = os.path.exists(os.path.join(folder, "purseworth.intent"))
     restart(folder, what)
     now = (read(folder, "2026CATS.DAT"), read(folder))
@@ -251,8 +250,7 @@ def main():
     for name, seen in outcomes.items():
         print("%s: %d ends, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
     shutil.rmtree(folder, ignore_errors=True)
-    print("%d kills with SIGKILL, the others by SIGTERM or SIGHUP; %d failure(s)" % (kills, len(failures)))
-    sys.exit(1 if failures else 0)
+    print("%d kills with SIGKILL, the others by SIGTERM or SIGHUP" % kills)
 
 
-main()
+run(main, limit=800)

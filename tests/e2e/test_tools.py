@@ -2,10 +2,8 @@
 calculator from the space bar, and the external editor from the macro menu
 given the terminal and taken back."""
 import os
-import stat
-import tempfile
 
-from terminal import Terminal, binary, check, new_folder, run
+from terminal import Terminal, binary, check, editor_script, new_folder, run
 
 BINARY = binary()
 
@@ -66,14 +64,10 @@ def test_the_calculator():
 
 def test_the_editor_gets_the_terminal():
     folder = new_folder(shipped=True)
-    script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\n"
-                "printf 'EDITOR RUNNING [%s]\\n' \"$*\"\n"
-                "stty -a | grep -q ' icanon' && echo 'LINE MODE'\n"
-                "read answer\n"
-                "printf '%s' \"$*\" > editor-args\n")
-    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+    script = editor_script("pweditor-line", "printf 'EDITOR RUNNING [%s]\\n' \"$*\"\n"
+                                            "stty -a | grep -q ' icanon' && echo 'LINE MODE'\n"
+                                            "read answer\n"
+                                            "printf '%s' \"$*\" > editor-args\n")
     t = Terminal(BINARY, args=script, folder=folder)
     try:
         t.past_reminders()
