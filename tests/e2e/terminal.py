@@ -362,6 +362,18 @@ class Terminal:
     def literal(self, text):
         self.tmux("send-keys", "-t", "pw", "-l", "--", text)
 
+    def press(self, *keys, until=None, row=None, column=None, timeout=10.0):
+        """Sends the keys, then waits for the text `until` (on the row, from the column) when one is given."""
+        if keys:
+            self.keys(*keys)
+        if until is not None:
+            self.wait_for(until, row=row, timeout=timeout, column=column)
+
+    def type(self, text, *keys, until=None, row=None, column=None, timeout=10.0):
+        """Types the text and sends the keys, then waits as press does."""
+        self.literal(text)
+        self.press(*keys, until=until, row=row, column=column, timeout=timeout)
+
     def raw(self, data):
         """Sends bytes exactly (hex), as a terminal would for one key."""
         self.tmux("send-keys", "-t", "pw", "-H", *["%02x" % b for b in data])

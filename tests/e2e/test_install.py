@@ -92,12 +92,9 @@ def test_make_install_into_a_prefix_with_an_odd_name():
     t = Terminal(os.path.join(prefix, "bin/purseworth"), folder=odd_folder("empty"))
     try:
         t.past_reminders()
-        t.keys("F1")
-        t.wait_for("Navigation", row=3)
-        t.keys("m")
-        t.wait_for("Purseworth 1.2(E) - User's Manual", row=1)
-        t.keys("Escape")
-        t.wait_for("Navigation", row=3)
+        t.press("F1", until="Navigation", row=3)
+        t.press("m", until="Purseworth 1.2(E) - User's Manual", row=1)
+        t.press("Escape", until="Navigation", row=3)
         t.keys("Escape")
         t.quit()
         check(folder_files(t.folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],

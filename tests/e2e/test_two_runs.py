@@ -140,8 +140,7 @@ def test_the_program_and_imports():
             note = "program %03d" % k
             # a new expense of 12 in the first category, today, with its note; newest, it shows first
             t.keys("Insert", "e", "Enter", "Enter", "1", "2", "Enter")
-            t.literal(note)
-            t.keys("Enter", "y")
+            t.type(note, "Enter", "y")
             if k % 4 == 3:
                 time.sleep(rng.uniform(0, 0.4))
                 os.kill(t.program_pid(), signal.SIGKILL)
