@@ -152,6 +152,12 @@ def shows(s, row, column, text, what=None):
         what or text.strip(), row, column, actual, text))
 
 
+def rows_show(s, column, rows):
+    """Each (row, text) of `rows` stands at the column of its row."""
+    for row, text in rows:
+        shows(s, row, column, text)
+
+
 def coloured(s, row, first, last, colour, what):
     """Columns first to last of the row are all in the colour (fg, bg)."""
     seen = s.colours(row, first, last)
@@ -362,12 +368,16 @@ class Terminal:
     def literal(self, text):
         self.tmux("send-keys", "-t", "pw", "-l", "--", text)
 
-    def press(self, *keys, until=None, row=None, column=None, timeout=10.0):
-        """Sends the keys, then waits for the text `until` (on the row, from the column) when one is given."""
+    def press(self, *keys, until=None, row=None, column=None, timeout=10.0, bell=False):
+        """Sends the keys, then waits for the text `until` (on the row, from the
+        column) when one is given, and with `bell` for a bell after the keys."""
+        since = self.bells() if bell else 0
         if keys:
             self.keys(*keys)
         if until is not None:
             self.wait_for(until, row=row, timeout=timeout, column=column)
+        if bell:
+            self.wait_bell(since)
 
     def type(self, text, *keys, until=None, row=None, column=None, timeout=10.0):
         """Types the text and sends the keys, then waits as press does."""
@@ -530,43 +540,124 @@ def _tmux_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
+# --- the dialogues that scripts go through, each from the main screen ---
+
+def new_entry_picker(t, kind):
+    """INS and the kind (i an income, any other key an expense): the category picker of a new entry."""
+    t.press("Insert", until="Expense or (I)ncome?", row=5, column=13)
+    t.press(kind, until=" SELECT Category ", row=3, column=63)
+
+
+def new_entry(t, kind, moves=(), date=None, amount=None, note=""):
+    """A new entry through its form: the kind, the category the picker's moves
+    reach, then up to the date prompt; with an amount, on to the last question
+    (SAVE? (Y/n)), after the date typed as MMDD (or today's) and the note."""
+    new_entry_picker(t, kind)
+    t.press(*moves, "Enter", until="Date " + TODAY[:6] + TODAY[8:], row=10, column=13)
+    if amount is None:
+        return
+    if date:
+        t.type(date, until="Date %s-%s-26" % (date[:2], date[2:]), row=10, column=13)
+    t.keys("Enter")
+    t.type(amount, "Enter")
+    t.type(note, "Enter", until="SAVE? (Y/n)", row=16, column=22)
+
+
+def report_options(t):
+    """F4, up to the report options' first question."""
+    t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
+
+
+def pick(t, moves):
+    """The category picker of the report options: waits for it, then the moves."""
+    t.wait_for(" SELECT Category ", row=3, column=63)
+    t.keys(*moves)
+
+
+def another(t):
+    t.wait_for("Add another category ? (y/n)", row=6, column=3)
+
+
+def report_months(t, first, last=None):
+    """The first month and, when given, the last, each typed once its question is asked with a blank field."""
+    t.wait_for("Begin with month number    ", row=9, column=4)
+    t.type(first, "Enter")
+    if last is not None:
+        t.wait_for("...through month number    ", row=12, column=4)
+        t.type(last, "Enter")
+
+
+# the keys from the first destination of a report to each one used
+DESTINATION_KEYS = {"SCREEN": ["Down"] * 3, "FILE": ["Up"]}
+
+
+def run_report(t, **answers):
+    """A report through F4's dialogue, given as report_answers takes it."""
+    report_options(t)
+    report_answers(t, **answers)
+
+
+def report_answers(t, categories=None, months=("1", "12"), kind="s", to="FILE", name=None, note=None, done=True):
+    """The answers to the report options from their first question: all
+    categories, or those the picker's moves reach (one list of keys for each);
+    the months (12 alone: the last is not asked); a summary or full report
+    (kind s or f); to the SCREEN or a FILE of the name; a note, or none.
+    Returns once the report is written (the main screen again) or shown (the
+    file browser); with done False, once the note is answered."""
+    if categories is None:
+        t.press("a", until="* All Categories are Selected *", row=6, column=3)
+    else:
+        t.keys("s")
+        for n, moves in enumerate(categories):
+            pick(t, list(moves) + ["Enter"])
+            another(t)
+            t.keys("y" if n + 1 < len(categories) else "n")
+    report_months(t, *months)
+    if len(months) == 1:
+        t.wait_for("...through month number 12", row=12, column=4)
+    t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
+    t.press(kind, until=" Send to... ", row=17, column=6)
+    t.keys(*DESTINATION_KEYS[to], "Enter")
+    if to == "FILE":
+        t.type(name, "Enter")
+    t.wait_for("Add one-line note to top of report? (y/N)", row=12, column=10)
+    if note is None:
+        t.keys("n")
+    else:
+        t.press("y", until=" Enter Your Note... ", row=1, column=3)
+        t.type(note, "Enter")
+    if done:
+        t.wait_for("Thistlegrange FILE BROWSER" if to == "SCREEN" else "records for all categories", row=24)
+
+
 def _sgr(params, fg, bg, bold):
+    """The colours and boldness after an SGR escape's parameters: 30-39 and
+    90-97 set the foreground, 40-49 and 100-107 the background, each by the
+    same codes less 30 or 40 (8 a colour of 256 or of 24 bits, 9 the default)."""
     codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    colours = [fg, bg]
     i = 0
     while i < len(codes):
         c = codes[i]
+        layer = 0 if 30 <= c <= 39 or 90 <= c <= 97 else 1 if 40 <= c <= 49 or 100 <= c <= 107 else None
+        code = c - 30 - 10 * (layer or 0) if layer is not None else None
         if c == 0:
-            fg, bg, bold = 7, 0, False
-        elif c == 1:
-            bold = True
-        elif c == 22:
-            bold = False
-        elif 30 <= c <= 37:
-            fg = ANSI_TO_DOS[c - 30]
-        elif 90 <= c <= 97:
-            fg = ANSI_TO_DOS[c - 90] + 8
-        elif c == 39:
-            fg = 7
-        elif 40 <= c <= 47:
-            bg = ANSI_TO_DOS[c - 40]
-        elif 100 <= c <= 107:
-            bg = ANSI_TO_DOS[c - 100] + 8
-        elif c == 49:
-            bg = 0
-        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
-            value = CGA.index(tuple(codes[i + 2:i + 5])) if tuple(codes[i + 2:i + 5]) in CGA else -1
-            if c == 38:
-                fg = value
-            else:
-                bg = value
+            colours, bold = [7, 0], False
+        elif c in (1, 22):
+            bold = c == 1
+        elif code == 8 and i + 4 < len(codes) and codes[i + 1] == 2:
+            rgb = tuple(codes[i + 2:i + 5])
+            colours[layer] = CGA.index(rgb) if rgb in CGA else -1
             i += 4
-        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+        elif code == 8 and i + 2 < len(codes) and codes[i + 1] == 5:
             n = codes[i + 2]
-            value = ANSI_TO_DOS[n] if n < 8 else ANSI_TO_DOS[n - 8] + 8 if n < 16 else -1
-            if c == 38:
-                fg = value
-            else:
-                bg = value
+            colours[layer] = ANSI_TO_DOS[n] if n < 8 else ANSI_TO_DOS[n - 8] + 8 if n < 16 else -1
             i += 2
+        elif code == 9:
+            colours[layer] = (7, 0)[layer]
+        elif code is not None and code < 8:
+            colours[layer] = ANSI_TO_DOS[code]
+        elif code is not None and code >= 60:
+            colours[layer] = ANSI_TO_DOS[code - 60] + 8
         i += 1
-    return fg, bg, bold
+    return colours[0], colours[1], bold

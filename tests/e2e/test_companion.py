@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from terminal import FIXED_TIME, Terminal, check, run, sanitized
+from terminal import FIXED_TIME, Terminal, check, run, run_report, sanitized
 
 BINARY = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(BINARY)
@@ -211,21 +211,8 @@ def test_the_tools_report_is_the_programs():
     try:
         t.wait_for("Don't Forget...", row=4)
         t.press("x", until="records for all categories", row=24)
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3)
-        t.press("s", until=" SELECT Category ", row=3)
-        t.keys("Down", "Down", "Enter")  # FO
-        t.wait_for("Add another category ? (y/n)", row=6)
-        t.press("y", until=" SELECT Category ", row=3)
-        t.keys("Enter")  # AU
-        t.wait_for("Add another category ? (y/n)", row=6)
-        t.press("n", until="Begin with month number", row=9)
-        t.type("3", "Enter", until="...through month number", row=12)
-        t.type("11", "Enter", until="(S)ummary or (F)ull report ?", row=15)
-        t.press("f", until="FILE", row=22)
-        t.keys("Up", "Enter")
-        t.type("program.txt", "Enter", until="Add one-line note to top of report? (y/N)", row=12)
-        t.press("y", until="Enter Your Note...", row=1)
-        t.type("  Spring to autumn", "Enter", until="records for all categories", row=24)
+        run_report(t, categories=[["Down", "Down"], []], months=("3", "11"), kind="f", name="program.txt",
+                   note="  Spring to autumn")  # FO and AU
         program = open(os.path.join(folder, "program.txt"), "rb").read()
         settings = open(os.path.join(folder, "PERSONAL.DAT"), "rb").read()
         # faketime preloads its library; a sanitizer build must accept that

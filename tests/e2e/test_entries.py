@@ -2,21 +2,9 @@
 new-entry form, one edited, one deleted, and the entry file's bytes after."""
 import os
 
-from terminal import Terminal, binary, category, check, entry, new_folder, read_file, run, write_file
+from terminal import Terminal, binary, category, check, entry, new_entry, new_folder, read_file, run, write_file
 
 BINARY = binary()
-
-
-def new_entry(t, kind, moves, date, amount, note):
-    """INS and the form filled in, up to its last question."""
-    t.press("Insert", until="Expense or (I)ncome?", row=5)
-    t.press(kind, until=" SELECT Category ", row=3)
-    t.press(*moves, "Enter", until="Date 12-22-26", row=10)
-    if date:
-        t.type(date, until="Date 12-%s-26" % date[2:], row=10)
-    t.keys("Enter")
-    t.type(amount, "Enter")
-    t.type(note, "Enter", until="SAVE? (Y/n)", row=16)
 
 
 def test_add_edit_delete_and_quit():
@@ -28,14 +16,14 @@ def test_add_edit_delete_and_quit():
         t.press("x", until="records for all categories", row=24)
 
         # an income of 1,500.00 today, in the second category
-        new_entry(t, "i", ["Down"], "", "1500", "December pay")
+        new_entry(t, "i", ["Down"], amount="1500", note="December pay")
         check(t.row(9).startswith("║        ║   SA  Salary"), "the category: %r" % t.row(9))
         check("$      1,500.00" in t.row(11), "the finished income: %r" % t.row(11))
         check(t.colour(11, 20) == (15, 1), "an income in the positive colour: %r" % (t.colour(11, 20),))
         t.press("y", until="December pay", row=3)
 
         # an expense of 25.50 on the 15th, in the first
-        new_entry(t, "x", [], "1215", "25.5", "market")
+        new_entry(t, "x", date="1215", amount="25.5", note="market")
         check("12-15-26" in t.row(10), "the date typed: %r" % t.row(10))
         check(t.colour(11, 20) == (12, 1), "an expense in the negative colour: %r" % (t.colour(11, 20),))
         t.keys("Enter")  # anything but n saves

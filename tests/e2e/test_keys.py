@@ -1,7 +1,7 @@
 """Keys as a Linux terminal sends them, in tmux with its own escape time: ESC
 and the key typed after it arrive together and are both read, in order; an ESC
 typed ahead of the re-sort stops it before its first pass."""
-from terminal import Terminal, binary, check, entry, new_folder, read_file, run, write_year
+from terminal import Terminal, binary, check, entry, new_entry, new_folder, read_file, run, write_year
 
 BINARY = binary()
 
@@ -24,9 +24,7 @@ def test_esc_and_the_next_key_together():
         t.press("Tab", until="<TAB>OPTIONS", row=1)
 
         # ESC then 7 at the date prompt: today's date, and 7 in the amount
-        t.press("Insert", until="Expense or (I)ncome?", row=5)
-        t.press("x", until=" SELECT Category ", row=3)
-        t.press("Enter", until="Date 12-22-26", row=10)
+        new_entry(t, "x")
         t.keys("Escape", "7")
         t.keys("Enter")
         t.type("typed ahead", "Enter", until="SAVE? (Y/n)", row=16)

@@ -91,18 +91,27 @@ def read(folder, name="2026PWL.DAT"):
         return f.read()
 
 
+def started(folder, what, timeout=30):
+    """The program started on the folder, at its main screen; what it completes of a change cut off is done then."""
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=timeout)
+    except AssertionError:
+        exit_status = open(t.exit_file).read() if os.path.exists(t.exit_file) else None
+        why = "%s: the program did not start: pid %s, stderr %r, exit %r, files %s" % (
+            what, t.program_pid(), t.stderr(), exit_status, sorted(os.listdir(folder)))
+        t.stop()
+        raise AssertionError(why)
+    return t
+
+
 def trial(folder, keys, states, longest, what, signal=9):
     """Starts the program on the data, presses the keys, and at a random moment
     kills it (SIGKILL) or ends it (SIGTERM, SIGHUP)."""
     signal = random.choice([9, 9, 15, 1])
     what = "%s (signal %d)" % (what, signal)
-    t = Terminal(BINARY, folder=folder)
+    t = started(folder, what)
     try:
-        try:
-            t.wait_for("records for all categories", row=24, timeout=30)
-        except AssertionError:
-            raise AssertionError("%s: the program did not start: pid %s, stderr %r, files %s" % (
-                what, t.program_pid(), t.stderr(), sorted(os.listdir(folder))))
         t.keys(*keys)
         time.sleep(random.uniform(0, longest))
         pid = t.program_pid()
@@ -119,29 +128,8 @@ def trial(folder, keys, states, longest, what, signal=9):
     check(len(data) % RECORD == 0, "%s: a whole number of records (%d bytes)" % (what, len(data)))
     matched = [i for i, s in enumerate(states) if data == s]
     check(bool(matched), "%s: the entry file is as before or as after a whole change" % what)
-    # started again, it shows the year
-    t = Terminal(BINARY, folder=folder)
-    try:
-        try:
-            t.wait_for("records for all categories", row=24, timeout=30)
-        except AssertionError:
-            raise AssertionError("%s: the program did not start again: pid %s, stderr %r, exit %r, files %s" % (
-                what, t.program_pid(), t.stderr(), open(t.exit_file).read() if os.path.exists(t.exit_file) else None,
-                sorted(os.listdir(folder))))
-    finally:
-        t.stop()
+    started(folder, what + ", again").stop()  # started again, it shows the year
     return matched[0] if matched else -1
-
-
-def restart(folder, what):
-    """Starts the program again up to its main screen: what it completes of a change cut off is done then."""
-    t = Terminal(BINARY, folder=folder)
-    try:
-        t.wait_for("records for all categories", row=24, timeout=60)
-    except AssertionError:
-        raise AssertionError("%s: the program did not start again: stderr %r" % (what, t.stderr()))
-    finally:
-        t.stop()
 
 
 def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
@@ -150,9 +138,8 @@ def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
     must be one of the pairs in `states`."""
     entries = os.path.join(folder, "2026PWL.DAT")
     size = os.path.getsize(entries)
-    t = Terminal(BINARY, folder=folder)
+    t = started(folder, what)
     try:
-        t.wait_for("records for all categories", row=24, timeout=30)
         pid = t.program_pid()  # found before: finding it takes a while
         for k in keys:
             if isinstance(k, tuple):  # (text, row): wait for it first
@@ -172,7 +159,7 @@ def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
     finally:
         t.stop()
     left = os.path.exists(os.path.join(folder, "purseworth.intent"))
-    restart(folder, what)
+    started(folder, what + ", again", timeout=60).stop()
     now = (read(folder, "2026CATS.DAT"), read(folder))
     matched = [i for i, s in enumerate(states) if now == s]
     check(bool(matched), "%s: the category and entry files agree, both as before or both as after" % what)

@@ -2,7 +2,8 @@
 shaded bars, and a report into a file."""
 import os
 
-from terminal import Terminal, binary, check, folder_files, new_folder, read_file, run, write_year
+from terminal import (Terminal, binary, check, folder_files, new_folder, read_file, report_answers, report_options, run,
+                      run_report, write_year)
 
 BINARY = binary()
 
@@ -16,15 +17,10 @@ def test_reports_on_the_screen_and_into_a_file():
     try:
         t.wait_for("Don't Forget...", row=4)
         t.press("x", until="records for all categories", row=24)
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3)
+        report_options(t)
         check(t.row(1).startswith(" <ESC>│   │ Specify report parameters..."), "the dialog's bar: %r" % t.row(1))
-        t.press("a", until="* All Categories are Selected *", row=6)
-        t.type("11", "Enter", until="...through month number", row=12)
-        t.type("12", "Enter", until="(S)ummary or (F)ull report ?", row=15)
-        t.press("f", until="Display on SCREEN", row=21)
-        t.press("Down", "Down", "Down", "Enter", until="Add one-line note to top of report? (y/N)", row=12)
-        t.press("n", until="Cashflow Record for", row=1)
-        t.wait_for("Thistlegrange FILE BROWSER", row=24)
+        report_answers(t, months=("11", "12"), kind="f", to="SCREEN")
+        t.wait_for("Cashflow Record for", row=1)
         screen = t.text()
         check("Rent            $        450.00 ( 75.00 %) " + "▒" * 34 in [l.rstrip() for l in screen],
               "the shaded bar of the largest share:\n%s" % "\n".join(screen))
@@ -33,14 +29,7 @@ def test_reports_on_the_screen_and_into_a_file():
         check(folder_files(folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
               "the scratch files are gone: %r" % os.listdir(folder))
 
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3)
-        t.keys("a")
-        t.type("12", "Enter", until="...through month number 12", row=12)
-        t.press("s", until="FILE", row=22)
-        t.keys("Up", "Enter")
-        t.type("december.txt", "Enter", until="Add one-line note to top of report? (y/N)", row=12)
-        t.press("y", until="Enter Your Note...", row=1)
-        t.type("Year end", "Enter", until="records for all categories", row=24)
+        run_report(t, months=("12",), to="FILE", name="december.txt", note="Year end")
         report = read_file(folder, "december.txt")
         check(report.split(b"\r\n")[5] == b"Year end".ljust(76), "the note line: %r" % report.split(b"\r\n")[5])
         check(b"Rent            $        450.00 ( 75.00 %) " + b"|" * 34 + b"\r\n" in report, "the bar in a file")

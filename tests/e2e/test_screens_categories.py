@@ -6,8 +6,8 @@ categories with the recoding and removal of their entries; on a terminal of
 import os
 
 from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, WARN, Terminal,
-                      amount_field, binary, box, category, check, coloured, entry, new_folder, read_file, run, shows,
-                      write_year)
+                      amount_field, binary, box, category, check, coloured, entry, new_entry_picker, new_folder,
+                      read_file, rows_show, run, shows, write_year)
 
 BINARY = binary()
 FOOD = [("12-%02d-26" % (28 - i), "FO", -(10 + i), ("food of the %d, with a note forty long.." % (28 - i))[:40])
@@ -82,9 +82,7 @@ def test_categories():
             food_row(s, 3 + k, FOOD[k], "food entry %d" % (k + 1))
         check(s.colour(3, 3) == (HIGHLIGHT2, 1), "the list's pointer")
         # PgDn reaching past the end: a bell and the last 20; Home without clearing, the pointer in a new colour
-        bells = t.bells()
-        t.press("PageDown", until=FOOD[2][3], row=3, column=35)
-        t.wait_bell(bells)
+        t.press("PageDown", until=FOOD[2][3], row=3, column=35, bell=True)
         food_row(t.snap(), 22, FOOD[21], "the last food entry")
         t.press("Home", until=FOOD[0][3], row=3, column=35)
         check(t.colour(3, 3) == (POSITIVE, 1), "the pointer after Home: %r" % (t.colour(3, 3),))
@@ -109,8 +107,7 @@ def test_categories():
         t.press("Escape", until="Record has not been changed...", row=16, column=22)
         t.wait_for(ENTRIES_BAR, row=1)
         # INS starts a new entry; ESC in its browser comes back here
-        t.press("Insert", until="Expense or (I)ncome?", row=5, column=13)
-        t.press("x", until=" SELECT Category ", row=3, column=63)
+        new_entry_picker(t, "x")
         t.press("Escape", until=ENTRIES_BAR, row=1)
         t.keys("Escape")
         t.main_screen()
@@ -154,12 +151,9 @@ def test_categories():
         t.keys("End")
         t.type("als", "Enter", until="RE", row=22, column=63)
         t.literal(" n")  # a blank first: the code is trimmed
-        bells = t.bells()
-        t.press("Enter", until="Done!", row=18, column=62)
-        t.wait_bell(bells)
+        t.press("Enter", until="Done!", row=18, column=62, bell=True)
         s = t.snap()
-        for row, text in [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")]:
-            shows(s, row, 62, text)
+        rows_show(s, 62, [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")])
         coloured(s, 14, 62, 79, MAIN, "the recoding's report")
         t.main_screen()
         changed = [c if c[0] != "RE" else ("N", "Rentals") for c in added]
@@ -184,19 +178,15 @@ def test_categories():
         t.wait_for("records? (y/N)", row=12, column=62)
         t.wait_bell(bells)
         s = t.snap()
-        for row, text in [(3, "ATTENTION!"), (4, "FO"), (5, "Food            "), (6, "has been removed"),
+        rows_show(s, 62, [(3, "ATTENTION!"), (4, "FO"), (5, "Food            "), (6, "has been removed"),
                           (7, "from category file."), (9, "Do you also wish"), (10, "to remove all "),
-                          (11, "associated ")]:
-            shows(s, row, 62, text)
+                          (11, "associated ")])
         coloured(s, 2, 61, 80, WARN, "the panel in the warning colours")
         check(s.row(24).strip() == "", "row 24 blanked")
         t.press("y", until="ARE YOU SURE? (y/N)", row=15, column=62)
-        bells = t.bells()
-        t.press("Y", until="Done!", row=22, column=62)
-        t.wait_bell(bells)
+        t.press("Y", until="Done!", row=22, column=62, bell=True)
         s = t.snap()
-        for row, text in [(18, " 22 "), (19, "entries found"), (20, "Please wait...")]:
-            shows(s, row, 62, text)
+        rows_show(s, 62, [(18, " 22 "), (19, "entries found"), (20, "Please wait...")])
         t.main_screen()
         left = [e for e in recoded if e[1] != "FO"]
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in left), "the category's entries removed")

@@ -5,8 +5,8 @@ editor, the note search and year switching."""
 from decimal import Decimal
 
 from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT1, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, WARN,
-                      Terminal, amount_field, binary, box, check, coloured, entry, new_folder, read_file, run,
-                      settings, shows, write_file, write_year)
+                      Terminal, amount_field, binary, box, check, coloured, entry, new_entry, new_entry_picker,
+                      new_folder, read_file, rows_show, run, settings, shows, write_file, write_year)
 
 BINARY = binary()
 # 45 entries newest first, income and expense in turn, notes longer than the main list shows
@@ -235,17 +235,12 @@ def test_new_entry_editor_search_and_years():
         t.press("n", until=" 4  2026 records", row=24)
 
         # ESC in the category browser ends the form at once
-        t.press("Insert", until="Expense or (I)ncome?", row=5, column=13)
-        t.press("i", until=" SELECT Category ", row=3, column=63)
+        new_entry_picker(t, "i")
         t.press("Escape", until=MAIN_BAR_TEXT, row=1)
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in SMALL_ENTRIES), "nothing saved")
 
         # an income of today saved with ESC at the last question, and the box of its placing
-        t.press("Insert", until="Expense or (I)ncome?", row=5, column=13)
-        t.press("i", until=" SELECT Category ", row=3, column=63)
-        t.keys("Enter", "Enter")
-        t.type("10", "Enter")
-        t.type("tip", "Enter", until="SAVE? (Y/n)", row=16, column=22)
+        new_entry(t, "i", amount="10", note="tip")
         coloured(t.snap(), 11, 15, 28, (POSITIVE, 1), "an income's amount")
         t.press("Escape", until="Hold on... placing new record in order...", row=16, column=13)
         box(t.snap(), 15, 10, 17, 58, 2, INFO, True, "the placing")
@@ -310,11 +305,10 @@ def test_new_entry_editor_search_and_years():
         coloured(s, 5, 1, 80, MAIN, "the cleared screen")
         box(s, 8, 15, 13, 63, 2, INFO, True, "the search's words")
         box(s, 16, 15, 18, 63, 2, INFO, True, "the search's question")
-        for row, text in [(9, "This utility will search the note field"),
+        rows_show(s, 17, [(9, "This utility will search the note field"),
                           (10, "in all your records to find the group of"),
                           (11, "characters you enter below. You may enter an "),
-                          (12, "entire word, or just the first part of a word.")]:
-            shows(s, row, 17, text)
+                          (12, "entire word, or just the first part of a word.")])
         bells = t.bells()
         t.type("market", "Enter", until="Searching For -> MARKET : Looking at record:  1  of  4 ", row=23, column=2)
         t.wait_bell(bells)
@@ -323,9 +317,7 @@ def test_new_entry_editor_search_and_years():
         check(all(s.row(r).strip() == "" for r in list(range(2, 8)) + list(range(15, 23))), "rows 2-22 cleared")
         box(s, 8, 15, 13, 63, 2, INFO, True, "the match")
         entry_box(s, 19, entries[0], "Food", INFO, "the first match")
-        bells = t.bells()
-        t.press("Enter", until="Looking at record:  4  of  4 ", row=23, column=28)
-        t.wait_bell(bells)
+        t.press("Enter", until="Looking at record:  4  of  4 ", row=23, column=28, bell=True)
         entry_box(t.snap(), 19, entries[3], "Food", INFO, "the second match")
         # F3 edits the match; after it the scan goes on from that entry, so it is found again
         t.press("F3", until="POINT+<ENTER>CHANGE", row=1)

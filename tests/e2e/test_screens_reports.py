@@ -5,32 +5,14 @@ screen, a file that cannot be opened, and ESC at each question; on a terminal
 of eight colours."""
 import os
 
-from terminal import (CATEGORIES, HIGHLIGHT1, INFO, MAIN, MAIN_BAR, Terminal, binary, box, check, coloured,
-                      new_folder, read_file, run, shows, write_year)
+from terminal import (CATEGORIES, HIGHLIGHT1, INFO, MAIN, MAIN_BAR, Terminal, another, binary, box, check, coloured,
+                      new_folder, pick, read_file, report_months, report_options, run, run_report, shows, write_year)
 
 BINARY = binary()
 ENTRIES = [("12-20-26", "FO", -150, "groceries"), ("12-01-26", "RE", -450, "rent"), ("11-30-26", "SA", 2000, "salary"),
            ("11-10-26", "FO", -50, "market"), ("10-05-26", "SA", 1000, "bonus")]
 OPTIONS_BAR = " <ESC>│   │ Specify report parameters...".ljust(80, "█")
 DESTINATIONS = ["Printer Port LPT1", "Printer Port LPT2", "Printer Port LPT3", "Display on SCREEN", "FILE"]
-
-
-def pick(t, moves):
-    """The picker: wait for it, move and choose."""
-    t.wait_for(" SELECT Category ", row=3, column=63)
-    t.keys(*moves)
-
-
-def another(t):
-    t.wait_for("Add another category ? (y/n)", row=6, column=3)
-
-
-def months(t, first, last=None):
-    t.wait_for("Begin with month number    ", row=9, column=4)
-    t.type(first, "Enter")
-    if last is not None:
-        t.wait_for("...through month number    ", row=12, column=4)
-        t.type(last, "Enter")
 
 
 def test_report_options_and_reports():
@@ -40,7 +22,7 @@ def test_report_options_and_reports():
     t = Terminal(BINARY, folder=folder, env={"TERM": "xterm"})
     try:
         t.past_reminders()
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
+        report_options(t)
         s = t.snap()
         shows(s, 1, 1, OPTIONS_BAR, "the dialog's bar")
         coloured(s, 1, 1, len(OPTIONS_BAR.rstrip("█")), MAIN_BAR, "the dialog's bar")
@@ -86,13 +68,13 @@ def test_report_options_and_reports():
         t.keys("n")
 
         # the months: 13 refused, then a last month before the first asks both again
-        months(t, "13")
+        report_months(t, "13")
         t.wait_for("  ", row=9, column=28)
-        months(t, "11", "10")
+        report_months(t, "11", "10")
         t.wait_for("Begin with month number    ", row=9, column=4)
         t.wait_for("  ", row=9, column=28)
         check(t.bells() >= bells + 3, "a bell for each refused month")
-        months(t, "11", "12")
+        report_months(t, "11", "12")
         t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
         s = t.snap()
         shows(s, 9, 4, "Begin with month number 11")
@@ -114,9 +96,7 @@ def test_report_options_and_reports():
         # the name field: the main colours reversed (a bright background shows as its dark one)
         t.wait_colour(24, 3, (1, 7))
         coloured(t.snap(), 24, 3, 62, (1, 7), "the file name field")
-        bells = t.bells()
-        t.keys("Enter")
-        t.wait_bell(bells)
+        t.press("Enter", bell=True)
         t.type("out.txt", "Enter", until="Add one-line note to top of report? (y/N)", row=12, column=10)
         box(t.snap(), 11, 8, 13, 52, 2, INFO, True, "the note question")
         t.keys("Enter")
@@ -131,10 +111,10 @@ def test_report_options_and_reports():
         check(not any(b"Line items" in line for line in report), "a summary has no line items")
 
         # all categories, December only, in full, with a note, on the screen
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
+        report_options(t)
         t.press("a", until="* All Categories are Selected *", row=6, column=3)
         box(t.snap(), 5, 1, 7, 35, 1, MAIN, False, "all categories")
-        months(t, "12")
+        report_months(t, "12")
         t.wait_for("...through month number 12", row=12, column=4)  # not asked
         t.press("f", until="Display on SCREEN", row=21, column=7)
         t.press("Down", "Down", "Down", "Enter", until="Add one-line note to top of report? (y/N)", row=12, column=10)
@@ -164,19 +144,14 @@ def test_report_options_and_reports():
         check(not left, "the report's scratch files are gone: %r" % left)
 
         # a file that cannot be opened: the error's description and the name, then the main screen
-        t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
-        t.keys("a")
-        months(t, "12")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
-        t.press("s", until=" Send to... ", row=17, column=6)
-        t.keys("Up", "Enter")
-        t.type("no/such/folder.txt", "Enter", "n", until="Path not found: no/such/folder.txt", row=12, column=20)
+        run_report(t, months=("12",), name="no/such/folder.txt", done=False)
+        t.wait_for("Path not found: no/such/folder.txt", row=12, column=20)
         t.main_screen()
 
         # ESC at the first question, at the kind, and the Left arrow in the destinations leave the dialog
         for keys in [["Escape"], ["a", "5", "Enter", "5", "Enter", "Escape"],
                      ["a", "5", "Enter", "5", "Enter", "s", "Left"]]:
-            t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
+            report_options(t)
             t.keys(*keys)
             t.main_screen()
         t.quit()

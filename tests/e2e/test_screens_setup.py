@@ -3,9 +3,15 @@ editor named as C:\\DOS\\EDIT, every line of setup with its notes and what it
 stores, the colour screen's samples and stepping, and the sign-in with the
 passcode set there."""
 from terminal import (ALT_BAR, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, WARN, Terminal, binary, box, check,
-                      coloured, editor_script, new_folder, read_file, run, shows, write_year)
+                      coloured, editor_script, new_folder, read_file, rows_show, run, shows, write_year)
 
 BINARY = binary()
+
+
+def notes(s, top, bottom, what, rows):
+    """A box of notes on setup's line, and the rows of text it holds."""
+    box(s, top, 8, bottom, 68, 2, (15, 0), True, what)
+    rows_show(s, 12, rows)
 
 
 def test_host_editor_setup_colours_and_the_passcode_set_there():
@@ -53,13 +59,12 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         choose(5)
         t.wait_for(" NOTE: make passcode of numbers 0 through 9 ONLY.    ", row=7, column=12)
         s = t.snap()
-        box(s, 6, 8, 11, 68, 2, (15, 0), True, "the passcode's notes")
+        notes(s, 6, 11, "the passcode's notes", [(9, " NOTE: Set Passcode to <zero> to skip upon start-up. "),
+                                                 (10, " If forgotten, delete the file -> PERSONAL.DAT.      ")])
         width = len(" NOTE: make passcode of numbers 0 through 9 ONLY.    ")
         line = s.at(8, 12, width)
         check(line.startswith(" Maximum of 4 characters long, no spaces.") and "(" in line[-12:-5] and
               line[-5:-1].isdigit() and line[-1] == ")", "the second note ends with four digits: %r" % line)
-        shows(s, 9, 12, " NOTE: Set Passcode to <zero> to skip upon start-up. ")
-        shows(s, 10, 12, " If forgotten, delete the file -> PERSONAL.DAT.      ")
         t.type("2468", until="2468", row=5, column=29)
         coloured(t.snap(), 5, 29, 32, (0, 0), "the passcode typed")
         t.press("Enter", until="Current passcode :  ****", row=5, column=10)
@@ -75,12 +80,11 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         choose(9)
         t.wait_for(" This program makes extensive use of temporary files.", row=18, column=12)
         s = t.snap()
-        box(s, 17, 8, 23, 68, 2, (15, 0), True, "the scratch path's notes")
-        for row, text in [(19, " If you have a RAM drive set up, try using it for    "),
-                          (20, " handling these Scratch Files. Save wear and tear on "),
-                          (21, " your hard disk!                                     "),
-                          (22, " Format: [drive letter]:\\ (ie: D:\\) * See the manual *")]:
-            shows(s, row, 12, text)
+        notes(s, 17, 23, "the scratch path's notes", [
+            (19, " If you have a RAM drive set up, try using it for    "),
+            (20, " handling these Scratch Files. Save wear and tear on "),
+            (21, " your hard disk!                                     "),
+            (22, " Format: [drive letter]:\\ (ie: D:\\) * See the manual *")])
         t.type("scrx", "BSpace")
         t.type("/", "Enter")
         back(9)
@@ -98,11 +102,9 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         choose(12)
         t.wait_for(" NOTE: Reminder DATE must be in format MM-DD-YYYY    ", row=4, column=12)
         s = t.snap()
-        box(s, 3, 8, 8, 68, 2, (15, 0), True, "the reminder's notes")
-        for row, text in [(5, " (however, only the first two characters (month) are "),
-                          (6, " used by the program to remind you of things).       "),
-                          (7, " * See the manual for more information *             ")]:
-            shows(s, row, 12, text)
+        notes(s, 3, 8, "the reminder's notes", [(5, " (however, only the first two characters (month) are "),
+                                                (6, " used by the program to remind you of things).       "),
+                                                (7, " * See the manual for more information *             ")])
         t.type("ab01-15-2027", "Enter")
         t.type("dentist", "Enter")
         back(12)

@@ -5,7 +5,7 @@ import os
 import time
 
 from terminal import (INFO, MAIN, MAIN_BAR, NEGATIVE, POSITIVE, SHARE, WARN, Terminal, binary, box, check, coloured,
-                      editor_script, entry, new_folder, read_file, run, shows, write_file, write_year)
+                      editor_script, entry, new_folder, read_file, rows_show, run, shows, write_file, write_year)
 
 BINARY = binary()
 HELP_ROWS = {
@@ -113,9 +113,7 @@ def test_help_browser_macros_calculator_backup():
 
         # a missing about file: a bell and the error, then help again
         os.remove(os.path.join(folder, "aboutpwl.txt"))
-        bells = t.bells()
-        t.press("a", until="File not found: aboutpwl.txt", row=12, column=20)
-        t.wait_bell(bells)
+        t.press("a", until="File not found: aboutpwl.txt", row=12, column=20, bell=True)
         t.wait_for(" Navigation ", row=3, column=6)
         t.keys("Escape")
         t.main_screen()
@@ -124,8 +122,7 @@ def test_help_browser_macros_calculator_backup():
         t.press("F3", until=" Purseworth Macro Menu ", row=7, column=9)
         s = t.snap()
         box(s, 7, 4, 11, 35, 2, (14, 1), True, "the macro menu")
-        for row, text in [(8, "Play a Macro"), (9, "Edit a Macro"), (10, "Make New Macro")]:
-            shows(s, row, 10, text)
+        rows_show(s, 10, [(8, "Play a Macro"), (9, "Edit a Macro"), (10, "Make New Macro")])
         check(all(s.at(r, 3, 2) == "  " for r in range(3, 23) if r not in range(7, 12)), "the pointer strip blanked")
         shows(s, 8, 8, "►")
         check(s.colour(8, 8) == (15, 1), "the menu's pointer")
