@@ -7,6 +7,10 @@
 # make pictures   draws the README's pictures of the screens into docs/pictures
 # make bench      runs every benchmark
 BUILD ?= build
+# make names its targets by words: the build's own path, relative to the checkout, may hold no blank
+ifneq ($(words $(BUILD)),1)
+$(error BUILD=$(BUILD): the build folder's name may hold no blank; give it relative to the checkout)
+endif
 PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -4,12 +4,7 @@
 # gtest_discover_tests takes PW_SCRATCH_PROPERTIES.
 string(SHA256 PW_SCRATCH_HASH "${CMAKE_BINARY_DIR}")
 string(SUBSTRING ${PW_SCRATCH_HASH} 0 12 PW_SCRATCH_HASH)
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-  set(PW_SCRATCH_BASE "$ENV{TMPDIR}")
-else()
-  set(PW_SCRATCH_BASE /tmp)
-endif()
-set(PW_TEST_TMPDIR ${PW_SCRATCH_BASE}/pwtests-${PW_SCRATCH_HASH})
+set(PW_TEST_TMPDIR /tmp/pwtests-${PW_SCRATCH_HASH} CACHE PATH "The tests' TMPDIR, made afresh for each run")
 find_program(PW_SCRATCH_PYTHON NAMES python3 REQUIRED PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME scratch.made COMMAND ${PW_SCRATCH_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/scratch_folder.py make ${PW_TEST_TMPDIR})
 add_test(NAME scratch.left_empty

@@ -29,8 +29,9 @@ def odd_folder(name):
     return folder
 
 
-def make(*args, cwd=SOURCE, build=BUILD):
+def make(*args, cwd=SOURCE, build=os.path.relpath(BUILD, SOURCE)):
     """make with the arguments (a $ written as make wants it) and this build,
+    named as from the checkout (make takes a blank in it for two targets),
     installing no package, apart from any make that runs the tests."""
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     args = (["BUILD=" + build] if build else []) + list(args)

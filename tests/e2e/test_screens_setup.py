@@ -45,10 +45,11 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
             t.wait_for("►", row=3, column=8)
             t.keys(*["Down"] * (row - 3), "Enter")
 
-        def back(row):
-            """Setup drawn again after the line of `row` changed, so its record is written."""
+        def back(row, shown):
+            """Setup drawn again after the line of `row` changed, so its record is written; the line shows `shown`."""
             t.wait_for("►", row=3, column=8)
             t.wait_for(" ", row=row, column=8)
+            t.wait_for(shown, row=row, column=10)
 
         # the user name, typed with blanks in front
         choose(3)
@@ -73,8 +74,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         # the currency character
         choose(6)
         t.type("£", "Enter")
-        back(6)
-        t.wait_for("Currency Character = £", row=6, column=10)
+        back(6, "Currency Character = £")
         check(read_file(folder, "PERSONAL.DAT")[94] == 0x9C, "the pound sign stored in the code page")
         # the scratch path: its notes, a plain line typed, then none again
         choose(9)
@@ -87,8 +87,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
             (22, " Format: [drive letter]:\\ (ie: D:\\) * See the manual *")])
         t.type("scrx", "BSpace")
         t.type("/", "Enter")
-        back(9)
-        t.wait_for("Scratch File Path : scr/", row=9, column=10)
+        back(9, "Scratch File Path : scr/")
         check(read_file(folder, "PERSONAL.DAT")[63:93] == b"scr/".ljust(30), "the scratch path stored")
         choose(9)
         t.wait_for(" This program makes", row=18, column=12)
@@ -107,8 +106,7 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
                                                 (7, " * See the manual for more information *             ")])
         t.type("ab01-15-2027", "Enter")
         t.type("dentist", "Enter")
-        back(12)
-        t.wait_for("Remember: 01-15-2027 dentist ", row=12, column=10)
+        back(12, "Remember: 01-15-2027 dentist ")
         check(read_file(folder, "PERSONAL.DAT")[178:228] == b"01-15-2027" + b"dentist".ljust(40), "the reminder")
 
         # the colour configuration
