@@ -1,12 +1,13 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/program.h"
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "platform/installation.h"
 #include "platform/terminal_console.h"
-#include "store/globals.h"
 #include "version.h"
 
 namespace {
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
   const char* notATerminal = !StdoutIsTerminal() ? "output" : !StdinIsTerminal() ? "input" : nullptr;
   if (notATerminal) {
     std::fprintf(stderr, "purseworth: standard %s is not a terminal\n", notATerminal);
+    return 1;
+  }
+  if (!TerminalMovesCursor()) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "purseworth: this terminal (TERM=%s) cannot move its cursor; purseworth needs a terminal that can\n",
+                 term ? term : "");
     return 1;
   }
   TerminalConsole console;
