@@ -209,8 +209,7 @@ def test_the_tools_report_is_the_programs():
     write_year(folder)
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.press("x", until="records for all categories", row=24)
+        t.past_reminders()
         run_report(t, categories=[["Down", "Down"], []], months=("3", "11"), kind="f", name="program.txt",
                    note="  Spring to autumn")  # FO and AU
         program = open(os.path.join(folder, "program.txt"), "rb").read()

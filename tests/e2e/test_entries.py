@@ -12,8 +12,7 @@ def test_add_edit_delete_and_quit():
     write_file(folder, "2026CATS.DAT", category("FO", "Food") + category("SA", "Salary"))
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.press("x", until="records for all categories", row=24)
+        t.past_reminders()
 
         # an income of 1,500.00 today, in the second category
         new_entry(t, "i", ["Down"], amount="1500", note="December pay")

@@ -15,8 +15,7 @@ def test_reports_on_the_screen_and_into_a_file():
                 ("11-30-26", "SA", 2000, "salary")])
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.press("x", until="records for all categories", row=24)
+        t.past_reminders()
         report_options(t)
         check(t.row(1).startswith(" <ESC>│   │ Specify report parameters..."), "the dialog's bar: %r" % t.row(1))
         report_answers(t, months=("11", "12"), kind="f", to="SCREEN")
