@@ -6,11 +6,8 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
 else()
   set(PW_SHIPPED_FOLDER "${PW_MAN_PREFIX}/${CMAKE_INSTALL_DATADIR}/purseworth")
 endif()
-# the path as roff text: a backslash printed, a minus sign that is one, a blank that neither stretches nor breaks
-set(PW_SHIPPED_ROFF "${PW_SHIPPED_FOLDER}")
-string(REPLACE "\\" "\\e" PW_SHIPPED_ROFF "${PW_SHIPPED_ROFF}")
-string(REPLACE "-" "\\-" PW_SHIPPED_ROFF "${PW_SHIPPED_ROFF}")
-string(REPLACE " " "\\ " PW_SHIPPED_ROFF "${PW_SHIPPED_ROFF}")
+# the path as roff text (CMake's paths hold no backslash): each hyphen the ASCII one, as in a command
+string(REPLACE "-" "\\-" PW_SHIPPED_ROFF "${PW_SHIPPED_FOLDER}")
 foreach(page ${PW_MAN_PAGES})
   configure_file("${PW_MAN_SOURCE}/${page}.in" "${PW_MAN_OUTPUT}/${page}" @ONLY)
 endforeach()
