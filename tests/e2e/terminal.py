@@ -112,12 +112,8 @@ def check(condition, what):
     return condition
 
 
-class TookTooLong(AssertionError):
-    pass
-
-
 def _too_long(number, frame):
-    raise TookTooLong("ran past its time limit")
+    raise AssertionError("ran past its time limit")
 
 
 def run(*tests, limit=300):
@@ -205,8 +201,8 @@ def settings(name="Your Name (run SETUP)", passcode=0, currency="$", reminders=(
     return record
 
 
-def new_folder(shipped=False, prefix="pwe2e."):
-    folder = tempfile.mkdtemp(prefix=prefix)
+def new_folder(shipped=False):
+    folder = tempfile.mkdtemp(prefix="pwe2e.")
     if shipped:
         for name in os.listdir(SHARE):
             shutil.copy(os.path.join(SHARE, name), folder)
