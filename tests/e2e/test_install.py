@@ -64,7 +64,18 @@ def test_make_run_from_a_checkout_with_an_odd_name():
 def test_make_install_into_a_prefix_with_an_odd_name():
     prefix = odd_folder("prefix")
     done = make("install", "PREFIX=" + prefix)
-    check(done.returncode == 0, "make install: %s" % done.stderr)
+    try:
+        check(done.returncode == 0, "make install: %s" % done.stderr)
+        installed_as_it_should(prefix)
+    finally:
+        done = make("uninstall", "PREFIX=" + prefix)  # however the checks went: the build keeps no manifest of it
+    check(done.returncode == 0, "make uninstall: %s" % done.stderr)
+    left = [os.path.join(d, n) for d, folders, files in os.walk(prefix) for n in folders + files]
+    check(left == [], "make uninstall leaves the prefix as it was: %r" % left)
+
+
+def installed_as_it_should(prefix):
+    """The files of an install, its manual pages, and both programs run from there."""
     check(files_below(prefix) == sorted(PROGRAM_FILES), "installed: %r" % files_below(prefix))
     check(os.access(os.path.join(prefix, "bin/purseworth-tool"), os.X_OK), "the tool can be run")
     shipped = os.path.join(prefix, "share/purseworth")
@@ -102,26 +113,26 @@ def test_make_install_into_a_prefix_with_an_odd_name():
               "the ledger folder holds only its own files: %r" % sorted(os.listdir(t.folder)))
     finally:
         t.close()
-    done = make("uninstall", "PREFIX=" + prefix)
-    check(done.returncode == 0, "make uninstall: %s" % done.stderr)
-    left = [os.path.join(d, n) for d, folders, files in os.walk(prefix) for n in folders + files]
-    check(left == [], "make uninstall leaves the prefix as it was: %r" % left)
 
 
 def test_make_uninstall_of_one_destdir_leaves_another():
     stages = [odd_folder("stage a"), odd_folder("stage b")]
-    for stage in stages:
-        done = make("install", "DESTDIR=" + stage, "PREFIX=/opt/" + ODD)
-        check(done.returncode == 0, "make install DESTDIR=%s: %s" % (stage, done.stderr))
-    installed = sorted(os.path.join("opt", ODD, f) for f in PROGRAM_FILES)
-    done = make("uninstall", "DESTDIR=" + stages[0], "PREFIX=/opt/" + ODD)
-    check(done.returncode == 0, "make uninstall DESTDIR=%s: %s" % (stages[0], done.stderr))
-    check(os.listdir(stages[0]) == [], "the first stage is as before: %r" % os.listdir(stages[0]))
-    check(files_below(stages[1]) == installed, "the other stays whole: %r" % files_below(stages[1]))
-    done = make("uninstall", "DESTDIR=" + stages[0], "PREFIX=/opt/" + ODD)
-    check(done.returncode != 0 and "nothing was installed" in done.stderr, "a second uninstall: %r" % done.stderr)
-    done = make("uninstall", "DESTDIR=" + stages[1], "PREFIX=/opt/" + ODD)
-    check(done.returncode == 0 and os.listdir(stages[1]) == [], "the other uninstalled: %r" % done.stderr)
+    try:
+        for stage in stages:
+            done = make("install", "DESTDIR=" + stage, "PREFIX=/opt/" + ODD)
+            check(done.returncode == 0, "make install DESTDIR=%s: %s" % (stage, done.stderr))
+        installed = sorted(os.path.join("opt", ODD, f) for f in PROGRAM_FILES)
+        done = make("uninstall", "DESTDIR=" + stages[0], "PREFIX=/opt/" + ODD)
+        check(done.returncode == 0, "make uninstall DESTDIR=%s: %s" % (stages[0], done.stderr))
+        check(os.listdir(stages[0]) == [], "the first stage is as before: %r" % os.listdir(stages[0]))
+        check(files_below(stages[1]) == installed, "the other stays whole: %r" % files_below(stages[1]))
+        done = make("uninstall", "DESTDIR=" + stages[0], "PREFIX=/opt/" + ODD)
+        check(done.returncode != 0 and "nothing was installed" in done.stderr, "a second uninstall: %r" % done.stderr)
+        done = make("uninstall", "DESTDIR=" + stages[1], "PREFIX=/opt/" + ODD)
+        check(done.returncode == 0 and os.listdir(stages[1]) == [], "the other uninstalled: %r" % done.stderr)
+    finally:
+        for stage in stages:  # however the checks went: the build keeps no manifest of them
+            make("uninstall", "DESTDIR=" + stage, "PREFIX=/opt/" + ODD)
 
 
 run(test_make_run_from_a_checkout_with_an_odd_name, test_make_install_into_a_prefix_with_an_odd_name,
