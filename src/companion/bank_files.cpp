@@ -162,8 +162,11 @@ bool ReadGroupedNumber(const std::string& text, bool decimalComma, bool negative
 }  // namespace
 
 std::string_view TrimmedView(std::string_view text) {
-  size_t from = text.find_first_not_of(" \t"), to = text.find_last_not_of(" \t");
-  return from == std::string::npos ? std::string_view() : text.substr(from, to - from + 1);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t from = 0, to = text.size();
+  while (from < to && blank(text[from])) ++from;
+  while (to > from && blank(text[to - 1])) --to;
+  return text.substr(from, to - from);
 }
 
 const std::vector<std::string>& CommonDateFormats() {

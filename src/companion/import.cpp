@@ -160,10 +160,12 @@ class EntryMaker {
   // blank), and as the entry holds it: in code page 437, cut to its field.
   void MakeNote(const std::string& text) {
     note_ = text;
-    const bool ascii = std::all_of(note_.begin(), note_.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-    if (!ascii) note_ = BankText(note_);
-    for (char& c : note_)
+    bool ascii = true;
+    for (char& c : note_) {
+      ascii &= static_cast<uint8_t>(c) < 0x80;
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+    }
+    if (!ascii) note_ = BankText(note_);
     // ASCII is its own code page 437; most notes are
     if (!ascii) cp437_ = Cp437(note_);
     std::string_view kept = ascii ? std::string_view(note_) : std::string_view(cp437_);

@@ -399,7 +399,7 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
        "03-05-26 FO -1234.5000 a\n03-04-26 FO -4.8000 b\n03-03-26 FO -3.2000 c\n"},
       {Columns({}), "2026-03-05,-1'234.50,a\n2026-03-04,1\xE2\x80\x99" "000.00,b\n",
        "03-05-26 FO -1234.5000 a\n03-04-26 FO 1000.0000 b\n"},
-      {Columns({}), "2026-03-05,-.50,a\n2026-03-04,.5,b\n", "03-05-26 FO -0.5000 a\n03-04-26 FO 0.5000 b\n"},
+      {Columns({}), "2026-03-05\t,\t-.50 ,a\n2026-03-04,.5,b\n", "03-05-26 FO -0.5000 a\n03-04-26 FO 0.5000 b\n"},
       {Columns({}), "2026-03-05,-\x80" "3.2x,caf\xE9\n", "", "bank.csv line 1: amount \"-\xE2\x82\xAC" "3.2x\" is not an amount"},
       // a time of day after the date
       {Columns({"--date-format", "YYYY-MM-DD hh:mm:ss"}), "2026-03-15 09:01:44,-1,a\n", "03-15-26 FO -1.0000 a\n"},
@@ -421,7 +421,7 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
       {Columns({"--separator", "tab"}), "2026-03-05\t-1\ta\n", "03-05-26 FO -1.0000 a\n"},
       {Columns({"--separator", "\\t"}), "2026-03-05\t-1\ta\n", "03-05-26 FO -1.0000 a\n"},
       // no column options: the heading's names
-      {{}, "Date,Description,Amount\n03/15/2026,Corner shop,-12.50\n03/16/2026,Salary,\"2,500.00\"\n",
+      {{}, "Date,Description,Amount\n03/15/2026,\"Corner\nshop\",-12.50\n03/16/2026,Salary,\"2,500.00\"\n",
        "03-16-26 FO 2500.0000 Salary\n03-15-26 FO -12.5000 Corner shop\n", "",
        "bank.csv: read by its heading on line 1 (separator ','): date column 1 \"Date\" as MM/DD/YYYY, amount column 3 "
        "\"Amount\" as 1,234.56, note column 2 \"Description\"; 1 row skipped at the top\n"},
