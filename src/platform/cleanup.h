@@ -9,5 +9,6 @@ void ClearFileInProgress();
 void RemoveFileInProgress();
 // For a program without a terminal to give back (the command-line tool):
 // SIGINT, SIGTERM and SIGHUP remove the file in progress, then end the
-// program as the signal would have.
+// program as the signal would have. A write past the file-size limit
+// (SIGXFSZ) fails with its error instead of ending the program.
 void RemoveFileInProgressOnSignals();
