@@ -26,21 +26,21 @@ bool IsScratch(const std::string& name) { return name.ends_with(".$$$"); }
 
 // What a data file holds; a missing one counts as empty, as the program makes
 // it when it opens its year.
-std::string BytesOf(const FolderFiles& files, const std::string& name) {
+std::string BytesOf(const FolderContents& files, const std::string& name) {
   auto it = files.find(name);
   return it == files.end() ? std::string() : it->second;
 }
 
 // The names of data files among those of some folders.
-std::set<std::string> DataNames(std::initializer_list<const FolderFiles*> folders) {
+std::set<std::string> DataNames(std::initializer_list<const FolderContents*> folders) {
   std::set<std::string> names;
-  for (const FolderFiles* files : folders)
+  for (const FolderContents* files : folders)
     for (const auto& [name, bytes] : *files)
       if (!IsScratch(name) && name != kIntentFileName) names.insert(name);
   return names;
 }
 
-void PutFolder(const FolderFiles& files) {
+void PutFolder(const FolderContents& files) {
   EmptyFolder();
   for (const auto& [name, bytes] : files) {
     if (name.find('/') != std::string::npos) std::filesystem::create_directories(std::filesystem::path(name).parent_path());
@@ -84,24 +84,24 @@ class PowerCutTest : public ScreenTest {
   }
 
   // Every state a power cut during the change can leave, started again both ways.
-  void CutEverywhere(const Change& change, const FolderFiles& signedIn) {
+  void CutEverywhere(const Change& change, const FolderContents& signedIn) {
     SCOPED_TRACE(change.name);
     Fixture();
-    const FolderFiles start = FolderBytes();
+    const FolderContents start = FolderBytes();
     std::vector<RecordedCall> calls;
     {
       const CallRecorder recorder;
       change.make();
       calls = recorder.calls();
     }
-    const FolderFiles after = FolderBytes();
+    const FolderContents after = FolderBytes();
     bool changed = false;
     for (const std::string& name : DataNames({&after})) changed |= BytesOf(after, name) != BytesOf(signedIn, name);
     ASSERT_TRUE(changed) << "the change changes a data file";
-    std::set<FolderFiles> seen;
+    std::set<FolderContents> seen;
     const int failures = Failures();
     for (size_t done = 0; done <= calls.size(); ++done) {
-      for (const FolderFiles& state : PowerCutStates(start, calls, done)) {
+      for (const FolderContents& state : PowerCutStates(start, calls, done)) {
         if (done == calls.size()) {
           for (const std::string& name : DataNames({&state, &after}))
             EXPECT_TRUE(BytesOf(state, name) == BytesOf(after, name))
@@ -126,16 +126,16 @@ class PowerCutTest : public ScreenTest {
 
   // The folder's data files each as in one of the folders `known`, a year's
   // two files both as before or both as after, and no change left to do.
-  void ExpectWhole(const std::string& change, const std::string& where, std::initializer_list<const FolderFiles*> known) {
-    const FolderFiles now = FolderBytes();
+  void ExpectWhole(const std::string& change, const std::string& where, std::initializer_list<const FolderContents*> known) {
+    const FolderContents now = FolderBytes();
     EXPECT_FALSE(FileExists(kIntentFileName)) << where;
     for (const std::string& name : DataNames({&now})) {
       bool whole = false;
-      for (const FolderFiles* files : known) whole |= BytesOf(*files, name) == BytesOf(now, name);
+      for (const FolderContents* files : known) whole |= BytesOf(*files, name) == BytesOf(now, name);
       EXPECT_TRUE(whole) << name << " is neither as before nor as after " << where;
     }
-    const FolderFiles& before = **known.begin();
-    const FolderFiles& after = *known.begin()[known.size() - 1];
+    const FolderContents& before = **known.begin();
+    const FolderContents& after = *known.begin()[known.size() - 1];
     for (const char* year : {"2026", "2027"}) {
       const auto pair = YearFiles(now, year);
       // a category goes before its entries are asked about: gone alone, it is as after an answer N
@@ -156,7 +156,7 @@ class PowerCutTest : public ScreenTest {
 TEST_F(PowerCutTest, EveryKindOfChangeLeavesWholeFilesAsBeforeOrAsAfter) {
   Fixture();
   Keys({"sign-in", ""});
-  const FolderFiles signedIn = FolderBytes();
+  const FolderContents signedIn = FolderBytes();
   std::vector<Change> changes;
   for (const KeyedChange& change : KeyedChanges()) changes.push_back({change.name, [this, change] { Keys(change); }});
   changes.push_back({"import", [this] {
@@ -173,7 +173,7 @@ TEST(PowerCutStates, WhatALinkAndAReplacementLeave) {
   auto call = [](FileCall::Kind kind, std::string name, std::string newName = {}, std::string bytes = {}) {
     return RecordedCall{kind, std::move(name), std::move(newName), {1, 77}, 0, std::move(bytes)};
   };
-  const FolderFiles start = {{"2026PWL.DAT", "old bytes"}};
+  const FolderContents start = {{"2026PWL.DAT", "old bytes"}};
   const std::vector<RecordedCall> flushed = {
       call(FileCall::kCreate, "2026PWL.$$$"),       call(FileCall::kWrite, "2026PWL.DAT", {}, "new bytes!"),
       call(FileCall::kSync, "2026PWL.$$$"),         call(FileCall::kClose, "2026PWL.$$$"),
@@ -182,7 +182,7 @@ TEST(PowerCutStates, WhatALinkAndAReplacementLeave) {
   };
   std::set<std::string> kept;
   for (size_t done = 0; done <= flushed.size(); ++done) {
-    for (const FolderFiles& state : PowerCutStates(start, flushed, done)) {
+    for (const FolderContents& state : PowerCutStates(start, flushed, done)) {
       kept.insert(BytesOf(state, "2026PWL.DAT"));
       if (state.count("history/2026PWL.1")) {
         EXPECT_EQ(state.at("history/2026PWL.1"), "old bytes") << done;
@@ -191,20 +191,20 @@ TEST(PowerCutStates, WhatALinkAndAReplacementLeave) {
   }
   EXPECT_EQ(kept, (std::set<std::string>{"old bytes", "new bytes!"}));
   EXPECT_EQ(PowerCutStates(start, flushed, flushed.size()),
-            (std::vector<FolderFiles>{{{"2026PWL.DAT", "new bytes!"}, {"history/2026PWL.1", "old bytes"}}}));
+            (std::vector<FolderContents>{{{"2026PWL.DAT", "new bytes!"}, {"history/2026PWL.1", "old bytes"}}}));
 
   // without the scratch file's flush its bytes may be lost after the rename
   std::vector<RecordedCall> unflushed = flushed;
   unflushed.erase(unflushed.begin() + 2);
   std::set<std::string> lost;
-  for (const FolderFiles& state : PowerCutStates(start, unflushed, unflushed.size()))
+  for (const FolderContents& state : PowerCutStates(start, unflushed, unflushed.size()))
     lost.insert(BytesOf(state, "2026PWL.DAT"));
   EXPECT_EQ(lost, (std::set<std::string>{"", "new b", "new bytes!"}));
   // without the folder's, the rename may be
   std::vector<RecordedCall> unsynced = flushed;
   unsynced.pop_back();
   std::set<std::string> undone;
-  for (const FolderFiles& state : PowerCutStates(start, unsynced, unsynced.size()))
+  for (const FolderContents& state : PowerCutStates(start, unsynced, unsynced.size()))
     undone.insert(BytesOf(state, "2026PWL.DAT"));
   EXPECT_EQ(undone, (std::set<std::string>{"old bytes", "new bytes!"}));
 }

@@ -48,15 +48,15 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
   // The sign-in stamps the start-up date before any key: a change of its own.
   const KeyedChange signIn = {"sign-in", ""};
   ASSERT_FALSE(Run(signIn, 0).has_value());
-  const FolderFiles signedIn = FolderBytes();
+  const FolderContents signedIn = FolderBytes();
   for (const KeyedChange& op : KeyedChanges()) {
     SCOPED_TRACE(op.name);
     ChangesFixture(3000);
-    const FolderFiles fixture = FolderBytes();
+    const FolderContents fixture = FolderBytes();
     ASSERT_FALSE(Run(op, 0).has_value());
     ASSERT_TRUE(waiting);  // back on the main screen, waiting
     const int steps = steps_;
-    const FolderFiles after = FolderBytes();
+    const FolderContents after = FolderBytes();
     ASSERT_NE(signedIn, after);
     for (int k = 1; k <= steps; ++k) {
       std::optional<FileError> error = Run(op, k);
@@ -74,11 +74,11 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
       // started again, the program completes what a change of two files left to do
       Restart();
       EXPECT_FALSE(FileExists(kIntentFileName)) << "step " << k;
-      const FolderFiles now = FolderBytes();
+      const FolderContents now = FolderBytes();
       for (const auto& [name, bytes] : now) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0) continue;  // scratch files
         bool whole = false;
-        for (const FolderFiles* state : {&fixture, &signedIn, &after}) {
+        for (const FolderContents* state : {&fixture, &signedIn, &after}) {
           auto it = state->find(name);
           whole |= it != state->end() && it->second == bytes;
         }
@@ -88,7 +88,7 @@ TEST_F(ProgramFaultTest, EveryChangeOfADataFileUnderAFullDisk) {
       }
       // and a year's two files agree: both as before or both as after
       for (const char* year : {"2026", "2027"}) {
-        const auto pair = [&](const FolderFiles& files) { return YearFiles(files, year); };
+        const auto pair = [&](const FolderContents& files) { return YearFiles(files, year); };
         // a category goes before its entries are asked about: gone alone, it is as after an answer N
         const bool categoryAlone = std::string(op.name) == "category removed with its entries" &&
                                    pair(now) == std::make_pair(pair(after).first, pair(fixture).second);

@@ -113,8 +113,8 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
 
 bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
 
-FolderFiles FolderBytes() {
-  FolderFiles files;
+FolderContents FolderBytes() {
+  FolderContents files;
   for (auto& entry : fs::directory_iterator("."))
     if (!IsLockFile(entry.path().filename().string()))
       files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());

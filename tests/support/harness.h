@@ -53,8 +53,8 @@ bool IsLockFile(const std::string& name);
 
 // The current folder's files by name, with their bytes, its lock files left
 // out; and the folder emptied.
-using FolderFiles = std::map<std::string, std::string>;
-FolderFiles FolderBytes();
+using FolderContents = std::map<std::string, std::string>;
+FolderContents FolderBytes();
 void EmptyFolder();
 
 // Whole files as bytes.

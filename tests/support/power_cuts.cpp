@@ -72,7 +72,7 @@ void Change(Names& names, const NameChange& change) {
 // The folder's names (to inodes) and the inodes' bytes as a replay reaches a point.
 class Replay {
  public:
-  explicit Replay(const FolderFiles& start) {
+  explicit Replay(const FolderContents& start) {
     for (const auto& [name, bytes] : start) {
       durableNames_[name] = static_cast<int>(inodes_.size());
       inodes_.push_back({bytes, {}});
@@ -128,12 +128,12 @@ class Replay {
   }
 
   // The folders a power cut now can leave.
-  void States(std::set<FolderFiles>& states) const {
+  void States(std::set<FolderContents>& states) const {
     for (size_t kept = 0; kept <= unsyncedNames_.size(); ++kept) {
       Names names = durableNames_;
       for (size_t i = 0; i < kept; ++i) Change(names, unsyncedNames_[i]);
       for (int way = 0; way < 4; ++way) {
-        FolderFiles files;
+        FolderContents files;
         for (const auto& [name, inode] : names) files[name] = Bytes(inodes_[inode], KeptOf(inodes_[inode], way));
         states.insert(std::move(files));
       }
@@ -188,10 +188,10 @@ CallRecorder::CallRecorder() {
 
 CallRecorder::~CallRecorder() { TraceFileCalls(nullptr); }
 
-std::vector<FolderFiles> PowerCutStates(const FolderFiles& start, const std::vector<RecordedCall>& calls, size_t done) {
+std::vector<FolderContents> PowerCutStates(const FolderContents& start, const std::vector<RecordedCall>& calls, size_t done) {
   Replay replay(start);
   for (size_t i = 0; i < done && i < calls.size(); ++i) replay.Apply(calls[i]);
-  std::set<FolderFiles> states;
+  std::set<FolderContents> states;
   replay.States(states);
   return {states.begin(), states.end()};
 }

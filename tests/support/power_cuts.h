@@ -40,4 +40,4 @@ class CallRecorder {
 // calls can leave of a folder that held `start`. Only names within the
 // current folder count ("2026PWL.DAT", "history/2026PWL.DAT"): calls on
 // files outside it are left out.
-std::vector<FolderFiles> PowerCutStates(const FolderFiles& start, const std::vector<RecordedCall>& calls, size_t done);
+std::vector<FolderContents> PowerCutStates(const FolderContents& start, const std::vector<RecordedCall>& calls, size_t done);

@@ -54,7 +54,7 @@ void AddChangeKeys(HeadlessConsole& console, const KeyedChange& change) {
   }
 }
 
-std::pair<std::string, std::string> YearFiles(const FolderFiles& files, const std::string& year) {
+std::pair<std::string, std::string> YearFiles(const FolderContents& files, const std::string& year) {
   auto bytes = [&](const std::string& name) {
     auto it = files.find(name);
     return it == files.end() ? std::string() : it->second;

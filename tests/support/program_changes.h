@@ -27,4 +27,4 @@ void AddChangeKeys(HeadlessConsole& console, const KeyedChange& change);
 
 // A year's category and entry file; a missing one counts as empty, as the
 // program makes it when it opens the year.
-std::pair<std::string, std::string> YearFiles(const FolderFiles& files, const std::string& year);
+std::pair<std::string, std::string> YearFiles(const FolderContents& files, const std::string& year);
