@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "generate.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/ordering.h"
 
 namespace fs = std::filesystem;
 

@@ -16,14 +16,14 @@
 #include "categories/browser.h"
 #include "categories/maintenance.h"
 #include "generate.h"
-#include "measure.h"
+#include "globals/globals.h"
 #include "ledger/edit_entry.h"
 #include "ledger/search.h"
-#include "platform/headless_console.h"
+#include "measure.h"
 #include "plain_entries.h"
-#include "store/fileio.h"
+#include "platform/headless_console.h"
 #include "store/changes.h"
-#include "store/globals.h"
+#include "store/fileio.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;

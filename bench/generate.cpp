@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <random>
 
-#include "store/ordering.h"
+#include "store/date_order.h"
 
 std::vector<CategoryRecord> BenchCategories() {
   static const char* kNames[40] = {

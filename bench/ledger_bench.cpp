@@ -20,12 +20,12 @@
 
 #include "app/main_screen.h"
 #include "generate.h"
-#include "ledger/ordering.h"
+#include "globals/globals.h"
+#include "ledger/date_order_boxes.h"
 #include "measure.h"
 #include "plain.h"
 #include "platform/headless_console.h"
-#include "store/globals.h"
-#include "store/ordering.h"
+#include "store/date_order.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;

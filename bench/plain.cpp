@@ -9,8 +9,8 @@
 
 #include "plain_records.h"
 #include "store/categories.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/ordering.h"
 
 Money PlainMainScreenRead(const std::string& entryFile, const std::string& categoryFile) {
   int fd = open(entryFile.c_str(), O_RDONLY);

@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "generate.h"
-#include "measure.h"
-#include "generate_journal.h"
 #include "companion/tool.h"
-#include "platform/headless_console.h"
+#include "generate.h"
+#include "generate_journal.h"
+#include "globals/globals.h"
+#include "measure.h"
 #include "plain_report.h"
-#include "reports/report.h"
-#include "store/globals.h"
+#include "platform/headless_console.h"
+#include "report_screen/report.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;
@@ -149,8 +149,10 @@ int main() {
   pw.userName = Fit("Bench", 28);
   HeadlessConsole console;
   console.date = "12-22-2026";
-  const ReportRequest request{AllCategories(pw.categoryFileName), 1, 12,
-                              ReportKind::kFull, DestinationNamed("ours.txt")};
+  ReportRequest request = OpenYearReportRequest();
+  request.categories = AllCategories(pw.categoryFileName);
+  request.kind = ReportKind::kFull;
+  request.destination = DestinationNamed("ours.txt");
   auto fresh = [] {
     for (const char* f : {"ours.txt", "plain.txt", "ic_file.$$$", "ex_file.$$$", "fresh0"})
       fs::remove(f);

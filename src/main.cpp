@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/program.h"
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "platform/installation.h"
 #include "platform/terminal_console.h"
-#include "store/globals.h"
 #include "version.h"
 
 namespace {

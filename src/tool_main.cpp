@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "companion/tool.h"
+#include "globals/globals.h"
 #include "platform/batch_console.h"
 #include "platform/cleanup.h"
 #include "platform/installation.h"
-#include "store/globals.h"
 
 int main(int argc, char** argv) {
   BatchConsole console;

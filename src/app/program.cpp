@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_screen.h"
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/pointer.h"
 #include "signin/signin.h"
@@ -8,7 +9,6 @@
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/intent.h"
 #include "store/lock.h"
 

@@ -1,6 +1,7 @@
 #include "categories/browser.h"
 
 #include "categories/maintenance.h"
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/frame.h"
 #include "screen/list.h"
@@ -11,10 +12,9 @@
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/scratch_file.h"
-#include "tools/calculator.h"
-#include "tools/help.h"
+#include "utility_screens/calculator.h"
+#include "utility_screens/help.h"
 
 void DrawCategoryPanel() {
   DrawBox({2, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kHighlight1), Color(kPopUpBg)});

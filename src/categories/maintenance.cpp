@@ -1,5 +1,6 @@
 #include "categories/maintenance.h"
 
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -9,7 +10,6 @@
 #include "store/categories.h"
 #include "store/changes.h"
 #include "store/entries.h"
-#include "store/globals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "companion/arguments.h"
+#include "companion/csv_file.h"
 #include "companion/text.h"
 #include "platform/ascii.h"
-#include "companion/csv_file.h"
 #include "store/textfile.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "reports/staging.h"
+#include "reports/text.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/report_files.h"
-#include "store/report_text.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ std::string Rect(double x, double y, double width, double height, const char* fi
 
 void DrawChart(int firstMonth, int lastMonth, const std::function<void(std::string_view)>& sink) {
   if (!FileExists(pw.categoryFileName)) throw FileError(ENOENT, pw.categoryFileName);
-  ReportRequest request;
+  ReportRequest request = OpenYearReportRequest();
   request.categories = AllCategories(pw.categoryFileName);
   request.firstMonth = firstMonth;
   request.lastMonth = lastMonth;

@@ -5,13 +5,13 @@
 #include <map>
 
 #include "companion/year.h"
+#include "globals/globals.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "store/categories.h"
+#include "store/date_order.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/ordering.h"
 #include "store/record.h"
 #include "store/settings.h"
 

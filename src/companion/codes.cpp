@@ -1,9 +1,9 @@
 #include "companion/codes.h"
 
+#include "globals/globals.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "store/entries.h"
-#include "store/globals.h"
 
 const CategoryRecord* MatchCategory(const std::vector<CategoryRecord>& categories, const std::string& given,
                                     std::string& why) {

@@ -11,11 +11,11 @@
 #include "companion/arguments.h"
 #include "companion/text.h"
 #include "companion/year.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/record.h"
 
 namespace {

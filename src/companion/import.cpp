@@ -11,11 +11,11 @@
 #include "companion/codes.h"
 #include "companion/rules.h"
 #include "companion/year.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/threads.h"
 #include "store/bulk_insert.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/lock.h"
 #include "store/record.h"
 

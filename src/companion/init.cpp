@@ -1,11 +1,11 @@
 #include "companion/init.h"
 
 #include "companion/arguments.h"
+#include "globals/globals.h"
+#include "globals/shipped.h"
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/shipped.h"
 
 const std::vector<std::string> kStarterFiles = {"pwl.man", "aboutpwl.txt", "template.mcr", "standard.mcr"};
 

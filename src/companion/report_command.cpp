@@ -4,18 +4,18 @@
 
 #include "companion/arguments.h"
 #include "companion/codes.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "reports/request.h"
+#include "reports/staging.h"
+#include "reports/text.h"
 #include "store/categories.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/report_files.h"
-#include "store/report_request.h"
-#include "store/report_text.h"
 
 void RunReport(const ReportCommand& command, int outFd) {
   if (!FileExists(pw.categoryFileName)) throw FileError(ENOENT, pw.categoryFileName);
-  ReportRequest request;
+  ReportRequest request = OpenYearReportRequest();
   request.firstMonth = command.firstMonth;
   request.lastMonth = command.lastMonth;
   request.kind = command.full ? ReportKind::kFull : ReportKind::kSummary;

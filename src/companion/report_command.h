@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/report_files.h"
+#include "reports/staging.h"
 
 struct ReportCommand {
   int firstMonth = 1, lastMonth = 12;

@@ -17,13 +17,13 @@
 #include "companion/report_command.h"
 #include "companion/text.h"
 #include "companion/year.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/terminfo.h"
+#include "reports/staging.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/intent.h"
-#include "store/report_files.h"
 #include "version.h"
 
 namespace {

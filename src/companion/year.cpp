@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 
 void OpenYear(const std::string& year) {
   MakeYearFileNames(year);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "categories/browser.h"
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
@@ -10,7 +11,6 @@
 #include "store/categories.h"
 #include "store/changes.h"
 #include "store/entries.h"
-#include "store/globals.h"
 
 namespace {
 

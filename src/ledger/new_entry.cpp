@@ -1,14 +1,14 @@
 #include "ledger/new_entry.h"
 
 #include "categories/browser.h"
-#include "ledger/ordering.h"
+#include "globals/globals.h"
+#include "ledger/date_order_boxes.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
-#include "store/globals.h"
 
 void NewEntry() {
   DrawFrame(kBarNewEntry, Color(kMainBarFg), Color(kMainBarBg));

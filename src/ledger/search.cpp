@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "globals/globals.h"
 #include "ledger/edit_entry.h"
 #include "platform/ascii.h"
 #include "platform/console.h"
@@ -13,7 +14,6 @@
 #include "screen/pointer.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/record.h"
 
 namespace {

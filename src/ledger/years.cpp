@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "ledger/ordering.h"
+#include "globals/globals.h"
+#include "globals/shipped.h"
+#include "ledger/date_order_boxes.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/macro_file.h"
 #include "store/scratch_file.h"
-#include "store/shipped.h"
 #include "store/textfile.h"
-#include "tools/editor.h"
+#include "utility_screens/editor.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
-#include "store/globals.h"
 #include "store/money.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "screen/frame.h"
 #include "store/categories.h"
 #include "store/entries.h"
-#include "store/globals.h"
 
 void ShowEntryPage(const std::string& fileName, int& row, int column, int64_t first, int64_t& last) {
   int64_t n = CountEntries(fileName);

@@ -1,11 +1,11 @@
 #include "signin/signin.h"
 
+#include "globals/globals.h"
 #include "platform/console.h"
 #include "screen/field.h"
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
-#include "store/globals.h"
 #include "store/settings.h"
 
 void SignIn() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "store/date_order.h"
 #include "store/fileio.h"
 #include "store/lock.h"
-#include "store/ordering.h"
 
 namespace {
 

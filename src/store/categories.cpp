@@ -9,7 +9,6 @@
 #include "platform/ascii.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/lock.h"
 
 void EncodeCategory(const CategoryRecord& record, uint8_t* out) {
@@ -44,10 +43,9 @@ std::vector<CategoryRecord> AllCategories(const std::string& fileName) {
   return ReadCategories(fileName, 1, CountCategories(fileName));
 }
 
-void SortCategories() {
+void SortCategories(const std::string& fileName) {
   // n exchange passes on neighbours, exchanging only when strictly greater,
   // amount to a stable sort: done in memory, written only when it changes the order.
-  const std::string& fileName = pw.categoryFileName;
   const FolderLock lock(fileName);
   std::vector<uint8_t> records;
   int64_t n;
@@ -70,8 +68,8 @@ void SortCategories() {
   });
 }
 
-void CategoryName(const std::string& code, std::string& name) {
-  RecordReader reader(pw.categoryFileName, kCategorySize);
+void CategoryName(const std::string& fileName, const std::string& code, std::string& name) {
+  RecordReader reader(fileName, kCategorySize);
   const std::string wanted = Fit(code, kCodeSize);
   while (const uint8_t* r = reader.Next()) {
     const CategoryView category(r);
@@ -88,7 +86,7 @@ std::string LatestEarlierCategoryFile(int year) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
     const std::string name = entry.path().filename().string();
-    // a year's category file as MakeYearFileNames finds it: four digits and CATS.DAT in any case
+    // a year's category file as CategoryFileNameOf finds it: four digits and CATS.DAT in any case
     if (name.size() != 12 || !EqualIgnoringCase(std::string_view(name).substr(4), "CATS.DAT") ||
         !std::all_of(name.begin(), name.begin() + 4, [](unsigned char c) { return std::isdigit(c); }))
       continue;

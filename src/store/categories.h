@@ -31,13 +31,13 @@ std::vector<CategoryRecord> ReadCategories(const std::string& fileName, int64_t 
 // Every record of the file, in order.
 std::vector<CategoryRecord> AllCategories(const std::string& fileName);
 
-// Puts the open year's category file in ascending order of CategoryOrderKey;
-// records with equal keys keep their order.
-void SortCategories();
+// Puts a category file in ascending order of CategoryOrderKey; records with
+// equal keys keep their order.
+void SortCategories(const std::string& fileName);
 
-// Sets `name` to the name of the first category whose code is exactly `code`;
-// leaves it as it was when there is none.
-void CategoryName(const std::string& code, std::string& name);
+// Sets `name` to the name of the first category of the file whose code is
+// exactly `code`; leaves it as it was when there is none.
+void CategoryName(const std::string& fileName, const std::string& code, std::string& name);
 
 // The category file of the latest year before `year` that has categories (a
 // category file that is not empty) in the current folder; empty when none has.

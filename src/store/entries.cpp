@@ -6,7 +6,6 @@
 #include "platform/errors.h"
 
 #include "store/fileio.h"
-#include "store/globals.h"
 
 std::string Fit(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -49,11 +48,8 @@ int DaysInMonth(int month, int year) {
   return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-void MakeYearFileNames(const std::string& yearText) {
-  pw.openYear = yearText;
-  pw.entryFileName = DosName(yearText + "PWL.DAT");
-  pw.categoryFileName = DosName(yearText + "CATS.DAT");
-}
+std::string EntryFileNameOf(const std::string& yearText) { return DosName(yearText + "PWL.DAT"); }
+std::string CategoryFileNameOf(const std::string& yearText) { return DosName(yearText + "CATS.DAT"); }
 
 int64_t CountEntries(const std::string& fileName) { return RecordCount(FileSize(fileName), kEntrySize); }
 

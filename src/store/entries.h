@@ -30,10 +30,11 @@ LedgerEntry DecodeEntry(const uint8_t* in);
 // The number of days of month 1 to 12 in `year`: February has 29 in a leap year.
 int DaysInMonth(int month, int year);
 
-// Opens the year of a four-character year text: sets openYear and with it
-// entryFileName and categoryFileName ("YYYYPWL.DAT", "YYYYCATS.DAT", or the
-// files of those names in another letter case when the folder has them).
-void MakeYearFileNames(const std::string& yearText);
+// The entry file and the category file of a four-character year text
+// ("YYYYPWL.DAT", "YYYYCATS.DAT", or the files of those names in another
+// letter case when the folder has them).
+std::string EntryFileNameOf(const std::string& yearText);
+std::string CategoryFileNameOf(const std::string& yearText);
 
 // The record count of a file of entries (the entry file or a scratch file of entries).
 int64_t CountEntries(const std::string& fileName);

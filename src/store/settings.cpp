@@ -117,12 +117,7 @@ PersonalSettings DecodeSettings(const uint8_t* in, size_t size) {
 
 const ColorScheme& DefaultColors() { return kDefaultColors; }
 
-void SetDefaultColors() { pw.colorScheme = kDefaultColors; }
-
-PersonalSettings DefaultSettings() {
-  SetDefaultColors();
-  return Defaults();
-}
+PersonalSettings DefaultSettings() { return Defaults(); }
 
 std::string SettingsFileName() { return DosName(kSettingsFileName); }
 
@@ -157,15 +152,12 @@ PersonalSettings ChangeSettings(const std::function<void(PersonalSettings&)>& ch
   return s;
 }
 
-void ApplySettings(const PersonalSettings& s) {
-  pw.userName = s.userName;
+std::string ScratchPathOf(const PersonalSettings& s) {
   // zero bytes show as blanks, so they are trimmed as blanks are
   std::string path = s.scratchPath;
   for (char& c : path)
     if (c == '\0') c = ' ';
-  pw.scratchPath = Trim(path);
-  pw.currencyChar = s.currencyChar;
-  pw.colorScheme = s.colors;
+  return Trim(path);
 }
 
 int16_t PasscodeDigest(int64_t value) {

@@ -5,7 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "store/globals.h"
+// The sixteen colour slots, in the order the settings file stores them.
+enum ColorSlot {
+  kMainBarFg, kMainBarBg, kAltBarFg, kAltBarBg,
+  kMainFg, kMainBg, kPopUpFg, kPopUpBg,
+  kInfoFg, kInfoBg, kWarnFg, kWarnBg,
+  kPositiveFg, kNegativeFg, kHighlight1, kHighlight2,
+};
+using ColorScheme = std::array<int16_t, 16>;
 
 constexpr size_t kSettingsSize = 640;
 constexpr const char* kSettingsFileName = "PERSONAL.DAT";  // the name a new settings file gets
@@ -40,7 +47,7 @@ void EncodeSettings(const PersonalSettings& s, uint8_t* out);
 // not hold whole, so a cut file never gives black on black or no currency.
 PersonalSettings DecodeSettings(const uint8_t* in, size_t size);
 
-// The record of a new settings file (SetDefaultColors applied).
+// The record of a new settings file.
 PersonalSettings DefaultSettings();
 
 // Reads the settings record; an empty or missing file gets the defaults written.
@@ -51,11 +58,9 @@ void SaveSettings(const PersonalSettings& s);
 // lock, so that another program's changes of the other fields stay; returns
 // the record written.
 PersonalSettings ChangeSettings(const std::function<void(PersonalSettings&)>& change);
-// Copies the settings into userName, scratchPath, currencyChar and the colour scheme.
-void ApplySettings(const PersonalSettings& s);
-// Sets the colour scheme to the defaults.
-void SetDefaultColors();
 const ColorScheme& DefaultColors();
+// The scratch path as the settings hold it, zero bytes and blanks trimmed.
+std::string ScratchPathOf(const PersonalSettings& s);
 
 // The 16-bit value setup stores for a passcode: never one the passcode field
 // can give itself (-999 to 9999), so it cannot be mistaken for a plain passcode.

@@ -1,9 +1,9 @@
 // The main screen: paging, the bars, quitting, the keys of later screens, the re-sort.
 #include <gtest/gtest.h>
 
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/settings.h"
 #include "support/harness.h"
 

@@ -17,7 +17,7 @@
 #include <random>
 #include <sstream>
 
-#include "store/globals.h"
+#include "globals/globals.h"
 #include "support/harness.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "globals/globals.h"
 #include "macros/macros.h"
 #include "platform/errors.h"
 #include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/settings.h"
 #include "support/harness.h"
-#include "tools/file_browser.h"
+#include "utility_screens/file_browser.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "app/program.h"
+#include "globals/globals.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/lock.h"
 #include "store/settings.h"
 #include "support/harness.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "companion/bank_files.h"
-#include "companion/tool.h"
 #include "companion/csv_file.h"
+#include "companion/tool.h"
+#include "globals/globals.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/ordering.h"
 #include "support/tool_fixture.h"
 
 namespace fs = std::filesystem;

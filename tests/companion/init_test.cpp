@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "companion/tool.h"
+#include "globals/globals.h"
 #include "macros/macros.h"
 #include "store/categories.h"
-#include "store/globals.h"
 #include "support/tool_fixture.h"
 
 namespace fs = std::filesystem;

@@ -17,11 +17,11 @@
 #include "companion/export.h"
 #include "companion/import.h"
 #include "companion/text.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
-#include "reports/report.h"
+#include "report_screen/report.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/ordering.h"
 #include "store/settings.h"
 #include "support/tool_fixture.h"
 #include "version.h"
@@ -33,23 +33,24 @@ TEST_F(ToolTest, TheReportIsTheOneTheProgramWritesIntoAFile) {
   MakeYearFileNames("2026");  // for the requests the program is handed
   struct {
     std::vector<std::string> args;
-    ReportRequest request;
+    char kind;
+    int first, last;
+    std::vector<CategoryRecord> picked;  // none: all
     const char* noteKeys;
   } cases[] = {
       {{"--from", "1", "--to", "12", "--kind", "full", "--note", "  Quarterly review"},
-       Request('F', 1, 12, "program.txt"),
-       "y  Quarterly review<ENTER>"},
+       'F', 1, 12, {}, "y  Quarterly review<ENTER>"},
       {{"--from", "10", "--to", "12", "--kind", "summary", "--categories", "ho,FO"},
-       Request('S', 10, 12, "program.txt"),
-       "n"},
-      {{"--from", "7", "--to", "7", "--kind", "full"}, Request('F', 7, 7, "program.txt"), "n"},
+       'S', 10, 12, {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}}, "n"},
+      {{"--from", "7", "--to", "7", "--kind", "full"}, 'F', 7, 7, {}, "n"},
   };
-  cases[1].request.categories = {{"HO", Fit("Housing", 16)}, {"FO", Fit("Food", 16)}};
   for (auto& c : cases) {
     // the program, as the report options hand it the request
     ApplySettings(LoadSettings());
     MakeYearFileNames("2026");
-    const std::string program = Report(c.request, c.noteKeys);
+    ReportRequest request = Request(c.kind, c.first, c.last, "program.txt");
+    if (!c.picked.empty()) request.categories = c.picked;
+    const std::string program = Report(request, c.noteKeys);
     fs::remove("program.txt");
     ResetProgramWide();
 

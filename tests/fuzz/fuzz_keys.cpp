@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "app/program.h"
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "platform/headless_console.h"
 #include "store/categories.h"
 #include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "globals/globals.h"
 #include "platform/headless_console.h"
 #include "screen/frame.h"
 #include "store/settings.h"

@@ -2,7 +2,7 @@
 // ways out without saving.
 #include <gtest/gtest.h>
 
-#include "store/globals.h"
+#include "globals/globals.h"
 #include "support/screens.h"
 
 class NewEntryTest : public YearScreenTest {

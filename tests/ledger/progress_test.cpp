@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "categories/maintenance.h"
-#include "ledger/ordering.h"
+#include "ledger/date_order_boxes.h"
 #include "support/screens.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "globals/globals.h"
 #include "ledger/search.h"
 #include "platform/cp437.h"
-#include "store/globals.h"
 #include "support/screens.h"
 
 TEST(NoteMatchesTest, TheTextBeginsAWordOrFollowsItsFirstCharacter) {

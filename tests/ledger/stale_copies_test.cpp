@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "store/settings.h"
-#include "tools/colors.h"
 #include "support/screens.h"
+#include "utility_screens/colors.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // year's categories, and looking at one without creating it.
 #include <gtest/gtest.h>
 
+#include "globals/globals.h"
 #include "ledger/years.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "support/screens.h"
 
 // An earlier year open, the system date in 2026.

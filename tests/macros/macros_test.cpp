@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "globals/globals.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/macro_file.h"
-#include "store/ordering.h"
 #include "store/settings.h"
 #include "support/harness.h"
 

@@ -13,11 +13,11 @@
 
 #include "app/program.h"
 #include "companion/tool.h"
+#include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "store/categories.h"
 #include "store/entries.h"
-#include "store/globals.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "globals/globals.h"
 #include "store/entries.h"
-#include "store/globals.h"
 #include "support/harness.h"
 
 using FieldTest = ScreenTest;

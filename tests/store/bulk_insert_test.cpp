@@ -7,8 +7,8 @@
 #include <random>
 
 #include "platform/errors.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/ordering.h"
 #include "support/harness.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // or as after.
 #include <gtest/gtest.h>
 
+#include "globals/globals.h"
 #include "store/changes.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/intent.h"
 #include "support/faults.h"
 #include "support/harness.h"

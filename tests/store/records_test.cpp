@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/record.h"
 #include "support/harness.h"
 

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
+#include "globals/globals.h"
 #include "platform/errors.h"
 #include "store/categories.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
-#include "store/globals.h"
-#include "store/ordering.h"
 #include "store/settings.h"
 #include "support/faults.h"
 #include "support/harness.h"

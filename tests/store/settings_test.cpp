@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "globals/globals.h"
 #include "store/fileio.h"
 #include "support/harness.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "globals/globals.h"
 #include "store/fileio.h"
-#include "store/globals.h"
 #include "store/lock.h"
 
 namespace fs = std::filesystem;

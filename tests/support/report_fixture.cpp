@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "reports/options.h"
-#include "reports/report.h"
-#include "store/globals.h"
+#include "globals/globals.h"
+#include "report_screen/options.h"
+#include "report_screen/report.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +37,13 @@ void ReportTest::SetUp() {
 }
 
 ReportRequest ReportTest::Request(char kind, int first, int last, const std::string& destination) {
-  return {AllCategories(pw.categoryFileName), first, last,
-          kind == 'F' ? ReportKind::kFull : ReportKind::kSummary, DestinationNamed(destination)};
+  ReportRequest request = OpenYearReportRequest();
+  request.categories = AllCategories(pw.categoryFileName);
+  request.firstMonth = first;
+  request.lastMonth = last;
+  request.kind = kind == 'F' ? ReportKind::kFull : ReportKind::kSummary;
+  request.destination = DestinationNamed(destination);
+  return request;
 }
 
 std::string ReportTest::Report(const ReportRequest& request, const std::string& noteKeys) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "reports/report.h"
+#include "report_screen/report.h"
 #include "support/harness.h"
 
 class ReportTest : public ScreenTest {

@@ -1,6 +1,6 @@
 #include "support/screens.h"
 
-#include "store/globals.h"
+#include "globals/globals.h"
 #include "store/settings.h"
 
 void YearScreenTest::SetUp() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "companion/tool.h"
-#include "store/globals.h"
+#include "globals/globals.h"
 #include "store/settings.h"
 
 namespace {

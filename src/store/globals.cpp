@@ -1,9 +1,0 @@
-#include "store/globals.h"
-
-#include "store/fileio.h"
-
-ProgramWide pw;
-
-void ResetProgramWide() { pw = ProgramWide{}; }
-
-std::string InScratchPath(const std::string& name) { return DiskName(pw.scratchPath) + name; }
