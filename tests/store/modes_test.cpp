@@ -21,9 +21,9 @@
 #include "companion/tool.h"
 #include "store/changes.h"
 #include "store/fileio.h"
-#include "store/globals.h"
+#include "globals/globals.h"
 #include "store/lock.h"
-#include "store/ordering.h"
+#include "store/date_order.h"
 #include "store/settings.h"
 #include "support/tool_fixture.h"
 
