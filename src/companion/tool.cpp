@@ -427,9 +427,9 @@ const std::vector<OptionDeclaration>& ToolOptions() {
 }
 
 int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
-  auto fail = [&](const std::string& message, int status) {
+  auto fail = [&](std::string_view message, int status) {
     try {
-      Say(errFd, kProgram + ": " + message + "\n", "standard error");
+      Say(errFd, kProgram + ": " + std::string(message) + "\n", "standard error");
     } catch (...) {
       // no memory left for the words, or no standard error: the status says it
     }

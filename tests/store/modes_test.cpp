@@ -87,6 +87,15 @@ TEST_F(ModeTest, EachKindOfFileHasItsModeFromItsFirstByte) {
          ASSERT_EQ(t.Tool({"report", "--year", "2026", "--kind", "full", "-o", "out.txt"}), kToolOk) << t.err;
        },
        {{"out.csv", 0600}, {"out.txt", 0600}}},
+      {"files there already", [](ModeTest& t) {
+         YearWithMode(0640);
+         WriteFileBytes("out.txt", "");
+         WriteFileBytes(kLockFileName, "");
+         for (const char* name : {"out.txt", kLockFileName}) fs::permissions(name, fs::perms(0664));
+         ASSERT_EQ(t.Tool({"report", "--year", "2026", "--kind", "full", "-o", "out.txt"}), kToolOk) << t.err;
+         InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new"));
+       },
+       {{"out.txt", 0664}, {kLockFileName, 0664}, {"2026PWL.DAT", 0640}, {"2026CATS.DAT", 0640}}},
   };
   for (const mode_t mask : {022, 0, 0277}) {
     const mode_t previous = umask(mask);
