@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "companion/arguments.h"
 #include "companion/chart.h"

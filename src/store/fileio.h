@@ -211,14 +211,14 @@ void ResetStepCount();
 struct FileCall {
   enum Kind { kCreate, kWrite, kSync, kClose, kRename, kLink, kUnlink, kSyncFolder };
   Kind kind = kCreate;
-  std::string name;        // the file (a write: the name its errors give); kSyncFolder: the folder
-  std::string newName;     // kRename, kLink: the name it is given
+  std::string name;                // the file (a write: the name its errors give); kSyncFolder: the folder
+  std::string newName;             // kRename, kLink: the name it is given
   uint64_t device = 0, inode = 0;  // kCreate, kWrite, kSync, kClose: the file's
-  int fd = -1;             // kCreate, kWrite, kSync, kClose
-  uint64_t offset = 0;     // kWrite
-  std::string_view bytes;  // kWrite
+  int fd = -1;                     // kCreate, kWrite, kSync, kClose
+  uint64_t offset = 0;             // kWrite
+  std::string_view bytes;          // kWrite
 };
-// nullptr: none reported (as when none is set).
+// Reports each such call to `trace` from now on; nullptr stops the reports.
 void TraceFileCalls(std::function<void(const FileCall&)> trace);
 
 // The one place where bytes reach a file: writes all of them, the pieces
