@@ -32,7 +32,7 @@ const std::array<std::vector<std::string>, kRoles>& ColumnNames() {
       {"credit", "credit amount", "credits", "money in", "paid in", "deposit", "deposits", "in", "haben", "eingang",
        "crédit", "crédito", "credito", "abono", "abonos", "haber", "bij", "accrediti", "entrate", "avere"},
       {"payee", "name", "beneficiary", "counterparty", "merchant", "empfänger", "zahlungsempfänger",
-       "auftraggeber/empfänger", "auftraggeber / empfänger", "name zahlungsbeteiligter",
+       "auftraggeber", "auftraggeber/empfänger", "auftraggeber / empfänger", "zahlungspflichtiger", "name zahlungsbeteiligter",
        "begünstigter/zahlungspflichtiger", "beguenstigter/zahlungspflichtiger", "bénéficiaire", "tiers",
        "beneficiario", "ordenante", "naam", "naam / omschrijving", "tegenpartij", "nome", "controparte"},
       {"description", "memo", "details", "narrative", "reference", "text", "transaction description",

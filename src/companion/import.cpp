@@ -1,8 +1,10 @@
 #include "companion/import.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -193,12 +195,13 @@ void ReadStatement(const ImportSettings& settings, EntryMaker& maker, ImportResu
   auto take = [&](BankRow& row) { maker.Take(row); };
   std::string unreadable;
   if (settings.format == BankFormat::kCsv) {
-    std::string kept;  // standard input, read once for the heading and once for the rows
+    std::string kept;  // a stream (standard input, a pipe), read once for the heading and once for the rows
     CsvSource source{settings.file};
     CsvLayout layout = settings.csv;
     if (settings.findCsvLayout) {
-      if (settings.file == "-") {
-        kept = StatementText("-");
+      struct stat st{};
+      if (settings.file == "-" || (stat(settings.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+        kept = StatementText(settings.file);
         source.text = &kept;
       }
       layout = FindCsvLayout(source, layout, settings.csvGiven, result.said);

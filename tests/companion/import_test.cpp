@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "companion/bank_files.h"
 #include "companion/csv_file.h"
@@ -631,6 +636,16 @@ TEST_F(StatementTest, AHeadingsLayoutIsSaidInADryRunAndAYearWithoutFilesNamesIni
             "  record       9  03-15-26  FO $        -12.50  Corner shop\n"
             "  record      12  01-15-26  FO $         -1.00  New year\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+  // a pipe is read once, however often the heading's search reads the text
+  ASSERT_EQ(mkfifo("bank.fifo", 0600), 0);
+  std::thread writer([] { WriteFileBytes("bank.fifo", ReadFileBytes("bank.csv")); });
+  const int fromPipe = Tool({"import", "--year", "2026", "--csv", "bank.fifo", "--code", "FO", "--dry-run"});
+  const int unblock = open("bank.fifo", O_RDONLY | O_NONBLOCK);  // a writer still waiting for a reader goes on
+  writer.join();
+  close(unblock);
+  fs::remove("bank.fifo");
+  EXPECT_EQ(fromPipe, kToolOk) << err;
+  EXPECT_NE(out.find("would add 2 entries, 12 then"), std::string::npos) << out;
   EXPECT_EQ(Tool({"import", "--year", "2025", "--csv", "bank.csv", "--code", "FO"}), kToolDataError);
   EXPECT_EQ(err, "purseworth-tool: File not found: 2025PWL.DAT (no files of 2025 here yet: purseworth-tool init --year "
                  "2025 makes them)\n");
