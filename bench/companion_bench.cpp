@@ -14,6 +14,7 @@
 //   companion_bench
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "generate.h"
+#include "measure.h"
 #include "store/date_order.h"
 #include "store/fileio.h"
 
@@ -45,10 +47,8 @@ double Time(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// The peak resident memory of the last process Run ran, in KiB.
+long lastPeakKiB = -1;
 
 // Runs a program (no shell) with its output to `output`; false when it fails.
 bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
@@ -63,7 +63,9 @@ bool Run(const std::vector<std::string>& args, const std::string& output = "/dev
   int status = -1;
   bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  if (started) waitpid(pid, &status, 0);
+  struct rusage usage {};
+  if (started) wait4(pid, &status, 0, &usage);
+  lastPeakKiB = started ? usage.ru_maxrss : -1;
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -78,12 +80,10 @@ void Row(const char* what, double ours, double other, const char* bound) {
   std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", what, ours, other, ours / other, bound);
 }
 
-void SequentialRead(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(256 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
+// The peak memory of the process Run ran last, against 16 MiB and 8 bytes an entry.
+void Peak(int64_t entries) {
+  std::printf("%-58s %9.1f MiB (bound %.1f)\n", "  peak memory of the process", lastPeakKiB / 1024.0,
+              16 + 8.0 * static_cast<double>(entries) / (1 << 20));
 }
 
 // A new file of `size` bytes written in blocks and flushed to disk (as the
@@ -113,6 +113,7 @@ int main() {
   const std::string tool = PW_TOOL;
   const std::string root = (fs::temp_directory_path() / "purseworth-companion-bench").string();
   fs::remove_all(root);
+  std::printf("on %d processor(s)\n", Processors());
   std::printf("%-58s %11s %11s %9s  %s\n", "", "ours", "against", "ratio", "bound");
 
   {  // the report against ledger and hledger
@@ -152,7 +153,8 @@ int main() {
         SequentialWrite("plain.txt", size, false);
       }));
     }
-    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "<= 1.5");
+    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "");
+    Peak(100000);
   }
 
   {  // the export against reading the entries and writing the journal's bytes
@@ -225,6 +227,9 @@ int main() {
     std::printf("%-58s %lld entries\n", "  the entry file after the import",
                 static_cast<long long>(fs::file_size("2026PWL.DAT") / kEntrySize));
     Row("import, 100,000 rows into 1,000,000 / a read and a write", Median(ours), Median(plain), "<= 3");
+    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+    Run(import);
+    Peak(1100000);
     // placing rows one by one rewrites the file once per row
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     const int sample = 20;

@@ -1,6 +1,8 @@
 // The entry and category screens' file work on 100,000 entries with 40
 // categories, against the plain cost of reading or copying the same file and
-// against the record-by-record way it was first written, as ratios in one run.
+// against the record-by-record way it was first written, as ratios in one
+// run; and the note search over 10,000,000 entries. The reads give their
+// peak memory too.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +42,11 @@ void Measure(const char* what, const char* bound, int runs, const std::function<
 
 void Same(const char* what, bool same) { std::printf("%-62s %s\n", what, same ? "yes" : "NO"); }
 
+// A read's peak memory against what it may hold: 16 MiB and 8 bytes an entry.
+void Peak(double mib, int64_t entries) {
+  std::printf("%-62s %9.1f MiB (bound %.1f)\n", "  peak memory", mib, 16 + 8.0 * static_cast<double>(entries) / (1 << 20));
+}
+
 }  // namespace
 
 int main() {
@@ -60,6 +67,7 @@ int main() {
   const std::string code = categories[0].code, name = categories[0].name;
   const std::string entries = pw.entryFileName;
   auto restore = [&] { fs::copy_file("master.dat", entries, fs::copy_options::overwrite_existing); };
+  std::printf("on %d processor(s)\n", Processors());
   std::printf("\n%-62s %11s %11s %8s  %s\n", "", "ours", "against", "ratio", "bound");
 
   auto list = [&] {
@@ -70,6 +78,7 @@ int main() {
   };
   Measure("one category listed (scratch, count, total, page) / one read", "<= 3", 21, [] {}, list,
           [&] { SequentialRead(entries); });
+  Peak(PeakMiB(list), 100000);
   Measure("one category listed / record by record", "", 5, [] {}, list,
           [&] { PlainCategoryList(entries, code, "plain.$$$"); });
   // the list takes its scratch file away when it is left: the same copy made again
@@ -85,6 +94,7 @@ int main() {
     SearchNotes(entries);
   };
   Measure("note search without a match / one read", "<= 3", 21, [] {}, search, [&] { SequentialRead(entries); });
+  Peak(PeakMiB(search), 100000);
   Measure("note search without a match / record by record", "", 5, [] {}, search,
           [&] { PlainNoteSearch(entries, "MARKETS"); });
   {
@@ -121,6 +131,19 @@ int main() {
   Same("  same bytes as record by record", ours == FileBytes(entries));
   Measure("a category's entries removed / record by record", "", 3, restore, [&] { RemoveCategoryEntries(name, code); },
           [&] { PlainRemoveEntries(entries, code); });
+
+  {  // the note search over 10,000,000 entries: a generated million, ten times over
+    WriteEntryFile("million.dat", BenchEntries(1000000, "2026"));
+    const std::string bytes = FileBytes("million.dat");
+    fs::remove("million.dat");
+    std::FILE* f = std::fopen("master.dat", "wb");
+    for (int i = 0; i < 10; ++i) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    fs::copy_file("master.dat", entries, fs::copy_options::overwrite_existing);
+    Measure("note search without a match, 10,000,000 / one read", "<= 2", 5, [] {}, search,
+            [&] { SequentialRead(entries); });
+    Peak(PeakMiB(search), 10000000);
+  }
 
   fs::current_path("/");
   fs::remove_all(folder);
