@@ -1,6 +1,7 @@
 #include "measure.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,7 @@ double PeakMiB(const std::function<void()>& work) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    malloc_trim(0);  // what the benchmark let go goes back, so that the work's own memory is new and counted
     const double mib = PeakMiBOf(0, work);
     ssize_t ignored = write(fds[1], &mib, sizeof mib);
     (void)ignored;

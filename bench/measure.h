@@ -24,7 +24,8 @@ std::string FileBytes(const std::string& file);
 
 // The most memory `work` holds at once, in MiB beyond what the process held
 // before it: run in a child process of its own (fork) whose high-water mark
-// of resident memory is reset first, so that each measure's peak is its own
+// of resident memory is reset first and whose heap gives back what it
+// holds free, so that each measure's peak is its own
 // and not an earlier, larger one's. Pages of a file mapped count, as the
 // system counts them.
 double PeakMiB(const std::function<void()>& work);

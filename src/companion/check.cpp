@@ -45,14 +45,16 @@ class Findings {
                            std::to_string(count) + ")");
     return count;
   }
+  // Whether the year file is there; a missing one is no fault: the program starts it empty.
+  bool Present() {
+    if (FileExists(fileName_)) return true;
+    Line("missing (the program starts it empty)");
+    return false;
+  }
   // The records of a year file as the program reads them (a record cut
-  // short padded with zero bytes); false when the file is missing, which is
-  // no fault: the program starts it empty.
+  // short padded with zero bytes); false when the file is missing.
   bool ReadAll(size_t recordSize, const std::string& what, std::vector<uint8_t>& records) {
-    if (!FileExists(fileName_)) {
-      Line("missing (the program starts it empty)");
-      return false;
-    }
+    if (!Present()) return false;
     records = ReadRecords(fileName_, recordSize, 1, Records(FileSize(fileName_), recordSize, what));
     return true;
   }
@@ -71,34 +73,40 @@ std::string Shown(std::string_view field) {
   return shown + "\"";
 }
 
+// The faults of one entry, record k + 1 of the file, after the one whose order key is `previousKey`.
+void CheckEntry(Findings& findings, const uint8_t* r, int64_t k, const std::string& year, int yearNumber,
+                const std::vector<bool>& known, uint64_t& previousKey) {
+  const EntryView entry(r);
+  auto name = [&] { return "record " + std::to_string(k + 1); };
+  if (!IsDateOfYear(entry.date(), yearNumber)) {
+    const std::string lastDay = LastDayInstead(entry.date(), yearNumber);
+    findings.Fault("dates", name() + ": date " + Shown(entry.date()) +
+                                (lastDay.empty() ? " is not a date of " + year
+                                                 : " has a day its month does not have (export writes " + lastDay +
+                                                       ")"));
+  }
+  if (!known[entry.codeKey()]) findings.Fault("codes", name() + ": code " + Shown(entry.code()) + " has no category");
+  const uint64_t key = OrderKeyOfRecord(r);
+  if (k > 0 && key > previousKey)
+    findings.Fault("out of order",
+                   name() + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+  previousKey = key;
+}
+
+// The entry file's faults, read a block at a time.
 int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>& categories, std::string& report) {
   Findings findings(report, pw.entryFileName);
-  std::vector<uint8_t> records;
-  if (!findings.ReadAll(kEntrySize, "entries", records)) return 0;
-  const auto count = static_cast<int64_t>(records.size() / kEntrySize);
+  if (!findings.Present()) return 0;
+  RecordReader reader(pw.entryFileName, kEntrySize);
+  findings.Records(FileSize(pw.entryFileName), kEntrySize, "entries");
   std::vector<bool> known(kPairKeys, false);
   for (const CategoryRecord& c : categories) known[CodeKeyOf(c.code)] = true;
   const int yearNumber = std::stoi(year);
   uint64_t previousKey = 0;
-  for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = records.data() + k * static_cast<int64_t>(kEntrySize);
-    const EntryView entry(r);
-    const std::string name = "record " + std::to_string(k + 1);
-    if (!IsDateOfYear(entry.date(), yearNumber)) {
-      const std::string lastDay = LastDayInstead(entry.date(), yearNumber);
-      findings.Fault("dates", name + ": date " + Shown(entry.date()) +
-                                  (lastDay.empty() ? " is not a date of " + year
-                                                   : " has a day its month does not have (export writes " + lastDay +
-                                                         ")"));
-    }
-    if (!known[entry.codeKey()])
-      findings.Fault("codes", name + ": code " + Shown(entry.code()) + " has no category");
-    const uint64_t key = OrderKeyOfRecord(r);
-    if (k > 0 && key > previousKey)
-      findings.Fault("out of order",
-                     name + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
-    previousKey = key;
-  }
+  int64_t k = 0, count = 0;
+  while (const uint8_t* block = reader.NextBlock(count))
+    for (int64_t i = 0; i < count; ++i, ++k)
+      CheckEntry(findings, block + i * static_cast<int64_t>(kEntrySize), k, year, yearNumber, known, previousKey);
   return findings.faults();
 }
 

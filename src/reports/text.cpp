@@ -1,7 +1,7 @@
 #include "reports/text.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
 
 #include "platform/console.h"
 #include "store/entries.h"
@@ -17,6 +17,95 @@ int64_t RoundedQuotient(__int128 n, __int128 d) {
   __int128 q = n / d, r = n % d;
   if (2 * r > d || (2 * r == d && (q & 1))) ++q;
   return static_cast<int64_t>(q);
+}
+
+// Each group of three digits, as text.
+struct ThreeDigits {
+  char digits[1000][3];
+  constexpr ThreeDigits() : digits() {
+    for (int i = 0; i < 1000; ++i) {
+      digits[i][0] = static_cast<char>('0' + i / 100);
+      digits[i][1] = static_cast<char>('0' + i / 10 % 10);
+      digits[i][2] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr ThreeDigits kThree;
+
+// The 14 characters of the amount field of an amount of zero or more, the
+// same text as FormatAmount, made without allocating, as a full report has
+// one per entry; false when the amount is too wide for the field.
+bool AmountFits(Money amount) {
+  // to two decimals, halves away from zero, as FormatAmount rounds
+  return amount >= 0 && (static_cast<uint64_t>(amount) + 50) / 100 <= 9'999'999'999u;
+}
+bool AmountField(Money amount, char* field) {
+  if (!AmountFits(amount)) return false;
+  const uint64_t cents = (static_cast<uint64_t>(amount) + 50) / 100;
+  uint64_t whole = cents / 100;
+  std::memcpy(field, "              ", 14);
+  std::memcpy(field + 12, kThree.digits[cents - whole * 100] + 1, 2);
+  field[11] = '.';
+  char* at = field + 11;  // where the digits before it end
+  for (; whole >= 1000; whole /= 1000) {
+    at -= 3;
+    std::memcpy(at, kThree.digits[whole % 1000], 3);
+    *--at = ',';
+  }
+  // the leading group, without its leading zeros
+  const char* group = kThree.digits[whole];
+  if (whole >= 100) {
+    std::memcpy(at - 3, group, 3);
+  } else if (whole >= 10) {
+    std::memcpy(at - 2, group + 1, 2);
+  } else {
+    at[-1] = group[2];
+  }
+  return true;
+}
+
+// An item line's length, CR LF included, when its amount fits its field,
+// and room for the longest: one whose amount is too wide for it, written whole.
+constexpr size_t kItemLine = 70;
+constexpr size_t kLongestItemLine = 128;
+
+// Writes an entry's item line with its CR LF into `line` (kLongestItemLine
+// bytes at least): the date, its amount made positive, the note; returns
+// its length.
+size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
+  if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
+    std::string wide = " ";
+    wide.append(entry.date()).append("  ").append(1, currency).append(FormatAmount(amount)).append("  ");
+    wide.append(entry.note()).append("\r\n");
+    std::memcpy(line, wide.data(), wide.size());
+    return wide.size();
+  }
+  line[0] = ' ';
+  std::memcpy(line + 1, entry.date().data(), kDateSize);
+  line[9] = line[10] = ' ';
+  line[11] = currency;
+  line[26] = line[27] = ' ';
+  std::memcpy(line + 28, entry.note().data(), kNoteSize);
+  line[68] = '\r';
+  line[69] = '\n';
+  return kItemLine;
+}
+
+// Writes the item lines of a section's group, in the order of the entry
+// file, each made where the output writes it. A group's entries lie far
+// apart in the file: each is asked of memory some entries ahead of its
+// line, so that the waits for them overlap.
+void WriteItemLines(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, size_t group,
+                    char currency) {
+  constexpr size_t kAhead = 32;
+  const std::span<const uint32_t> items = staged.Items(section, group);
+  const MappedRecords& records = *staged.entries;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) __builtin_prefetch(records.record(items[i + kAhead]));
+    const EntryView e(records.record(items[i]));
+    const Money amount = e.amount();
+    out.LineMade(ItemLine(e, amount < 0 ? -amount : amount, currency, out.LineRoom(kLongestItemLine)));
+  }
 }
 
 // The summary of one section: a line per category whose sub total is not zero.
@@ -87,28 +176,23 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
   if (income > expense) out.WriteLine(" a SURPLUS of    " + currency + FormatAmount(income - expense));
   if (income < expense) out.WriteLine(" a DEFICIT of    " + currency + FormatAmount(expense - income));
   if (request.kind == ReportKind::kFull) {
-    // every entry of a section under the heading of its category, written
-    // from the lines the pass made
-    std::deque<std::string> headings;
-    std::vector<std::string_view> items;
-    auto line = [&](std::string text) { items.push_back(headings.emplace_back(std::move(text) + "\r\n")); };
+    // every entry of a section under the heading of its category
     for (const ReportSection* section : {&staged.expense, &staged.income}) {
-      line("");
-      line(kRule);
-      line(section == &staged.income ? "                            Line items - money IN"
-                                     : "                            Line items - money OUT");
-      line(kRule);
+      out.WriteLine("");
+      out.WriteLine(kRule);
+      out.WriteLine(section == &staged.income ? "                            Line items - money IN"
+                                              : "                            Line items - money OUT");
+      out.WriteLine(kRule);
       for (size_t i = 0; i < staged.categories.size(); ++i) {
         auto g = static_cast<size_t>(staged.groupOf[i]);
         if (section->groupCount[g] == 0) continue;
-        line("");
-        line(" Category: " + Fit(staged.categories[i].name, kNameSize));
-        line("");
+        out.WriteLine("");
+        out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
+        out.WriteLine("");
         for (int copy = 0; copy < staged.standings[g]; ++copy)
-          items.insert(items.end(), section->groupLines[g].begin(), section->groupLines[g].end());
+          WriteItemLines(out, staged, *section, g, request.currency);
       }
     }
-    out.WriteText(items);
   }
   out.WriteLine("");
   out.WriteLine(kRule);
