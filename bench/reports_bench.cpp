@@ -28,7 +28,7 @@
 #include "generate_journal.h"
 #include "globals/globals.h"
 #include "measure.h"
-#include "plain_report.h"
+#include "support/plain_report.h"
 #include "platform/headless_console.h"
 #include "report_screen/report.h"
 #include "store/settings.h"

@@ -302,17 +302,6 @@ void ReportOutput::WriteLine(std::string_view line) {
   if (printer_) Send();  // a printer takes a line at a time
 }
 
-char* ReportOutput::SpareRoom(size_t most) {
-  if (!opened_) {
-    Open();
-    return LineRoom(most);
-  }
-  spare_.resize(most);
-  return spare_.data();
-}
-
-void ReportOutput::SpareLineMade(size_t length) { WriteLine(std::string_view(spare_).substr(0, length - 2)); }
-
 void ReportOutput::Close() {
   if (!opened_) return;
   Send();

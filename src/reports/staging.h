@@ -95,18 +95,15 @@ class ReportOutput {
     direct_ = opened_ && !printer_ && Plain();
   }
   void WriteLine(std::string_view line);
-  // Where the next line can be made, CR LF included, in at most `most`
-  // bytes: going plain to a file, in the output's block itself, which
-  // LineMade then takes it into; else in a room of its own, from which it
-  // goes as WriteLine's.
-  char* LineRoom(size_t most) {
-    inBlock_ = direct_ && blockEnd_ - used_ >= most;
-    return inBlock_ ? buffer_.get() + used_ : SpareRoom(most);
+  // The rest of the output's block, where lines can be made in place when
+  // the text goes plain to a file; empty else. Took then takes the first
+  // `n` bytes made there.
+  std::span<char> BlockRoom() {
+    if (!opened_) Open();
+    return direct_ ? std::span<char>(buffer_.get() + used_, blockEnd_ - used_) : std::span<char>();
   }
-  // The line made in LineRoom is `length` bytes long.
-  void LineMade(size_t length) {
-    if (!inBlock_) return SpareLineMade(length);
-    used_ += length;
+  void Took(size_t n) {
+    used_ += n;
     if (used_ == blockEnd_) Send();
   }
   // Sends what is buffered and ends the output.
@@ -123,8 +120,6 @@ class ReportOutput {
   void Send();
   // Adds one line, without its end, in the encoding.
   void Append(std::string_view line);
-  char* SpareRoom(size_t most);
-  void SpareLineMade(size_t length);
   ReportDestination destination_;
   std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
@@ -137,7 +132,5 @@ class ReportOutput {
   size_t used_ = 0;
   size_t blockEnd_ = 0;  // where the block in the buffer ends: the first may be short
   bool direct_ = false;  // whether lines are made in the buffer: plain text to a file
-  bool inBlock_ = false;  // whether LineRoom gave room in the buffer
-  std::string spare_;      // LineRoom's room of its own
   std::string converted_;  // a line in the encoding
 };

@@ -92,19 +92,31 @@ size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line)
 }
 
 // Writes the item lines of a section's group, in the order of the entry
-// file, each made where the output writes it. A group's entries lie far
-// apart in the file: each is asked of memory some entries ahead of its
-// line, so that the waits for them overlap.
+// file, made straight into the output's block while it has room for the
+// longest. A group's entries lie far apart in the file: each is asked of
+// memory some entries ahead of its line, so that the waits for them overlap.
 void WriteItemLines(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, size_t group,
                     char currency) {
   constexpr size_t kAhead = 32;
   const std::span<const uint32_t> items = staged.Items(section, group);
   const MappedRecords& records = *staged.entries;
-  for (size_t i = 0; i < items.size(); ++i) {
+  auto line = [&](size_t i, char* at) {
     if (i + kAhead < items.size()) __builtin_prefetch(records.record(items[i + kAhead]));
     const EntryView e(records.record(items[i]));
     const Money amount = e.amount();
-    out.LineMade(ItemLine(e, amount < 0 ? -amount : amount, currency, out.LineRoom(kLongestItemLine)));
+    return ItemLine(e, amount < 0 ? -amount : amount, currency, at);
+  };
+  for (size_t i = 0; i < items.size();) {
+    const std::span<char> room = out.BlockRoom();
+    if (room.size() < kLongestItemLine) {  // made apart, and written as any line
+      char apart[kLongestItemLine];
+      const size_t n = line(i++, apart);
+      out.WriteLine(std::string_view(apart, n - 2));
+      continue;
+    }
+    char* at = room.data();
+    for (char* const last = at + room.size() - kLongestItemLine; i < items.size() && at <= last; ++i) at += line(i, at);
+    out.Took(static_cast<size_t>(at - room.data()));
   }
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,32 +240,6 @@ const uint8_t* RecordReader::Next() {
   return record;
 }
 
-RecordFile::RecordFile(const std::string& fileName, size_t recordSize)
-    : fileName_(fileName), fd_(OpenForReading(fileName)), recordSize_(recordSize) {
-  try {
-    size_ = SizeOf(fd_, fileName);
-  } catch (...) {
-    close(fd_);
-    throw;
-  }
-  count_ = RecordCount(size_, recordSize);
-}
-
-RecordFile::~RecordFile() { close(fd_); }
-
-void RecordFile::Read(int64_t from, int64_t to, uint8_t* out) const {
-  const uint64_t begins = static_cast<uint64_t>(from) * recordSize_, ends = static_cast<uint64_t>(to) * recordSize_;
-  uint64_t at = begins;
-  while (at < std::min(ends, size_)) {
-    const ssize_t n = pread(fd_, out + (at - begins), std::min(ends, size_) - at, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowErrno(fileName_);
-    if (n == 0) break;  // cut short since it was opened
-    at += static_cast<uint64_t>(n);
-  }
-  std::memset(out + (at - begins), 0, ends - at);
-}
-
 MappedFile::MappedFile(const std::string& fileName, Paging paging) {
   int fd = OpenForReading(fileName);
   size_ = SizeOf(fd, fileName);
@@ -336,43 +309,23 @@ void FileWriter::Flush() {
   WriteAll(fd_, buffer_.get(), n, reportName_);
 }
 
-void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& reportName) {
+void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
+  auto p = static_cast<const uint8_t*>(data);
   if (FailThisStep()) {
     // as a full disk does: part of the bytes, then the error
-    size_t half = 0;
-    for (std::string_view piece : pieces) half += piece.size();
-    half /= 2;
-    for (size_t i = 0; i < pieces.size() && half > 0; ++i) {
-      const size_t n = std::min(half, pieces[i].size());
-      ssize_t ignored = write(fd, pieces[i].data(), n);
-      (void)ignored;
-      half -= n;
-    }
+    ssize_t ignored = write(fd, p, size / 2);
+    (void)ignored;
     throw FileError(failError, reportName);
   }
-  std::vector<iovec> left;
-  for (std::string_view piece : pieces)
-    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
-  for (size_t first = 0; first < left.size();) {
-    const ssize_t n = writev(fd, left.data() + first, static_cast<int>(std::min<size_t>(left.size() - first, IOV_MAX)));
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(reportName);
     }
-    // past what was written: whole pieces, then part of one
-    for (auto done = static_cast<size_t>(n); done > 0;) {
-      const size_t k = std::min(done, left[first].iov_len);
-      left[first].iov_base = static_cast<char*>(left[first].iov_base) + k;
-      left[first].iov_len -= k;
-      done -= k;
-      if (left[first].iov_len == 0) ++first;
-    }
+    p += n;
+    size -= static_cast<size_t>(n);
   }
-}
-
-void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
-  const std::string_view bytes(static_cast<const char*>(data), size);
-  WriteAll(fd, std::span(&bytes, 1), reportName);
 }
 
 int OpenExistingFile(const std::string& fileName) {

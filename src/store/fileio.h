@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,28 +70,6 @@ class RecordReader {
   std::vector<uint8_t> buffer_;
   size_t bufferUsed_ = 0, bufferPos_ = 0;
   bool atEnd_ = false;
-};
-
-// The records of a file read by stretches, as threads side by side may:
-// as many as RecordCount gives, those partly or wholly past the end read as
-// zero bytes.
-class RecordFile {
- public:
-  // creates the file empty when missing
-  RecordFile(const std::string& fileName, size_t recordSize);
-  ~RecordFile();
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  int64_t count() const { return count_; }
-  // Records `from` to `to` - 1 (0-based, to <= count()) into `out`.
-  void Read(int64_t from, int64_t to, uint8_t* out) const;
-
- private:
-  std::string fileName_;
-  int fd_ = -1;
-  size_t recordSize_;
-  uint64_t size_ = 0;
-  int64_t count_ = 0;
 };
 
 // How a mapping's pages come in: all at once as it is made (for one reader
@@ -193,7 +170,5 @@ void FailStepAt(int n, int error);
 int StepsCounted();
 void ResetStepCount();
 
-// The one place where bytes reach a file: writes all of them, the pieces
-// one after the other, or throws FileError.
-void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& reportName);
+// The one place where bytes reach a file: writes all of them or throws FileError.
 void WriteAll(int fd, const void* data, size_t size, const std::string& reportName);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -84,28 +83,14 @@ TEST_F(RecordsTest, MappedRecordsPadADamagedLastRecord) {
       ReplaceFile("copy.dat", "copy.$$$", [&](FileWriter& w) { records.WriteRange(w, from, c.count); });
       EXPECT_EQ(ReadFileBytes("copy.dat"), padded.substr(from * kEntrySize)) << c.size << " from " << from;
     }
-    // read by stretches, as the report's parts read it
-    const RecordFile file("cut.dat", kEntrySize);
-    ASSERT_EQ(file.count(), c.count) << c.size;
-    for (int64_t from = 0; from <= c.count; ++from) {
-      std::string read(static_cast<size_t>(c.count - from) * kEntrySize, 'x');
-      file.Read(from, c.count, reinterpret_cast<uint8_t*>(read.data()));
-      EXPECT_EQ(read, padded.substr(from * kEntrySize)) << c.size << " from " << from;
-    }
   }
 }
 
-// Pieces go out whole and in order however little each write takes: a
-// pipe takes at most what it has room for, and more pieces than one call
-// can name are written in several.
-TEST_F(RecordsTest, PiecesAreWrittenWholeThroughShortWrites) {
-  std::vector<std::string> texts;
+// Bytes go out whole and in order however little each write takes: a
+// pipe takes at most what it has room for.
+TEST_F(RecordsTest, BytesAreWrittenWholeThroughShortWrites) {
   std::string expected;
-  for (int i = 0; i < 3000; ++i) {
-    texts.push_back(std::string(static_cast<size_t>(i * 37 % 200), static_cast<char>('a' + i % 26)));
-    expected += texts.back();
-  }
-  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  for (int i = 0; i < 3000; ++i) expected += std::string(static_cast<size_t>(i * 37 % 200), static_cast<char>('a' + i % 26));
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   fcntl(ends[1], F_SETPIPE_SZ, 4096);
@@ -114,7 +99,7 @@ TEST_F(RecordsTest, PiecesAreWrittenWholeThroughShortWrites) {
     char buffer[1000];
     for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
   });
-  WriteAll(ends[1], pieces, "pipe");
+  WriteAll(ends[1], expected.data(), expected.size(), "pipe");
   close(ends[1]);
   reader.join();
   close(ends[0]);
