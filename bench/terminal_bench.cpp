@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,8 +102,12 @@ int main(int argc, char** argv) {
   std::string folder = (fs::temp_directory_path() / "purseworth-terminal-bench").string();
   fs::remove_all(folder);
   fs::create_directories(folder);
-  WriteEntryFile(folder + "/2026PWL.DAT", BenchEntries(100000, "2026"));
-  WriteCategoryFile(folder + "/2026CATS.DAT", BenchCategories());
+  // the year the program opens: this one
+  const std::time_t now = std::time(nullptr);
+  const std::string year = std::to_string(std::localtime(&now)->tm_year + 1900);
+  const std::string entryFile = folder + "/" + year + "PWL.DAT";
+  WriteEntryFile(entryFile, BenchEntries(100000, year));
+  WriteCategoryFile(folder + "/" + year + "CATS.DAT", BenchCategories());
 
   struct winsize size {};
   Start(binary, folder, size);
@@ -130,11 +135,11 @@ int main(int argc, char** argv) {
   Quit();
 
   {  // F5 on 5,000,000 entries in reverse order
-    std::vector<LedgerEntry> entries = BenchEntries(5000000, "2026");
+    std::vector<LedgerEntry> entries = BenchEntries(5000000, year);
     std::reverse(entries.begin(), entries.end());
     WriteEntryFile(folder + "/reversed.dat", entries);
     entries = {};
-    fs::copy_file(folder + "/reversed.dat", folder + "/2026PWL.DAT", fs::copy_options::overwrite_existing);
+    fs::copy_file(folder + "/reversed.dat", entryFile, fs::copy_options::overwrite_existing);
     Start(binary, folder, size);
     Drain(1000);
     Send("x");  // past the reminders
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
     double peak = -1;
     bool done = true;
     for (int run = 0; run < 3 && done; ++run) {
-      fs::copy_file(folder + "/reversed.dat", folder + "/2026PWL.DAT", fs::copy_options::overwrite_existing);
+      fs::copy_file(folder + "/reversed.dat", entryFile, fs::copy_options::overwrite_existing);
       sync();  // nothing of the copy left to write when the re-sort flushes its file
       auto resort = [&] {
         ours.push_back(Seconds([&] {

@@ -29,7 +29,10 @@ void ResortEntries() {
   DrawBox({16, 18, 18, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   // The passes themselves are computed at the end, all at once; here the
   // keyboard is looked at once per pass, and the pass line is brought up to
-  // date as often as the screen is shown.
+  // date as often as the screen is shown. A pass takes a few nanoseconds
+  // here, as long as a look at the clock: whether a frame is due is asked
+  // once in so many passes.
+  constexpr int64_t kPassesPerFrameLook = 1024;
   for (int64_t pass = 1; pass <= n; ++pass) {
     if (KeyPressed() && IsEsc(ReadKey())) {
       if (pass > 1 && n > 1) ShowPassLine(pass - 1, n);
@@ -37,7 +40,7 @@ void ResortEntries() {
       ResortEntryFile(pw.entryFileName, pass - 1);
       return;
     }
-    if (n > 1 && (pass == n || pass == 1 || TheConsole().FrameDue())) {
+    if (n > 1 && (pass == n || pass == 1 || (pass % kPassesPerFrameLook == 0 && TheConsole().FrameDue()))) {
       ShowPassLine(pass, n);
       TheConsole().Tick();
     }
