@@ -43,8 +43,9 @@ void Measure(const char* what, const char* bound, int runs, const std::function<
 void Same(const char* what, bool same) { std::printf("%-62s %s\n", what, same ? "yes" : "NO"); }
 
 // A read's peak memory against what it may hold: 16 MiB and 8 bytes an entry.
-void Peak(double mib, int64_t entries) {
-  std::printf("%-62s %9.1f MiB (bound %.1f)\n", "  peak memory", mib, 16 + 8.0 * static_cast<double>(entries) / (1 << 20));
+void Peak(const Memory& memory, int64_t entries) {
+  std::printf("%-62s %9.1f MiB (bound %.1f); %.1f kept after\n", "  peak memory", memory.peak,
+              16 + 8.0 * static_cast<double>(entries) / (1 << 20), memory.kept);
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ int main() {
   };
   Measure("one category listed (scratch, count, total, page) / one read", "<= 3", 21, [] {}, list,
           [&] { SequentialRead(entries); });
-  Peak(PeakMiB(list), 100000);
+  Peak(MemoryOf(list), 100000);
   Measure("one category listed / record by record", "", 5, [] {}, list,
           [&] { PlainCategoryList(entries, code, "plain.$$$"); });
   // the list takes its scratch file away when it is left: the same copy made again
@@ -94,7 +95,7 @@ int main() {
     SearchNotes(entries);
   };
   Measure("note search without a match / one read", "<= 3", 21, [] {}, search, [&] { SequentialRead(entries); });
-  Peak(PeakMiB(search), 100000);
+  Peak(MemoryOf(search), 100000);
   Measure("note search without a match / record by record", "", 5, [] {}, search,
           [&] { PlainNoteSearch(entries, "MARKETS"); });
   {
@@ -142,7 +143,7 @@ int main() {
     fs::copy_file("master.dat", entries, fs::copy_options::overwrite_existing);
     Measure("note search without a match, 10,000,000 / one read", "<= 2", 5, [] {}, search,
             [&] { SequentialRead(entries); });
-    Peak(PeakMiB(search), 10000000);
+    Peak(MemoryOf(search), 10000000);
   }
 
   fs::current_path("/");

@@ -91,35 +91,35 @@ bool ResetPeak(const std::string& pid) {
 
 }  // namespace
 
-double PeakMiBOf(int pid, const std::function<void()>& work) {
+Memory MemoryOfProcess(int pid, const std::function<void()>& work) {
   const std::string id = pid == 0 ? "self" : std::to_string(pid);
   const bool reset = ResetPeak(id);
   const long before = StatusKiB(id, "VmRSS");
   work();
-  const long peak = StatusKiB(id, "VmHWM");
-  if (!reset || before < 0 || peak < 0) return -1;
-  return static_cast<double>(peak - before) / 1024.0;
+  const long peak = StatusKiB(id, "VmHWM"), after = StatusKiB(id, "VmRSS");
+  if (!reset || before < 0 || peak < 0 || after < 0) return {};
+  return {static_cast<double>(peak - before) / 1024.0, static_cast<double>(after - before) / 1024.0};
 }
 
-double PeakMiB(const std::function<void()>& work) {
+Memory MemoryOf(const std::function<void()>& work) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return {};
   std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
     malloc_trim(0);  // what the benchmark let go goes back, so that the work's own memory is new and counted
-    const double mib = PeakMiBOf(0, work);
-    ssize_t ignored = write(fds[1], &mib, sizeof mib);
+    const Memory memory = MemoryOfProcess(0, work);
+    ssize_t ignored = write(fds[1], &memory, sizeof memory);
     (void)ignored;
     _exit(0);
   }
   close(fds[1]);
-  double mib = -1;
-  if (child < 0 || read(fds[0], &mib, sizeof mib) != sizeof mib) mib = -1;
+  Memory memory;
+  if (child < 0 || read(fds[0], &memory, sizeof memory) != sizeof memory) memory = {};
   close(fds[0]);
   if (child > 0) waitpid(child, nullptr, 0);
-  return mib;
+  return memory;
 }
 
 int Processors() {

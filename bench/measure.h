@@ -22,15 +22,17 @@ void SequentialRead(const std::string& file);
 void CopyAndFlush(const std::string& from, const std::string& to);
 std::string FileBytes(const std::string& file);
 
-// The most memory `work` holds at once, in MiB beyond what the process held
-// before it: run in a child process of its own (fork) whose high-water mark
-// of resident memory is reset first and whose heap gives back what it
-// holds free, so that each measure's peak is its own
-// and not an earlier, larger one's. Pages of a file mapped count, as the
-// system counts them.
-double PeakMiB(const std::function<void()>& work);
-// The same of a running process `pid` over `work` (done by the caller): its
-// mark reset first, then its rise. A negative figure when it cannot be read.
-double PeakMiBOf(int pid, const std::function<void()>& work);
+// The memory `work` holds, in MiB beyond what the process held before it:
+// the most at once, and what it still holds when it has ended. Measured in
+// a child process of its own (fork) whose high-water mark of resident
+// memory is reset first and whose heap gives back what it holds free, so
+// that each measure's peak is its own and not an earlier, larger one's.
+// Pages of a file mapped count, as the system counts them.
+struct Memory {
+  double peak = -1, kept = -1;  // negative when they cannot be read
+};
+Memory MemoryOf(const std::function<void()>& work);
+// The same of a running process `pid` over `work` (done by the caller).
+Memory MemoryOfProcess(int pid, const std::function<void()>& work);
 // The processors this process may run on: make bench runs every benchmark on one.
 int Processors();

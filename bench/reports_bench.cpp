@@ -46,14 +46,15 @@ void Row(const std::string& what, double ours, double other, double ratio, const
 // The peak memory of a measure against what a read of the year may hold:
 // 16 MiB and 8 bytes an entry, besides the entry file's own pages where it
 // is mapped and read in place (the system's cache, shared, not held).
-void PeakRow(double mib, int64_t entries, bool mapped) {
+void PeakRow(const Memory& memory, int64_t entries, bool mapped) {
   const double file = static_cast<double>(entries) * kEntrySize / (1024.0 * 1024.0);
   const double bound = 16 + 8.0 * static_cast<double>(entries) / (1024.0 * 1024.0);
   if (mapped)
-    std::printf("%-58s %9.1f MiB: %.1f of the mapped file, %.1f its own (bound %.1f)\n", "  peak memory", mib,
-                std::min(mib, file), std::max(0.0, mib - file), bound);
+    std::printf("%-58s %9.1f MiB: %.1f of the mapped file, %.1f its own (bound %.1f); %.1f kept after\n",
+                "  peak memory", memory.peak, std::min(memory.peak, file), std::max(0.0, memory.peak - file), bound,
+                memory.kept);
   else
-    std::printf("%-58s %9.1f MiB (bound %.1f)\n", "  peak memory", mib, bound);
+    std::printf("%-58s %9.1f MiB (bound %.1f); %.1f kept after\n", "  peak memory", memory.peak, bound, memory.kept);
 }
 
 // Runs both in turn, each after `prepare`; prints the medians and the median
@@ -185,7 +186,7 @@ void MeasureYear(const std::string& folder, int64_t n, HeadlessConsole& console)
         WriteFresh(sizes);
       });
   fresh();
-  PeakRow(PeakMiB(ours), n, true);
+  PeakRow(MemoryOf(ours), n, true);
   Measure("full report, " + size + " / one sequential read", "", runs, fresh, ours, [] { SequentialRead("2026PWL.DAT"); });
 
   if (n == 100000) {
@@ -224,15 +225,15 @@ void MeasureYear(const std::string& folder, int64_t n, HeadlessConsole& console)
     WriteFresh(toolSizes);
   });
   fresh();
-  PeakRow(PeakMiB(full), n, true);
+  PeakRow(MemoryOf(full), n, true);
   const auto summary = tool({"report", "--year", "2026", "--kind", "summary", "--output", "ours.txt"});
   Measure("report --kind summary -o FILE, " + size + " / one read", "<= 1.5", runs, fresh, summary,
           [] { SequentialRead("2026PWL.DAT"); });
   fresh();
-  PeakRow(PeakMiB(summary), n, false);
+  PeakRow(MemoryOf(summary), n, false);
   const auto check = tool({"check", "--year", "2026"});
   Measure("check, " + size + " / one read", "<= 2", runs, [] {}, check, [] { SequentialRead("2026PWL.DAT"); });
-  PeakRow(PeakMiB(check), n, false);
+  PeakRow(MemoryOf(check), n, false);
   fresh();
 }
 

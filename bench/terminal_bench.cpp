@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     Drain(1000);
     Send("x");  // past the reminders
     std::vector<double> ours, copies, ratios;
-    double peak = -1;
+    Memory memory;
     bool done = true;
     for (int run = 0; run < 3 && done; ++run) {
       fs::copy_file(folder + "/reversed.dat", entryFile, fs::copy_options::overwrite_existing);
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
           if (write(master, "\x1b[15~", 5) != 5 || !AwaitText("DONE!")) done = false;
         }));
       };
-      if (run == 0) peak = PeakMiBOf(child, resort);
+      if (run == 0) memory = MemoryOfProcess(child, resort);
       else resort();
       Drain(2500);  // its two seconds' pause, and the main screen again
       sync();
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
       std::printf("\n%-52s %9.4f s %9.4f s %6.2f   bound 3\n", "F5 re-sort, reversed 5,000,000 / copy and flush",
                   Median(ours), Median(copies), Median(ratios));
       const double file = 5000000.0 * kEntrySize / (1 << 20);
-      std::printf("%-52s %9.1f MiB (bound %.1f: the file twice and 16 MiB)\n", "  peak memory of the program", peak,
-                  2 * file + 16);
+      std::printf("%-52s %9.1f MiB (bound %.1f: the file twice and 16 MiB); %.1f kept after\n",
+                  "  peak memory of the program", memory.peak, 2 * file + 16, memory.kept);
     }
   }
   fs::remove_all(folder);

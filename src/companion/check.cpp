@@ -1,6 +1,7 @@
 #include "companion/check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -73,25 +74,48 @@ std::string Shown(std::string_view field) {
   return shown + "\"";
 }
 
-// The faults of one entry, record k + 1 of the file, after the one whose order key is `previousKey`.
-void CheckEntry(Findings& findings, const uint8_t* r, int64_t k, const std::string& year, int yearNumber,
-                const std::vector<bool>& known, uint64_t& previousKey) {
-  const EntryView entry(r);
-  auto name = [&] { return "record " + std::to_string(k + 1); };
-  if (!IsDateOfYear(entry.date(), yearNumber)) {
-    const std::string lastDay = LastDayInstead(entry.date(), yearNumber);
-    findings.Fault("dates", name() + ": date " + Shown(entry.date()) +
-                                (lastDay.empty() ? " is not a date of " + year
-                                                 : " has a day its month does not have (export writes " + lastDay +
-                                                       ")"));
+// The faults of the entries, one after the other.
+class EntryChecker {
+ public:
+  EntryChecker(Findings& findings, const std::string& year, const std::vector<CategoryRecord>& categories)
+      : findings_(findings), year_(year), yearNumber_(std::stoi(year)), known_(kPairKeys, 0) {
+    for (const CategoryRecord& c : categories) known_[CodeKeyOf(c.code)] = 1;
   }
-  if (!known[entry.codeKey()]) findings.Fault("codes", name() + ": code " + Shown(entry.code()) + " has no category");
-  const uint64_t key = OrderKeyOfRecord(r);
-  if (k > 0 && key > previousKey)
-    findings.Fault("out of order",
-                   name() + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
-  previousKey = key;
-}
+
+  // Record k + 1 of the file.
+  void Check(const uint8_t* r, int64_t k) {
+    const EntryView entry(r);
+    auto name = [&] { return "record " + std::to_string(k + 1); };
+    // entries of a day stand together: the last date's verdict is kept
+    if (entry.date() != std::string_view(lastDate_, kDateSize)) {
+      std::memcpy(lastDate_, entry.date().data(), kDateSize);
+      lastDateOfYear_ = IsDateOfYear(entry.date(), yearNumber_);
+    }
+    if (!lastDateOfYear_) {
+      const std::string lastDay = LastDayInstead(entry.date(), yearNumber_);
+      findings_.Fault("dates", name() + ": date " + Shown(entry.date()) +
+                                   (lastDay.empty() ? " is not a date of " + year_
+                                                    : " has a day its month does not have (export writes " +
+                                                          lastDay + ")"));
+    }
+    if (!known_[entry.codeKey()])
+      findings_.Fault("codes", name() + ": code " + Shown(entry.code()) + " has no category");
+    const uint64_t key = OrderKeyOfRecord(r);
+    if (k > 0 && key > previousKey_)
+      findings_.Fault("out of order",
+                      name() + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+    previousKey_ = key;
+  }
+
+ private:
+  Findings& findings_;
+  const std::string& year_;
+  const int yearNumber_;
+  std::vector<uint8_t> known_;  // by code: whether a category has it
+  uint64_t previousKey_ = 0;
+  char lastDate_[kDateSize] = {};
+  bool lastDateOfYear_ = false;
+};
 
 // The entry file's faults, read a block at a time.
 int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>& categories, std::string& report) {
@@ -99,14 +123,10 @@ int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>&
   if (!findings.Present()) return 0;
   RecordReader reader(pw.entryFileName, kEntrySize);
   findings.Records(FileSize(pw.entryFileName), kEntrySize, "entries");
-  std::vector<bool> known(kPairKeys, false);
-  for (const CategoryRecord& c : categories) known[CodeKeyOf(c.code)] = true;
-  const int yearNumber = std::stoi(year);
-  uint64_t previousKey = 0;
+  EntryChecker checker(findings, year, categories);
   int64_t k = 0, count = 0;
   while (const uint8_t* block = reader.NextBlock(count))
-    for (int64_t i = 0; i < count; ++i, ++k)
-      CheckEntry(findings, block + i * static_cast<int64_t>(kEntrySize), k, year, yearNumber, known, previousKey);
+    for (int64_t i = 0; i < count; ++i) checker.Check(block + i * static_cast<int64_t>(kEntrySize), k++);
   return findings.faults();
 }
 
