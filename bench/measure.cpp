@@ -108,7 +108,11 @@ Memory MemoryOf(const std::function<void()>& work) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    malloc_trim(0);  // what the benchmark let go goes back, so that the work's own memory is new and counted
+    // Once first, so that the code and the data of the program it runs are
+    // in (a child maps them again as it first touches them); then what the
+    // benchmark let go goes back, so that the work's own memory is new and counted.
+    work();
+    malloc_trim(0);
     const Memory memory = MemoryOfProcess(0, work);
     ssize_t ignored = write(fds[1], &memory, sizeof memory);
     (void)ignored;

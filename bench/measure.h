@@ -24,10 +24,10 @@ std::string FileBytes(const std::string& file);
 
 // The memory `work` holds, in MiB beyond what the process held before it:
 // the most at once, and what it still holds when it has ended. Measured in
-// a child process of its own (fork) whose high-water mark of resident
-// memory is reset first and whose heap gives back what it holds free, so
-// that each measure's peak is its own and not an earlier, larger one's.
-// Pages of a file mapped count, as the system counts them.
+// a child process of its own (fork), on the second of two runs, with the
+// high-water mark of resident memory reset and the heap's free memory given
+// back before it, so that each measure's peak is its own and not an
+// earlier, larger one's. Pages of a file mapped count, as the system counts them.
 struct Memory {
   double peak = -1, kept = -1;  // negative when they cannot be read
 };

@@ -28,10 +28,10 @@
 #include "generate_journal.h"
 #include "globals/globals.h"
 #include "measure.h"
-#include "support/plain_report.h"
 #include "platform/headless_console.h"
 #include "report_screen/report.h"
 #include "store/settings.h"
+#include "support/plain_report.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <span>
 
@@ -129,33 +128,39 @@ void SumSection(const ReportEntries& staged, ReportSection& section, const Tally
 }
 
 // A full report's pass: the entries tallied from the mapped file, each
-// one's bucket noted (a byte or two an entry, as buckets go), then their
-// numbers placed by bucket, each bucket's in the order of the file, by a
-// counting sort.
-template <typename Bucket>
-void TallyAndOrder(ReportEntries& staged, const Tallier& tally, const Tally& sums) {
-  constexpr Bucket kNone = std::numeric_limits<Bucket>::max();
+// one's number added to its section and group's runs as it passes, so that
+// each group's stand in the order of the file. A group's runs grow from 256
+// numbers to 16,384, so that a group of few entries takes little room.
+void TallyAndKeep(ReportEntries& staged, Tallier tally, size_t buckets) {
+  struct Open {
+    uint32_t* at = nullptr;  // where the next number goes in its last run
+    uint32_t* end = nullptr;
+    size_t next = 256;  // the size of its next run
+  };
+  std::vector<Open> open(buckets);
+  staged.runs.assign(buckets, {});
   const MappedRecords& records = *staged.entries;
-  const auto count = static_cast<size_t>(records.count());
-  const auto bucketOf = std::make_unique_for_overwrite<Bucket[]>(count);
   for (int64_t k = 0; k < records.count(); ++k) {
     const size_t b = tally(records.record(k));
-    bucketOf[static_cast<size_t>(k)] = b == kNotReported ? kNone : static_cast<Bucket>(b);
+    if (b == kNotReported) continue;
+    Open& o = open[b];
+    if (o.at == o.end) {
+      uint32_t* run = staged.store.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(o.next)).get();
+      staged.runs[b].emplace_back(run, o.next);
+      o.at = run;
+      o.end = run + o.next;
+      o.next = std::min<size_t>(2 * o.next, 16384);
+    }
+    *o.at++ = static_cast<uint32_t>(k);
   }
-  std::vector<size_t>& start = staged.groupStart;
-  start.assign(sums.counts.size() + 1, 0);
-  for (size_t b = 0; b < sums.counts.size(); ++b) start[b + 1] = start[b] + static_cast<size_t>(sums.counts[b]);
-  std::vector<size_t> next(start.begin(), start.end() - 1);
-  staged.order = std::make_unique_for_overwrite<uint32_t[]>(start.back());
-  for (size_t k = 0; k < count; ++k)
-    if (bucketOf[k] != kNone) staged.order[next[bucketOf[k]]++] = static_cast<uint32_t>(k);
+  for (size_t b = 0; b < buckets; ++b)  // each last run as far as it is filled
+    if (!staged.runs[b].empty()) staged.runs[b].back() = staged.runs[b].back().first(open[b].at - staged.runs[b].back().data());
 }
 
 }  // namespace
 
-std::span<const uint32_t> ReportEntries::Items(const ReportSection& section, size_t group) const {
-  const size_t b = (&section == &expense ? standings.size() : 0) + group;
-  return {order.get() + groupStart[b], groupStart[b + 1] - groupStart[b]};
+const std::vector<std::span<const uint32_t>>& ReportEntries::Items(const ReportSection& section, size_t group) const {
+  return runs[(&section == &expense ? standings.size() : 0) + group];
 }
 
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines) {
@@ -176,10 +181,7 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   } else {
     staged.entries = std::make_unique<const MappedRecords>(entryFile, kEntrySize);
     if (staged.entries->count() > UINT32_MAX) throw FileError(EFBIG, entryFile);
-    if (2 * groups < UINT16_MAX)
-      TallyAndOrder<uint16_t>(staged, tally, sums);
-    else
-      TallyAndOrder<uint32_t>(staged, tally, sums);
+    TallyAndKeep(staged, tally, 2 * groups);
   }
   SumSection(staged, staged.income, sums, 0, entryFile);
   SumSection(staged, staged.expense, sums, 1, entryFile);

@@ -37,13 +37,13 @@ struct ReportEntries {
   ReportSection income, expense;
   // A full report's entries: the entry file, mapped, and the numbers of its
   // reported entries (0-based) by section and group, each group's in the
-  // order of the file (income's groups, then expense's).
+  // order of the file, in runs.
   std::unique_ptr<const MappedRecords> entries;
-  std::unique_ptr<uint32_t[]> order;
-  std::vector<size_t> groupStart;  // per section and group (s * groups + g), and one past: where its numbers begin
+  std::vector<std::vector<std::span<const uint32_t>>> runs;  // per section and group: s * groups + g
+  std::vector<std::unique_ptr<uint32_t[]>> store;            // where the runs are
 
-  // The numbers of a section's group in `order`.
-  std::span<const uint32_t> Items(const ReportSection& section, size_t group) const;
+  // The runs of numbers of a section's group.
+  const std::vector<std::span<const uint32_t>>& Items(const ReportSection& section, size_t group) const;
 };
 
 // Makes one pass over the entry file, taking the entries whose code is

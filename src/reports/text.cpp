@@ -72,14 +72,18 @@ constexpr size_t kLongestItemLine = 128;
 // Writes an entry's item line with its CR LF into `line` (kLongestItemLine
 // bytes at least): the date, its amount made positive, the note; returns
 // its length.
+// The line of an amount too wide for its field, written whole: seldom, and
+// kept out of the way of the usual line.
+[[gnu::noinline]] size_t WideItemLine(const EntryView& entry, Money amount, char currency, char* line) {
+  std::string wide = " ";
+  wide.append(entry.date()).append("  ").append(1, currency).append(FormatAmount(amount)).append("  ");
+  wide.append(entry.note()).append("\r\n");
+  std::memcpy(line, wide.data(), wide.size());
+  return wide.size();
+}
+
 size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
-  if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
-    std::string wide = " ";
-    wide.append(entry.date()).append("  ").append(1, currency).append(FormatAmount(amount)).append("  ");
-    wide.append(entry.note()).append("\r\n");
-    std::memcpy(line, wide.data(), wide.size());
-    return wide.size();
-  }
+  if (!AmountField(amount, line + 12)) return WideItemLine(entry, amount, currency, line);
   line[0] = ' ';
   std::memcpy(line + 1, entry.date().data(), kDateSize);
   line[9] = line[10] = ' ';
@@ -91,15 +95,12 @@ size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line)
   return kItemLine;
 }
 
-// Writes the item lines of a section's group, in the order of the entry
-// file, made straight into the output's block while it has room for the
-// longest. A group's entries lie far apart in the file: each is asked of
-// memory some entries ahead of its line, so that the waits for them overlap.
-void WriteItemLines(ReportOutput& out, const ReportEntries& staged, const ReportSection& section, size_t group,
-                    char currency) {
+// Writes the item lines of a run of a group's entries, in the order of the
+// entry file, made straight into the output's block while it has room for
+// the longest. A group's entries lie far apart in the file: each is asked
+// of memory some entries ahead of its line, so that the waits for them overlap.
+void WriteItemLines(ReportOutput& out, const MappedRecords& records, std::span<const uint32_t> items, char currency) {
   constexpr size_t kAhead = 32;
-  const std::span<const uint32_t> items = staged.Items(section, group);
-  const MappedRecords& records = *staged.entries;
   auto line = [&](size_t i, char* at) {
     if (i + kAhead < items.size()) __builtin_prefetch(records.record(items[i + kAhead]));
     const EntryView e(records.record(items[i]));
@@ -202,7 +203,8 @@ void WriteReport(ReportOutput& out, const ReportRequest& request, const ReportEn
         out.WriteLine(" Category: " + Fit(staged.categories[i].name, kNameSize));
         out.WriteLine("");
         for (int copy = 0; copy < staged.standings[g]; ++copy)
-          WriteItemLines(out, staged, *section, g, request.currency);
+          for (std::span<const uint32_t> run : staged.Items(*section, g))
+            WriteItemLines(out, *staged.entries, run, request.currency);
       }
     }
   }

@@ -64,12 +64,16 @@ TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
   EXPECT_EQ(staged.expense.groupSum[0], 3500000);  // made positive
   EXPECT_EQ(staged.expense.monthSum[10], 500000);
   // their entries, in the order of the file
-  std::vector<std::string> notes;
-  for (uint32_t k : staged.Items(staged.expense, 0)) notes.push_back(Trim(EntryView(staged.entries->record(k)).note()));
-  EXPECT_EQ(notes, (std::vector<std::string>{"fuel", "repair"}));
-  EXPECT_EQ(staged.Items(staged.income, 4).size(), 3u);
+  auto notes = [&](const ReportSection& section, size_t group) {
+    std::vector<std::string> notes;
+    for (std::span<const uint32_t> run : staged.Items(section, group))
+      for (uint32_t k : run) notes.push_back(Trim(EntryView(staged.entries->record(k)).note()));
+    return notes;
+  };
+  EXPECT_EQ(notes(staged.expense, 0), (std::vector<std::string>{"fuel", "repair"}));
+  EXPECT_EQ(notes(staged.income, 4), (std::vector<std::string>{"salary november", "salary october", "bonus"}));
   const ReportEntries summary = StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false);
-  EXPECT_EQ(summary.order, nullptr);
+  EXPECT_TRUE(summary.runs.empty());
   EXPECT_EQ(summary.entries, nullptr);
 }
 
