@@ -9,12 +9,11 @@
 //   - the import of 100,000 CSV rows into a year of 1,000,000 entries, which
 //     looks for each row among the year's entries and rewrites the entry file
 //     once, against one read and one write of the resulting file and against
-//     placing the rows one by one.
+//     placing the rows one by one; and its peak memory, in this process.
 //
 //   companion_bench
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/tool.h"
 #include "generate.h"
 #include "measure.h"
 #include "store/date_order.h"
@@ -47,9 +47,6 @@ double Time(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The peak resident memory of the last process Run ran, in KiB.
-long lastPeakKiB = -1;
-
 // Runs a program (no shell) with its output to `output`; false when it fails.
 bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
   std::vector<char*> argv;
@@ -63,9 +60,7 @@ bool Run(const std::vector<std::string>& args, const std::string& output = "/dev
   int status = -1;
   bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  struct rusage usage {};
-  if (started) wait4(pid, &status, 0, &usage);
-  lastPeakKiB = started ? usage.ru_maxrss : -1;
+  if (started) waitpid(pid, &status, 0);
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -80,15 +75,6 @@ void Row(const char* what, double ours, double other, const char* bound) {
   std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", what, ours, other, ours / other, bound);
 }
 
-// The peak memory of the process Run ran last, against 16 MiB and 8 bytes an entry.
-void Peak(int64_t entries) {
-  std::printf("%-58s %9.1f MiB (bound %.1f)\n", "  peak memory of the process", lastPeakKiB / 1024.0,
-              16 + 8.0 * static_cast<double>(entries) / (1 << 20));
-}
-
-// A new file of `size` bytes written in blocks and flushed to disk (as the
-// export's and the import's are, through their scratch files) or not (as a
-// report is).
 void SequentialWrite(const std::string& file, uint64_t size, bool flushed = true) {
   std::vector<char> block(256 * 1024, 'x');
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -154,7 +140,6 @@ int main() {
       }));
     }
     Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "");
-    Peak(100000);
   }
 
   {  // the export against reading the entries and writing the journal's bytes
@@ -227,9 +212,15 @@ int main() {
     std::printf("%-58s %lld entries\n", "  the entry file after the import",
                 static_cast<long long>(fs::file_size("2026PWL.DAT") / kEntrySize));
     Row("import, 100,000 rows into 1,000,000 / a read and a write", Median(ours), Median(plain), "<= 3");
-    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
-    Run(import);
-    Peak(1100000);
+    // its memory in this process: a process's own peak counts what the one that started it held
+    const Memory memory = MemoryOf([&] {
+      fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+      const int out = open("/dev/null", O_WRONLY);
+      RunTool(std::vector<std::string>(import.begin() + 1, import.end()), out, out);
+      close(out);
+    });
+    std::printf("%-58s %9.1f MiB (bound %.1f); %.1f kept after\n", "  peak memory", memory.peak,
+                16 + 8.0 * 1100000 / (1 << 20), memory.kept);
     // placing rows one by one rewrites the file once per row
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     const int sample = 20;
