@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -86,11 +87,17 @@ TEST_F(RecordsTest, MappedRecordsPadADamagedLastRecord) {
   }
 }
 
-// Bytes go out whole and in order however little each write takes: a
-// pipe takes at most what it has room for.
-TEST_F(RecordsTest, BytesAreWrittenWholeThroughShortWrites) {
+// Pieces go out whole and in order however little each write takes: a
+// pipe takes at most what it has room for, and more pieces than one call
+// can name are written in several.
+TEST_F(RecordsTest, PiecesAreWrittenWholeThroughShortWrites) {
+  std::vector<std::string> texts;
   std::string expected;
-  for (int i = 0; i < 3000; ++i) expected += std::string(static_cast<size_t>(i * 37 % 200), static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 3000; ++i) {
+    texts.push_back(std::string(static_cast<size_t>(i * 37 % 200), static_cast<char>('a' + i % 26)));
+    expected += texts.back();
+  }
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   fcntl(ends[1], F_SETPIPE_SZ, 4096);
@@ -99,7 +106,7 @@ TEST_F(RecordsTest, BytesAreWrittenWholeThroughShortWrites) {
     char buffer[1000];
     for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
   });
-  WriteAll(ends[1], expected.data(), expected.size(), "pipe");
+  WriteAll(ends[1], pieces, "pipe");
   close(ends[1]);
   reader.join();
   close(ends[0]);

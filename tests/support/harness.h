@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@ class ScreenTest : public ::testing::Test {
   std::string Row(int row) const { return HeadlessConsole::RowText(row); }
   // Text of columns from..to of a row.
   std::string Cols(int row, int from, int to) const;
+  // A text of the screen at its row and column, and the colours of its first
+  // cell when they are given.
+  struct Shown {
+    int row, column;
+    std::string text;
+    int fg = -1, bg = -1;
+  };
+  // Each text of the table stands where it says.
+  void ExpectShown(const std::vector<Shown>& texts) const;
 
   std::unique_ptr<HeadlessConsole> console;
   std::string folder;
@@ -49,6 +59,12 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 // Whether a name is one of the folder's lock files, which stay once made and
 // hold no data: folder listings of tests leave them out.
 bool IsLockFile(const std::string& name);
+
+// The current folder's files by name, with their bytes, its lock files left
+// out; and the folder emptied.
+using FolderContents = std::map<std::string, std::string>;
+FolderContents FolderBytes();
+void EmptyFolder();
 
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& fileName);
