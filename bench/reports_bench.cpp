@@ -171,14 +171,17 @@ void MeasureYear(const std::string& folder, int64_t n, HeadlessConsole& console)
   fresh();
   ours();
   const std::vector<uint64_t> sizes = {fs::file_size("ours.txt")};
+  auto readAndWrite = [&] {
+    SequentialRead("2026PWL.DAT");
+    WriteFresh(sizes);
+  };
   const double oursMedian =
-      Measure("full report (F4) to a file, " + size + " / a read and a write of its text", "<= 2", runs, fresh, ours, [&] {
-        SequentialRead("2026PWL.DAT");
-        WriteFresh(sizes);
-      });
+      Measure("full report (F4) to a file, " + size + " / a read and a write of its text", "<= 2", runs, fresh, ours,
+              readAndWrite);
   fresh();
   PeakRow(MemoryOf(ours), n, true);
-  Measure("full report, " + size + " / one sequential read", "", runs, fresh, ours, [] { SequentialRead("2026PWL.DAT"); });
+  Measure("full report, " + size + " / one sequential read", "", runs, fresh, ours,
+          [] { SequentialRead("2026PWL.DAT"); });
 
   if (n == 100000) {
     fresh();

@@ -73,7 +73,7 @@ class Tallier {
         counts_(tally.counts.data()), groups_(groups), low_(request.firstMonth), high_(request.lastMonth),
         entryFile_(&entryFile) {}
 
-  size_t operator()(const uint8_t* record) const {
+  size_t operator()(const uint8_t* record) {
     const EntryView e(record);
     const uint32_t g = groupOfCode_[e.codeKey()];
     if (g == 0) return kNotReported;
@@ -129,7 +129,7 @@ void SumSection(const ReportEntries& staged, ReportSection& section, const Tally
 
 // A full report's pass: the entries tallied from the mapped file, each
 // one's number added to its section and group's runs as it passes, so that
-// each group's stand in the order of the file. A group's runs grow from 256
+// each group's numbers stand in the order of the file. A group's runs grow from 256
 // numbers to 16,384, so that a group of few entries takes little room.
 void TallyAndKeep(ReportEntries& staged, Tallier tally, size_t buckets) {
   struct Open {
@@ -153,8 +153,11 @@ void TallyAndKeep(ReportEntries& staged, Tallier tally, size_t buckets) {
     }
     *o.at++ = static_cast<uint32_t>(k);
   }
-  for (size_t b = 0; b < buckets; ++b)  // each last run as far as it is filled
-    if (!staged.runs[b].empty()) staged.runs[b].back() = staged.runs[b].back().first(open[b].at - staged.runs[b].back().data());
+  for (size_t b = 0; b < buckets; ++b) {  // each last run as far as it is filled
+    if (staged.runs[b].empty()) continue;
+    std::span<const uint32_t>& last = staged.runs[b].back();
+    last = last.first(static_cast<size_t>(open[b].at - last.data()));
+  }
 }
 
 }  // namespace
@@ -172,7 +175,7 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
   sums.sums.assign(2 * groups * 13, 0);
   sums.counts.assign(2 * groups, 0);
   const PairTable<uint8_t> monthOf = NewPairTable<uint8_t>();
-  const Tallier tally(request, groups, groupOfCode.get(), sums, monthOf.get(), entryFile);
+  Tallier tally(request, groups, groupOfCode.get(), sums, monthOf.get(), entryFile);
   if (!withLines) {  // a block at a time
     RecordReader reader(entryFile, kEntrySize);
     int64_t n = 0;

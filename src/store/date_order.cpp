@@ -25,7 +25,8 @@ constexpr DecimalShifts kShift;
 uint64_t KeyOf(const char* date, const char* code) {
   auto digit = [&](int p) { return Digit(static_cast<uint8_t>(date[p])); };
   // YY MM DD of MM-DD-YY
-  const uint64_t day = digit(6) * 100000 + digit(7) * 10000 + digit(0) * 1000 + digit(1) * 100 + digit(3) * 10 + digit(4);
+  const uint64_t day =
+      digit(6) * 100000 + digit(7) * 10000 + digit(0) * 1000 + digit(1) * 100 + digit(3) * 10 + digit(4);
   const auto c0 = static_cast<uint8_t>(code[0]), c1 = static_cast<uint8_t>(code[1]);
   return (day * kShift.of[c0] + c0) * kShift.of[c1] + c1;
 }

@@ -44,7 +44,8 @@ std::string ADate(std::mt19937_64& random) {
 
 std::string ANote(std::mt19937_64& random) {
   std::string note;
-  for (size_t i = random() % 41; i > 0; --i) note += static_cast<char>(random() % 4 == 0 ? 1 + random() % 255 : 'a' + random() % 26);
+  for (size_t i = random() % 41; i > 0; --i)
+    note += static_cast<char>(random() % 4 == 0 ? 1 + random() % 255 : 'a' + random() % 26);
   return note;
 }
 
@@ -84,10 +85,11 @@ class PlainReportTest : public ScreenTest {
     ASSERT_GT(plain.size(), before.size() + 1000);
     size_t differs = 0;
     while (differs < std::min(ours.size(), plain.size()) && ours[differs] == plain[differs]) ++differs;
+    const size_t from = differs > 80 ? differs - 80 : 0;
     EXPECT_EQ(ours.size(), plain.size()) << "months " << first << " to " << last;
     EXPECT_EQ(differs, std::max(ours.size(), plain.size()))
         << "months " << first << " to " << last << ": first difference at byte " << differs << ", ours \""
-        << ours.substr(differs > 80 ? differs - 80 : 0, 160) << "\", the loops' \"" << plain.substr(differs > 80 ? differs - 80 : 0, 160) << "\"";
+        << ours.substr(from, 160) << "\", the loops' \"" << plain.substr(from, 160) << "\"";
   }
 };
 
