@@ -69,9 +69,6 @@ bool AmountField(Money amount, char* field) {
 constexpr size_t kItemLine = 70;
 constexpr size_t kLongestItemLine = 128;
 
-// Writes an entry's item line with its CR LF into `line` (kLongestItemLine
-// bytes at least): the date, its amount made positive, the note; returns
-// its length.
 // The line of an amount too wide for its field, written whole: seldom, and
 // kept out of the way of the usual line.
 [[gnu::noinline]] size_t WideItemLine(const EntryView& entry, Money amount, char currency, char* line) {
@@ -82,6 +79,9 @@ constexpr size_t kLongestItemLine = 128;
   return wide.size();
 }
 
+// Writes an entry's item line with its CR LF into `line` (kLongestItemLine
+// bytes at least): the date, its amount made positive, the note; returns
+// its length.
 size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
   if (!AmountField(amount, line + 12)) return WideItemLine(entry, amount, currency, line);
   line[0] = ' ';
