@@ -4,6 +4,7 @@
 // because libofx gives the amount as a floating-point number, the date as a
 // moment moved into the importing machine's time zone, and drops a bare `&`
 // with the letter after it.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <libofx/libofx.h>
 #include <sys/mman.h>
@@ -230,7 +231,7 @@ BankRow OfxRow(const OfxTexts& t) {
   return row;
 }
 
-// libofx's calls, its messages silenced before the first OFX file is read.
+// libofx's calls, from the library loaded when the first OFX file is read.
 struct Libofx {
   decltype(&libofx_get_new_context) newContext;
   decltype(&ofx_set_transaction_cb) setTransactionCallback;
@@ -240,12 +241,22 @@ struct Libofx {
 
 const Libofx& LoadLibofx() {
   static const Libofx calls = [] {
+    void* library = dlopen(PW_OFX_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) throw DataError(std::string("OFX files are read through libofx: ") + dlerror());
+    auto find = [&](const char* name) {
+      void* symbol = dlsym(library, name);
+      if (symbol == nullptr) throw DataError(std::string("libofx lacks ") + name);
+      return symbol;
+    };
     // libofx reports by printing; the tool names the file and the transaction itself
-    for (int* flag : {&ofx_PARSER_msg, &ofx_DEBUG_msg, &ofx_DEBUG1_msg, &ofx_DEBUG2_msg, &ofx_DEBUG3_msg,
-                      &ofx_DEBUG4_msg, &ofx_DEBUG5_msg, &ofx_STATUS_msg, &ofx_INFO_msg, &ofx_WARNING_msg,
-                      &ofx_ERROR_msg})
-      *flag = 0;
-    return Libofx{libofx_get_new_context, ofx_set_transaction_cb, libofx_proc_file, libofx_free_context};
+    for (const char* flag : {"ofx_PARSER_msg", "ofx_DEBUG_msg", "ofx_DEBUG1_msg", "ofx_DEBUG2_msg", "ofx_DEBUG3_msg",
+                             "ofx_DEBUG4_msg", "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg", "ofx_WARNING_msg",
+                             "ofx_ERROR_msg"})
+      *static_cast<int*>(find(flag)) = 0;
+    return Libofx{reinterpret_cast<decltype(&libofx_get_new_context)>(find("libofx_get_new_context")),
+                  reinterpret_cast<decltype(&ofx_set_transaction_cb)>(find("ofx_set_transaction_cb")),
+                  reinterpret_cast<decltype(&libofx_proc_file)>(find("libofx_proc_file")),
+                  reinterpret_cast<decltype(&libofx_free_context)>(find("libofx_free_context"))};
   }();
   return calls;
 }
