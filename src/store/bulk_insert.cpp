@@ -5,6 +5,7 @@
 
 #include "store/date_order.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace {
@@ -92,5 +93,8 @@ std::vector<int64_t> InsertRecords(const std::string& fileName, const std::vecto
     }
     records.WriteRange(w, from, records.count());
   });
+  __int128 added = 0;
+  for (size_t j = 0; j < count; ++j) added += EntryView(fresh.data() + j * kEntrySize).amount();
+  if (added <= INT64_MAX && added >= INT64_MIN) NoteTotalChange(static_cast<Money>(added));
   return Places(plan);
 }

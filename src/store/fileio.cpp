@@ -17,6 +17,7 @@
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "store/history.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ constexpr size_t kWriteBlock = 1024 * 1024;
 int stepsCounted = 0;
 int failAt = 0;
 int failError = ENOSPC;
+int uncounted = 0;  // StepsNotCounted alive
 
 // Counts a step of writing; whether it is the one a test asked to fail.
 bool FailThisStep() {
+  if (uncounted > 0) return false;
   ++stepsCounted;
   return failAt != 0 && stepsCounted == failAt;
 }
@@ -86,18 +89,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
-// that cannot flush a folder (EINVAL) has nothing to flush.
-int SyncFolder(const std::string& folder) {
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return -1;
-  int result = fsync(dir) == 0 || errno == EINVAL ? 0 : -1;
-  int error = errno;
-  close(dir);
-  errno = error;
-  return result;
-}
-
 // A data file is changed only where an open for writing would be allowed:
 // the rename alone would pass over its permission bits, and would put a
 // regular file in the place of a device, a FIFO or a folder.
@@ -107,6 +98,16 @@ void RefuseUnwritable(const std::string& dataName, const std::string& target, co
 }
 
 }  // namespace
+
+int SyncFolder(const std::string& folder) {
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  int result = fsync(dir) == 0 || errno == EINVAL ? 0 : -1;
+  int error = errno;
+  close(dir);
+  errno = error;
+  return result;
+}
 
 int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
   uint64_t q = fileSize / recordSize, r = fileSize % recordSize;
@@ -448,7 +449,8 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
       fd = -1;  // released even when close reports an error
       return c;
     });
-    Step(dataName, [&] { return rename(scratch.c_str(), target.c_str()); });
+    // the file replaced keeps its place in the history
+    Step(dataName, [&] { return RenameKeeping(dataName, scratch, target, exists ? &st : nullptr); });
   } catch (...) {
     if (fd >= 0) close(fd);
     unlink(scratch.c_str());
@@ -480,5 +482,9 @@ void FailStepAt(int n, int error) {
 }
 
 int StepsCounted() { return stepsCounted; }
+
+StepsNotCounted::StepsNotCounted() { ++uncounted; }
+
+StepsNotCounted::~StepsNotCounted() { --uncounted; }
 
 void ResetStepCount() { stepsCounted = 0; }

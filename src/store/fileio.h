@@ -177,6 +177,10 @@ std::string WholeFile(const std::string& fileName);
 // never following a symbolic link planted there; returns its descriptor.
 int CreateScratchFile(const std::string& fileName);
 
+// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush.
+int SyncFolder(const std::string& folder);
+
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
 // RemoveFile, then the folder flushed so that the removal lasts (a step of
@@ -192,6 +196,15 @@ void FailStepAt(int n, int error);
 // Steps counted since the last FailStepAt or ResetStepCount.
 int StepsCounted();
 void ResetStepCount();
+// While it lives, writing counts no steps: the history's own files, whose
+// failure fails no change (it only leaves the step out).
+class StepsNotCounted {
+ public:
+  StepsNotCounted();
+  ~StepsNotCounted();
+  StepsNotCounted(const StepsNotCounted&) = delete;
+  StepsNotCounted& operator=(const StepsNotCounted&) = delete;
+};
 
 // The one place where bytes reach a file: writes all of them, the pieces
 // one after the other, or throws FileError.

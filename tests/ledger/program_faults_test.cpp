@@ -22,7 +22,7 @@ using Files = std::map<std::string, std::string>;
 Files FolderBytes() {
   Files files;
   for (auto& entry : std::filesystem::directory_iterator("."))
-    if (!IsLockFile(entry.path().filename().string()))
+    if (!IsFolderMachinery(entry.path().filename().string()))
       files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }

@@ -17,7 +17,7 @@ namespace {
 std::map<std::string, std::string> FolderBytes() {
   std::map<std::string, std::string> files;
   for (auto& entry : std::filesystem::directory_iterator("."))
-    if (!IsLockFile(entry.path().filename().string()))
+    if (!IsFolderMachinery(entry.path().filename().string()))
       files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "globals/globals.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +112,9 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
   return ReadEntries(fileName, 1, CountEntries(fileName));
 }
 
-bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
+bool IsFolderMachinery(const std::string& name) {
+  return name == kLockFileName || name == kSessionFileName || name == kHistoryFolder;
+}
 
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);

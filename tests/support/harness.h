@@ -47,8 +47,9 @@ void WriteCategories(const std::string& fileName, const std::vector<CategoryReco
 std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 
 // Whether a name is one of the folder's lock files, which stay once made and
-// hold no data: folder listings of tests leave them out.
-bool IsLockFile(const std::string& name);
+// hold no data, or its history folder, which keeps data files of before:
+// folder listings of tests leave them out.
+bool IsFolderMachinery(const std::string& name);
 
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& fileName);
