@@ -187,7 +187,7 @@ int RunUndo(const Options& options, int outFd, int) {
   const HistoryStep& s = done.undone;
   const std::string of = s.year.empty() ? "the settings" : s.year;
   std::string text = "undid step " + std::to_string(s.number) + " of " + of + " (" + StepText(s) + ")";
-  if (done.later > 0) text += " and the " + Counted(done.later, "step", "steps") + " of " + of + " after it";
+  if (done.later > 0) text += " and the " + Counted(done.later, "later step", "later steps") + " of " + of;
   text += ": ";
   for (size_t i = 0; i < done.files.size(); ++i) text += (i == 0 ? "" : ", ") + done.files[i];
   text += " as before step " + std::to_string(s.number) + "\n";

@@ -1,0 +1,287 @@
+// The history's own rules: what it keeps and for how long, its folder's
+// permissions, a file system without hard links, what a cut leaves of a
+// step (cleaned away by the next), a change of two files completed at the
+// next start in its step, and the listing of `purseworth-tool history`.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "companion/history_command.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "store/changes.h"
+#include "store/date_order.h"
+#include "store/fileio.h"
+#include "store/history.h"
+#include "store/intent.h"
+#include "store/settings.h"
+#include "support/screens.h"
+#include "support/tool_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kDay = 24 * 60 * 60;
+constexpr int64_t kNoon = 1797940800;  // 2026-12-22 12:00 UTC
+
+void NewEntry(const std::string& note) {
+  const StepName step({.kind = StepKind::kNewEntry});
+  InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", -100, note));
+}
+
+std::vector<int64_t> Numbers() {
+  std::vector<int64_t> numbers;
+  for (const HistoryStep& s : ReadSteps()) numbers.push_back(s.number);
+  return numbers;
+}
+
+std::vector<std::string> HistoryFiles() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kHistoryFolder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+class HistoryTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    tzset();
+    WriteCategories("2026CATS.DAT", {{"AB", "Alpha"}, {"CD", "Charlie"}});
+    WriteEntries("2026PWL.DAT", {Entry("12-20-26", "AB", -10000, "a1"), Entry("12-15-26", "CD", 20000, "c1")});
+    fs::remove_all(kHistoryFolder);  // what making the fixture kept
+    SetClockForTests(kNoon);
+  }
+  void TearDown() override {
+    SetClockForTests(0);
+    FailLinksWith(0);
+    FailCopiesWith(0);
+    ToolTest::TearDown();
+  }
+};
+
+TEST_F(HistoryTest, TheRuleKeepsTheNewestStepsTheRecentDaysWithinASizeAndAlwaysTheNewest) {
+  struct {
+    KeepRule rule;
+    std::vector<int64_t> kept;
+  } cases[] = {
+      {{3, 0, 10}, {4, 5, 6}},
+      {{0, 2, 10}, {5, 6}},       // made less than 2 days ago: today's and yesterday's
+      {{2, 3, 10}, {4, 5, 6}},    // either rule keeps a step
+      {{100, 30, 0}, {6}},        // no room beside the data files: the newest still
+      {{100, 30, 1}, {4, 5, 6}},  // 2026PWL.DAT as before steps 4 to 6: 290 + 348 + 406 bytes, within the 1,140 of now
+      {{0, 0, 0}, {}},            // none
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(KeepRuleArgument(c.rule));
+    fs::remove_all(kHistoryFolder);
+    WriteEntries("2026PWL.DAT", {Entry("12-20-26", "AB", -10000, "a1"), Entry("12-15-26", "CD", 20000, "c1")});
+    for (int i = 0; i < 6; ++i) {
+      SetClockForTests(kNoon - (5 - i) * kDay);  // one step a day, the last today
+      NewEntry("bill");
+    }
+    ASSERT_EQ(Numbers(), (std::vector<int64_t>{1, 2, 3, 4, 5, 6}));
+    SetKeepRule(c.rule);
+    EXPECT_EQ(Numbers(), c.kept);
+    EXPECT_EQ(KeepRuleArgument(ReadKeepRule()), KeepRuleArgument(c.rule));
+    NewEntry("one more");  // the rule stays, and holds for the next step too
+    const std::vector<int64_t> after = Numbers();
+    EXPECT_EQ(after.empty(), c.rule.KeepsNothing());
+    if (!after.empty()) {
+      EXPECT_EQ(after.back(), 7);
+    }
+  }
+}
+
+TEST_F(HistoryTest, OnlyTheUserReadsTheHistory) {
+  const mode_t mask = umask(022);
+  NewEntry("bill");
+  NewEntry("another");
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(kHistoryFolder, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  const std::vector<std::string> files = HistoryFiles();
+  EXPECT_EQ(files, (std::vector<std::string>{"1.2026PWL.DAT", "1.step", "2.2026PWL.DAT", "2.step"}));
+  for (const std::string& name : files) {
+    ASSERT_EQ(stat((std::string(kHistoryFolder) + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+  }
+  ASSERT_EQ(stat("2026PWL.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);  // the data file keeps its own
+}
+
+TEST_F(HistoryTest, WithoutHardLinksAStepKeepsCopiesOrNothingAndSaysWhich) {
+  struct {
+    int link, copy;
+    Kept how;
+    const char* says;
+    int undo;
+  } cases[] = {
+      {0, 0, Kept::kLink, "as hard links:", 0},
+      {EXDEV, 0, Kept::kCopy, "as copies: the file system makes no hard links here (Invalid cross-device link):", 0},
+      {EPERM, ENOSPC, Kept::kLost,
+       "not at all: the file system made neither a hard link nor a copy (No space left on device):", 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    fs::remove_all(kHistoryFolder);
+    WriteEntries("2026PWL.DAT", {Entry("12-20-26", "AB", -10000, "a1")});
+    const std::string before = ReadFileBytes("2026PWL.DAT");
+    FailLinksWith(c.link);
+    FailCopiesWith(c.copy);
+    NewEntry("bill");  // the change is made whatever is kept of it
+    FailLinksWith(0);
+    FailCopiesWith(0);
+    EXPECT_EQ(NotesOf("2026PWL.DAT"), (std::vector<std::string>{"bill", "a1"}));
+    ASSERT_EQ(ReadSteps().size(), 1u);
+    ASSERT_EQ(ReadSteps()[0].files.size(), 1u);
+    EXPECT_EQ(ReadSteps()[0].files[0].how, c.how);
+    ASSERT_EQ(Tool({"history"}), 0) << err;
+    EXPECT_NE(out.find("1 step is kept in purseworth.history, " + std::string(c.says)), std::string::npos) << out;
+    EXPECT_EQ(Tool({"undo"}), c.undo) << err;
+    if (c.undo == 0) {
+      EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+    } else {
+      EXPECT_EQ(err, "purseworth-tool: undo: 2026PWL.DAT as before step 1 was not kept (No space left on device): "
+                     "nothing was changed\n");
+    }
+  }
+}
+
+TEST_F(HistoryTest, WhatACutLeavesOfAStepTheNextStepCleansAway) {
+  const std::string folder = std::string(kHistoryFolder) + "/";
+  struct {
+    const char* what;
+    std::function<void()> cut;  // after steps 1 to 3
+    std::vector<int64_t> steps;  // after the next change
+  } cases[] = {
+      {"a kept file without its record", [&] { fs::remove(folder + "3.step"); }, {1, 2, 3}},
+      {"a record not yet renamed", [&] { fs::rename(folder + "3.step", folder + "3.step.tmp"); }, {1, 2, 3}},
+      {"a record whose bytes did not reach the disk", [&] { WriteFileBytes(folder + "3.step", ""); }, {1, 2, 3}},
+      {"a record whose kept file did not", [&] { fs::remove(folder + "3.2026PWL.DAT"); }, {1, 2, 3}},
+      {"nothing", [] {}, {1, 2, 3, 4}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kHistoryFolder);
+    for (const char* note : {"one", "two", "three"}) NewEntry(note);
+    c.cut();
+    NewEntry("four");
+    EXPECT_EQ(Numbers(), c.steps);
+    for (const std::string& name : HistoryFiles()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    EXPECT_EQ(HistoryFiles().size(), 2 * c.steps.size()) << "a record and a kept file per step";
+    EXPECT_EQ(ReadSteps().back().what.kind, StepKind::kNewEntry);
+  }
+}
+
+TEST_F(HistoryTest, AJoinCutOffIsFinishedByTheNext) {
+  {
+    const StepName step({.kind = StepKind::kCategoryRemoved, .code = "AB"});
+    RemoveCategoryAsRead("2026CATS.DAT", 1, {"AB", Fit("Alpha", 16)});
+  }
+  const std::string folder = std::string(kHistoryFolder) + "/";
+  fs::create_hard_link(folder + "1.step", "joined.step");
+  fs::create_hard_link(folder + "1.2026CATS.DAT", "joined.DAT");
+  {
+    const StepName step({.kind = StepKind::kCategoryRemovedWithEntries, .code = "AB"});
+    RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "AB");
+  }
+  ASSERT_EQ(Numbers(), std::vector<int64_t>{2});
+  EXPECT_EQ(ReadSteps()[0].joined, 1);
+  fs::rename("joined.step", folder + "1.step");  // as the join was cut off
+  fs::rename("joined.DAT", folder + "1.2026CATS.DAT");
+  EXPECT_EQ(Numbers(), std::vector<int64_t>{2});
+  EXPECT_EQ(HistoryFiles(), (std::vector<std::string>{"2.2026CATS.DAT", "2.2026PWL.DAT", "2.step"}));
+}
+
+TEST_F(HistoryTest, AChangeOfTwoFilesCutOffIsCompletedAtTheNextStartInItsStep) {
+  const std::string categories = ReadFileBytes("2026CATS.DAT"), entries = ReadFileBytes("2026PWL.DAT");
+  auto recode = [] {
+    const StepName step({.kind = StepKind::kRecode, .code = "AB", .newCode = "XY"});
+    RecodeCategory("2026CATS.DAT", 1, {"AB", Fit("Alpha", 16)}, {"XY", Fit("Alpha", 16)}, "2026PWL.DAT");
+  };
+  ResetStepCount();
+  recode();
+  const int steps = StepsCounted();
+  const auto after = std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT"));
+  int completedInItsStep = 0;
+  for (int k = 1; k <= steps; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    fs::remove_all(kHistoryFolder);
+    WriteFileBytes("2026CATS.DAT", categories);
+    WriteFileBytes("2026PWL.DAT", entries);
+    FailStepAt(k, ENOSPC);
+    EXPECT_THROW(recode(), FileError);
+    FailStepAt(0, 0);
+    const bool cut = FileExists(kIntentFileName);
+    CompleteUnfinishedChange();  // what the next start does first
+    const std::vector<HistoryStep> now = ReadSteps();
+    if (std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT")) != after) {
+      EXPECT_TRUE(now.empty());
+      continue;
+    }
+    if (now.empty()) continue;  // cut after the intent record went: the history without the step
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].what.kind, StepKind::kRecode);
+    EXPECT_EQ(now[0].files.size(), 2u);
+    completedInItsStep += cut;
+    ASSERT_EQ(Tool({"undo"}), 0) << err;
+    EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), categories);
+    EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
+  }
+  EXPECT_GT(completedInItsStep, 0);
+}
+
+TEST_F(HistoryTest, AnIntentRecordOfTheFirstKindIsStillCompleted) {
+  // as a program before the history wrote it: mark, recode, the codes, the two names, the category file's bytes
+  std::string record = "PWINTENT1";
+  record += '\x01';
+  record += "ABXY";
+  for (std::string name : {"2026CATS.DAT", "2026PWL.DAT"}) record += std::string{static_cast<char>(name.size()), '\0'} + name;
+  const std::string categories = "XYAlpha           CDCharlie         ";
+  record += '\x01';
+  record += std::string{static_cast<char>(categories.size()), '\0', '\0', '\0'} + categories;
+  WriteFileBytes(kIntentFileName, record);
+  CompleteUnfinishedChange();
+  EXPECT_FALSE(FileExists(kIntentFileName));
+  EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), categories);
+  EXPECT_EQ(ReadAllEntries("2026PWL.DAT")[0].code, "XY");
+  EXPECT_TRUE(ReadSteps().empty());  // a change of before the history: no step of it
+}
+
+TEST_F(HistoryTest, TheListingShowsTheStepsNewestFirstWithTheYearsFigures) {
+  NewEntry("bill");
+  SetClockForTests(kNoon + 90);
+  {
+    const StepName step({.kind = StepKind::kSetup});
+    ChangeSettings([](PersonalSettings& s) { s.userName = Fit("Jane", 28); });
+  }
+  {
+    const StepName step({.kind = StepKind::kRecode, .code = "AB", .newCode = "X\x82"});
+    RecodeCategory("2026CATS.DAT", 1, {"AB", Fit("Alpha", 16)}, {"X\x82", Fit("Alpha", 16)}, "2026PWL.DAT");
+  }
+  ASSERT_EQ(Tool({"history"}), 0) << err;
+  EXPECT_EQ(out,
+            "the history keeps the last 100 steps and every step of the last 30 days, the older ones within 10 "
+            "times the size of the data files (--keep 100,30,10)\n"
+            "3 steps are kept in purseworth.history, as hard links: 966 bytes, the data files 850 bytes\n"
+            "     3  2026-12-22 12:01  2026  recode AB\u2192X\u00e9  3 \u2192 3  $0.99 \u2192 $0.99\n"
+            "     2  2026-12-22 12:01        setup\n"
+            "     1  2026-12-22 12:00  2026  new entry     2 \u2192 3  $1.00 \u2192 $0.99\n");
+  ASSERT_EQ(Tool({"history", "-y", "2026", "--keep", "2,0,10"}), 0) << err;
+  EXPECT_NE(out.find("\n     3  2026-12-22 12:01  2026  recode AB\u2192X\u00e9  3 \u2192 3"), std::string::npos) << out;
+  EXPECT_EQ(out.find("     2  "), std::string::npos) << out;  // the settings' step is not 2026's
+  EXPECT_EQ(out.find("     1  "), std::string::npos) << out;  // and the oldest is no longer kept
+  EXPECT_EQ(Tool({"history", "--keep", "2,0"}), 2);
+  EXPECT_EQ(err.find("purseworth-tool: history: --keep must be three whole numbers STEPS,DAYS,TIMES"), 0u) << err;
+}
