@@ -3,10 +3,11 @@ of a change ends it with the error and the file name on standard error, exit
 status 1, the terminal given back and the data file as it was; a signal at
 any screen, or a crash, gives the terminal back and leaves the files whole."""
 import os
+import shutil
 import struct
 import tempfile
 
-from terminal import Terminal, binary, check, run, sanitized
+from terminal import SHARE, Terminal, binary, check, run, sanitized
 
 BINARY = binary()
 
@@ -85,7 +86,8 @@ def test_out_of_memory_in_a_report():
 
 
 def test_signals_at_every_kind_of_screen():
-    # each signal at a screen waiting for a key: the terminal comes back, the files stay whole
+    # each signal at a screen waiting for a key: the terminal comes back, the
+    # files stay whole, and no scratch file is left (a list, a viewed text, a report's)
     screens = [
         ("the main screen", [], "records for all categories"),
         ("the entry editor", ["Enter"], "SAVE CHANGES"),
@@ -94,10 +96,14 @@ def test_signals_at_every_kind_of_screen():
         ("the report options", ["F4"], "(A)ll categories"),
         ("setup", ["F10"], "Current User name"),
         ("help", ["F1"], "Navigation"),
+        ("the manual", ["F1", "m"], "User's Manual"),
+        ("a report on the screen", ["F4", "a", "1", "Enter", "1", "2", "Enter", "s", "Down", "Down", "Down", "Enter",
+                                    "n"], "FILE BROWSER"),
     ]
     for signal in (15, 1):
         for name, keys, shown in screens:
             folder, data = year_folder(50)
+            shutil.copy(os.path.join(SHARE, "pwl.man"), folder)
             before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
             t = Terminal(BINARY, folder=folder)
             try:
@@ -113,8 +119,8 @@ def test_signals_at_every_kind_of_screen():
                 for n, b in before.items():
                     if n != "PERSONAL.DAT":  # stamped at the sign-in
                         check(open(os.path.join(folder, n), "rb").read() == b, what + ": %s unchanged" % n)
-                check(not any(n.endswith(".$$$") and n != "tempcont.$$$" for n in os.listdir(folder)),
-                      what + ": no scratch file of a data file is left")
+                check(not any(n.endswith(".$$$") for n in os.listdir(folder)),
+                      what + ": no scratch file is left: %r" % os.listdir(folder))
             finally:
                 t.close()
 
