@@ -65,9 +65,9 @@ std::string KeptAs(const std::vector<HistoryStep>& steps) {
     for (const KeptFile& f : s->files) {
       if (f.how == Kept::kLink) return "as hard links";
       if (f.how == Kept::kCopy)
-        return std::string("as copies: the file system makes no hard links here (") + std::strerror(f.error) + ")";
+        return std::string("as copies (the file system makes no hard links here: ") + std::strerror(f.error) + ")";
       if (f.how == Kept::kLost)
-        return std::string("not at all: the file system made neither a hard link nor a copy (") +
+        return std::string("none kept (the file system made neither a hard link nor a copy: ") +
                std::strerror(f.error) + ")";
     }
   }
@@ -75,10 +75,9 @@ std::string KeptAs(const std::vector<HistoryStep>& steps) {
 }
 
 std::string RuleText(const KeepRule& rule) {
-  if (rule.KeepsNothing()) return "no history is kept (--keep 0,0,0); --keep 100,30,10 keeps it again";
-  return "the history keeps the last " + Counted(rule.steps, "step", "steps") + " and every step of the last " +
-         Counted(rule.days, "day", "days") + ", the older ones within " + std::to_string(rule.times) +
-         " times the size of the data files (--keep " + KeepRuleArgument(rule) + ")";
+  if (rule.KeepsNothing()) return "no history is kept (--keep 0,0,0; --keep 100,30,10 keeps it again)";
+  return "kept: the last " + Counted(rule.steps, "step", "steps") + " and every step of " +
+         Counted(rule.days, "day", "days") + ", within " + std::to_string(rule.times) + " times the data files";
 }
 
 std::string Line(const HistoryStep& s, size_t kindWidth) {
@@ -150,7 +149,6 @@ bool ParseKeepRule(const std::string& text, KeepRule& rule) {
 int RunHistory(const Options& options, int outFd, int) {
   const std::string year = options.Has("--year") ? options.Year() : "";
   ApplyToolSettings();
-  std::string text;
   if (options.Has("--keep")) {
     KeepRule rule;
     if (!ParseKeepRule(options.Get("--keep"), rule))
@@ -158,15 +156,15 @@ int RunHistory(const Options& options, int outFd, int) {
                        options.Get("--keep") + "\"");
     SetKeepRule(rule);
   }
-  const KeepRule rule = ReadKeepRule();
   const std::vector<HistoryStep> steps = ReadSteps();
-  text += RuleText(rule) + "\n";
+  const std::string rule = RuleText(ReadKeepRule()) + "\n";
   if (steps.empty()) {
-    Say(outFd, text + "no step is kept in " + kHistoryFolder + "\n");
+    Say(outFd, std::string(kHistoryFolder) + ": no step\n" + rule);
     return 0;
   }
-  text += Counted(static_cast<int64_t>(steps.size()), "step is", "steps are") + " kept in " + kHistoryFolder + ", " +
-          KeptAs(steps) + ": " + Size(HistorySize()) + ", the data files " + Size(DataFilesSize()) + "\n";
+  std::string text = std::string(kHistoryFolder) + ": " + Counted(static_cast<int64_t>(steps.size()), "step", "steps") +
+                     ", " + Size(HistorySize()) + ", " + KeptAs(steps) + "; the data files " +
+                     Size(DataFilesSize()) + "\n" + rule;
   size_t kindWidth = 0;
   std::vector<const HistoryStep*> shown;
   for (auto s = steps.rbegin(); s != steps.rend(); ++s) {

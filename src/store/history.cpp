@@ -142,8 +142,13 @@ bool Number(std::string_view text, int64_t& value) {
 }
 
 bool Unsigned(std::string_view text, uint64_t& value) {
-  int64_t v = 0;
-  if (!Number(text, v) || v < 0) return false;
+  if (text.empty() || text.size() > 20) return false;
+  unsigned __int128 v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (v > UINT64_MAX) return false;
   value = static_cast<uint64_t>(v);
   return true;
 }
@@ -179,7 +184,7 @@ std::string EncodeRecord(const HistoryStep& s) {
   }
   for (const KeptFile& f : s.files)
     out += "kept " + Escaped(f.name) + " " + kKeptNames[static_cast<size_t>(f.how)] + " " + std::to_string(f.error) +
-           " " + std::to_string(f.size) + " " + std::to_string(f.mtime) + "\n";
+           " " + std::to_string(f.size) + " " + std::to_string(f.mtime) + " " + std::to_string(f.digest) + "\n";
   for (const auto& [name, id] : s.left)
     out += "left " + Escaped(name) + " " + std::to_string(id.inode) + " " + std::to_string(id.size) + " " +
            std::to_string(id.mtime) + "\n";
@@ -242,8 +247,8 @@ HistoryStep DecodeRecord(int64_t number, const std::string& text) {
     } else if (key == "kept") {
       KeptFile f;
       int64_t error = 0;
-      if (values != 5 || !Unescaped(w[1], f.name) || !Number(w[3], error) || !Unsigned(w[4], f.size) ||
-          !Number(w[5], f.mtime))
+      if (values != 6 || !Unescaped(w[1], f.name) || !Number(w[3], error) || !Unsigned(w[4], f.size) ||
+          !Number(w[5], f.mtime) || !Unsigned(w[6], f.digest))
         return s;
       const auto* how = std::find(std::begin(kKeptNames), std::end(kKeptNames), w[2]);
       if (how == std::end(kKeptNames) || !IsFolderDataFile(f.name)) return s;
@@ -417,21 +422,6 @@ int CopyForHistory(const std::string& from, const std::string& to) {
   return error;
 }
 
-// The figures of a file of entries: its record count and the sum of its amounts.
-EntryFigures FiguresOfFile(const std::string& path) {
-  if (!FileExists(path)) return {};
-  const MappedRecords records(path, kEntrySize);
-  __int128 sum = 0;
-  for (int64_t i = 0; i < records.count(); ++i) sum += EntryView(records.record(i)).amount();
-  EntryFigures figures;
-  figures.entries = records.count();
-  if (sum > INT64_MAX || sum < INT64_MIN)
-    figures.total.reset();
-  else
-    figures.total = static_cast<Money>(sum);
-  return figures;
-}
-
 // The figures of an entry file that is, by its identity, the one a step of
 // the year left: that step knows them. A few steps back are looked at.
 std::optional<EntryFigures> KnownFigures(const std::string& year, const std::string& name, const FileIdentity& id,
@@ -537,8 +527,8 @@ void Publish(OpenStep& step) {
       if (was) known = KnownFigures(rec.year, entryFile, *was, listing);
       rec.before = known         ? *known
                    : !was        ? EntryFigures{}
-                   : changed     ? FiguresOfFile(KeptPath(rec.number, entryFile))
-                                 : FiguresOfFile(entryFile);
+                   : changed     ? EntryFiguresOf(KeptPath(rec.number, entryFile))
+                                 : EntryFiguresOf(entryFile);
     }
     if (!changed) {
       rec.after = rec.before;
@@ -550,7 +540,7 @@ void Publish(OpenStep& step) {
       else
         rec.after.total = static_cast<Money>(total);
     } else {
-      rec.after = FiguresOfFile(entryFile);
+      rec.after = EntryFiguresOf(entryFile);
     }
     if (now && !changed) rec.left.emplace_back(entryFile, *now);
   }
@@ -630,6 +620,7 @@ bool Keep(const std::string& dataName, const std::string& target, const struct s
       kept.error = error != 0 ? error : errno;
     }
   }
+  if (kept.how != Kept::kLost && !IsEntryFile(dataName)) kept.digest = DigestOf(path);
   current.files.push_back(kept);
   return true;
 }
@@ -649,6 +640,33 @@ StepName::StepName(StepDescription what) : what_(std::move(what)) { names.push_b
 StepName::~StepName() { names.pop_back(); }
 
 std::string KeptPath(int64_t step, const std::string& name) { return HistoryPath(std::to_string(step) + "." + name); }
+
+EntryFigures EntryFiguresOf(const std::string& path) {
+  if (!FileExists(path)) return {};
+  const MappedRecords records(path, kEntrySize);
+  __int128 sum = 0;
+  for (int64_t i = 0; i < records.count(); ++i) sum += EntryView(records.record(i)).amount();
+  EntryFigures figures;
+  figures.entries = records.count();
+  if (sum > INT64_MAX || sum < INT64_MIN)
+    figures.total.reset();
+  else
+    figures.total = static_cast<Money>(sum);
+  return figures;
+}
+
+uint64_t DigestOf(const std::string& path) {
+  constexpr uint64_t kLargest = 1 << 20;  // a category or settings file is far smaller
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) > kLargest) return 0;
+  try {
+    uint64_t digest = 14695981039346656037ull;
+    for (unsigned char c : WholeFile(path)) digest = (digest ^ c) * 1099511628211ull;
+    return digest;
+  } catch (const FileError&) {
+    return 0;
+  }
+}
 
 std::vector<HistoryStep> ReadSteps() {
   std::vector<HistoryStep> steps;

@@ -75,6 +75,9 @@ struct KeptFile {
   int error = 0;     // kCopy: why no link was made; kLost: why no copy either
   uint64_t size = 0;  // kLink, kCopy: the kept file's length and time of change (ns), to know it again
   int64_t mtime = 0;
+  // and, a file other than the entry file, the digest of its bytes (0: none), for a time of change lost on the
+  // way (a copy of the folder made without it); the entry file is known again by its figures
+  uint64_t digest = 0;
 };
 
 // A file as a step left it: a file with the same inode, length and time of
@@ -108,6 +111,11 @@ struct HistoryStep {
 
 // Where a step keeps a file: purseworth.history/12.2026PWL.DAT.
 std::string KeptPath(int64_t step, const std::string& name);
+
+// The figures of a file of entries (none of a missing file).
+EntryFigures EntryFiguresOf(const std::string& path);
+// The digest of a small file's bytes (FNV-1a); 0 for a file too large to read for it, or unreadable.
+uint64_t DigestOf(const std::string& path);
 
 // The steps kept, oldest first; a record that cannot be read is a step marked damaged.
 std::vector<HistoryStep> ReadSteps();

@@ -20,22 +20,29 @@ std::string Of(const std::string& year) { return year.empty() ? "the settings" :
 
 // Each file's state before the step: how the first of the steps undone to change it kept it, and which step.
 struct Before {
-  int64_t step = 0;
+  const HistoryStep* step = nullptr;
   KeptFile file;
 };
 
-// The kept file must be the one its step kept: there, its length and time of change the same.
+// The kept file must be the one its step kept: there, of the same length, and its time of change the same or,
+// lost on the way (a copy of the folder made without it), its bytes: the entry file's figures, another's digest.
 void CheckKept(const Before& before) {
   const KeptFile& f = before.file;
-  const std::string what = f.name + " as before step " + std::to_string(before.step);
+  const HistoryStep& step = *before.step;
+  const std::string what = f.name + " as before step " + std::to_string(step.number);
   if (f.how == Kept::kLost)
     throw UndoRefused(what + " was not kept (" + std::strerror(f.error) + "): nothing was changed");
   if (f.how == Kept::kNew) return;
-  const std::string path = KeptPath(before.step, f.name);
+  const std::string path = KeptPath(step.number, f.name);
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) throw UndoRefused("the kept copy of " + what + " is gone: nothing was changed");
   const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != f.size || mtime != f.mtime)
+  const auto same = [&] {
+    if (f.digest != 0) return DigestOf(path) == f.digest;
+    const EntryFigures figures = EntryFiguresOf(path);
+    return step.figures && figures.entries == step.before.entries && figures.total == step.before.total;
+  };
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != f.size || (mtime != f.mtime && !same()))
     throw UndoRefused("the kept copy of " + what + " is damaged (" + path + " was changed): nothing was changed");
 }
 
@@ -74,7 +81,7 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
     if (s.damaged) throw UndoRefused("the record of step " + std::to_string(s.number) + " is damaged: nothing was changed");
     if (s.year != target.year) continue;
     done.later += s.number != target.number;
-    for (const KeptFile& f : s.files) before.emplace(f.name, Before{s.number, f});
+    for (const KeptFile& f : s.files) before.emplace(f.name, Before{&s, f});
   }
   for (const auto& [name, file] : before) {
     CheckKept(file);
@@ -87,7 +94,7 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
       if (file.file.how == Kept::kNew)
         RemoveKeeping(name);
       else
-        CopyFileBytes(KeptPath(file.step, name), name);
+        CopyFileBytes(KeptPath(file.step->number, name), name);
     }
     return done;
   }
@@ -108,8 +115,8 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
   if (categories && categories->file.how == Kept::kNew)
     change.removeCategories = true;
   else if (categories)
-    change.categories = WholeFile(KeptPath(categories->step, categories->file.name));
-  if (entries && entries->file.how != Kept::kNew) change.restoreFrom = entries->step;
+    change.categories = WholeFile(KeptPath(categories->step->number, categories->file.name));
+  if (entries && entries->file.how != Kept::kNew) change.restoreFrom = entries->step->number;
   ChangeTwoFiles(change);
   return done;
 }

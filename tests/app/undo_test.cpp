@@ -185,6 +185,13 @@ TEST_F(UndoTest, AnUndoThatCannotBeMadeSaysWhyAndChangesNothing) {
        "undo: the kept copy of 2026PWL.DAT as before step 2 is gone: nothing was changed\n"},
       {"a kept file written to", [] { WriteFileBytes(KeptPath(3, "2026PWL.DAT"), "not an entry file"); }, {"undo"},
        1, "undo: the kept copy of 2026PWL.DAT as before step 3 is damaged"},
+      {"a kept file written over, its length the same",
+       [] {
+         std::string bytes = ReadFileBytes(KeptPath(3, "2026PWL.DAT"));
+         bytes[kEntryAmountAt] ^= 1;
+         WriteFileBytes(KeptPath(3, "2026PWL.DAT"), bytes);
+       },
+       {"undo"}, 1, "undo: the kept copy of 2026PWL.DAT as before step 3 is damaged"},
       {"a later step's record damaged", [] { WriteFileBytes(kHistoryFolder + std::string("/2.step"), "?"); },
        {"undo", "1"}, 1, "undo: the record of step 2 is damaged: nothing was changed\n"},
   };

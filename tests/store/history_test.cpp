@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -127,10 +128,10 @@ TEST_F(HistoryTest, WithoutHardLinksAStepKeepsCopiesOrNothingAndSaysWhich) {
     const char* says;
     int undo;
   } cases[] = {
-      {0, 0, Kept::kLink, "as hard links:", 0},
-      {EXDEV, 0, Kept::kCopy, "as copies: the file system makes no hard links here (Invalid cross-device link):", 0},
+      {0, 0, Kept::kLink, "as hard links;", 0},
+      {EXDEV, 0, Kept::kCopy, "as copies (the file system makes no hard links here: Invalid cross-device link);", 0},
       {EPERM, ENOSPC, Kept::kLost,
-       "not at all: the file system made neither a hard link nor a copy (No space left on device):", 1},
+       "none kept (the file system made neither a hard link nor a copy: No space left on device);", 1},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -147,7 +148,8 @@ TEST_F(HistoryTest, WithoutHardLinksAStepKeepsCopiesOrNothingAndSaysWhich) {
     ASSERT_EQ(ReadSteps()[0].files.size(), 1u);
     EXPECT_EQ(ReadSteps()[0].files[0].how, c.how);
     ASSERT_EQ(Tool({"history"}), 0) << err;
-    EXPECT_NE(out.find("1 step is kept in purseworth.history, " + std::string(c.says)), std::string::npos) << out;
+    EXPECT_EQ(out.find("purseworth.history: 1 step, "), 0u) << out;
+    EXPECT_NE(out.find(std::string(" bytes, ") + c.says), std::string::npos) << out;
     EXPECT_EQ(Tool({"undo"}), c.undo) << err;
     if (c.undo == 0) {
       EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
@@ -156,6 +158,26 @@ TEST_F(HistoryTest, WithoutHardLinksAStepKeepsCopiesOrNothingAndSaysWhich) {
                      "nothing was changed\n");
     }
   }
+}
+
+TEST_F(HistoryTest, AKeptFileWhoseTimeWasLostOnTheWayIsKnownByItsBytes) {
+  {
+    const StepName step({.kind = StepKind::kCategoryAdded, .code = "EF"});
+    AppendCategory("2026CATS.DAT", {"EF", Fit("Echo", 16)});
+  }
+  NewEntry("bill");
+  const std::string categories = ReadFileBytes(KeptPath(1, "2026CATS.DAT"));
+  const std::string entries = ReadFileBytes(KeptPath(2, "2026PWL.DAT"));
+  for (const std::string& kept : {KeptPath(1, "2026CATS.DAT"), KeptPath(2, "2026PWL.DAT")})
+    fs::last_write_time(kept, fs::last_write_time(kept) - std::chrono::hours(24));  // as a copy without -p leaves it
+  ASSERT_EQ(Tool({"undo", "1"}), 0) << err;
+  EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), categories);
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
+  std::string changed = categories;
+  changed[2] = 'a';  // Alpha: the length the same, a byte not
+  WriteFileBytes(KeptPath(1, "2026CATS.DAT"), changed);
+  EXPECT_EQ(Tool({"undo", "1"}), 1);
+  EXPECT_EQ(err.find("purseworth-tool: undo: the kept copy of 2026CATS.DAT as before step 1 is damaged"), 0u) << err;
 }
 
 TEST_F(HistoryTest, WhatACutLeavesOfAStepTheNextStepCleansAway) {
@@ -272,9 +294,8 @@ TEST_F(HistoryTest, TheListingShowsTheStepsNewestFirstWithTheYearsFigures) {
   }
   ASSERT_EQ(Tool({"history"}), 0) << err;
   EXPECT_EQ(out,
-            "the history keeps the last 100 steps and every step of the last 30 days, the older ones within 10 "
-            "times the size of the data files (--keep 100,30,10)\n"
-            "3 steps are kept in purseworth.history, as hard links: 966 bytes, the data files 850 bytes\n"
+            "purseworth.history: 3 steps, 966 bytes, as hard links; the data files 850 bytes\n"
+            "kept: the last 100 steps and every step of 30 days, within 10 times the data files\n"
             "     3  2026-12-22 12:01  2026  recode AB\u2192X\u00e9  3 \u2192 3  $0.99 \u2192 $0.99\n"
             "     2  2026-12-22 12:01        setup\n"
             "     1  2026-12-22 12:00  2026  new entry     2 \u2192 3  $1.00 \u2192 $0.99\n");
