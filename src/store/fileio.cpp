@@ -483,8 +483,8 @@ void FailStepAt(int n, int error) {
 
 int StepsCounted() { return stepsCounted; }
 
+void ResetStepCount() { stepsCounted = 0; }
+
 StepsNotCounted::StepsNotCounted() { ++uncounted; }
 
 StepsNotCounted::~StepsNotCounted() { --uncounted; }
-
-void ResetStepCount() { stepsCounted = 0; }

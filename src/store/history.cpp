@@ -31,7 +31,6 @@ struct OpenStep {
   bool started = false;  // its number is given (or it was found that none is kept)
   bool off = false;      // nothing is kept of it
   bool resumed = false;  // it completes a change cut off
-  bool pendingIntent = false;
   int64_t number = 0;
   KeepRule rule;
   StepDescription what;
@@ -768,13 +767,10 @@ int64_t StartStep() { return Started() ? current.number : 0; }
 
 StepDescription OpenStepDescription() { return current.what; }
 
-void SetIntentPending(bool pending) { current.pendingIntent = pending; }
-
 void ResumeStep(int64_t number, const StepDescription& what, const std::vector<std::string>& absent) {
   current = OpenStep{};
   current.started = true;
   current.resumed = true;
-  current.pendingIntent = true;
   current.number = number;
   current.what = what;
   current.off = number == 0;  // a change made without history, or before there was one
@@ -790,7 +786,7 @@ void ResumeStep(int64_t number, const StepDescription& what, const std::vector<s
 void EndStep() noexcept {
   OpenStep step = std::move(current);
   current = OpenStep{};
-  if (!step.started || step.off || step.pendingIntent || step.files.empty()) return;
+  if (!step.started || step.off || step.files.empty()) return;
   try {
     Publish(step);
   } catch (...) {

@@ -159,9 +159,6 @@ void EndLockedWork() noexcept;
 // no history is kept), so that its intent record names it, and what it is.
 int64_t StartStep();
 StepDescription OpenStepDescription();
-// While the intent record is there the step is not published: the next
-// start completes the change and the step with it.
-void SetIntentPending(bool pending);
 // A change cut off is completed in its step again: `absent` the files it found missing before it began.
 void ResumeStep(int64_t number, const StepDescription& what, const std::vector<std::string>& absent);
 // Publishes the step made so far under the lock (nothing when it changed no file).

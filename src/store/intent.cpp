@@ -164,10 +164,8 @@ void ChangeTwoFiles(const TwoFileChange& change) {
                         .what = OpenStepDescription(),
                         .categoriesMissing = !FileExists(change.categoryFile),
                         .entriesMissing = !FileExists(change.entryFile)};
-  SetIntentPending(true);
   ReplaceFileWith(kIntentFileName, EncodeIntent(change, step));
   Complete(change);
-  SetIntentPending(false);
 }
 
 void CompleteUnfinishedChange() {
@@ -184,6 +182,5 @@ void CompleteUnfinishedChangeLocked() {
   if (step.entriesMissing) missing.push_back(change.entryFile);
   ResumeStep(step.number, step.what, missing);
   Complete(change);
-  SetIntentPending(false);
   EndStep();  // the change completed is its own step, before the one this lock is taken for
 }

@@ -78,25 +78,30 @@ class UndoTest : public ToolTest {
 TEST_F(UndoTest, EveryKindOfChangeIsAStepThatUndoTakesBackAndAgain) {
   const std::vector<std::string> import = {"import", "--csv", "s.csv", "--date-column", "1", "--note-column", "2",
                                            "--amount-column", "3", "--code", "EF", "--year", "2026"};
+  const std::vector<std::string> entries = {"2026PWL.DAT"}, categories = {"2026CATS.DAT"},
+                                 both = {"2026CATS.DAT", "2026PWL.DAT"};
   struct {
     const char* step;  // as history names it
     std::function<void()> change;
     const char* year;
+    std::vector<std::string> kept;  // the files it kept
   } cases[] = {
-      {"new entry", [&] { Keys("<INS>x<DOWN><ENTER><ENTER>25<ENTER>new one<ENTER>y"); }, "2026"},
-      {"edit", [&] { Keys("<ENTER><UP><ENTER>changed<ENTER><F2>"); }, "2026"},
-      {"delete", [&] { Keys("<DOWN><ENTER><DEL>y"); }, "2026"},
-      {"re-sort", [&] { Keys("<F5>"); }, "2026"},
-      {"recode AB\u2192XY", [&] { Keys("<RIGHT><F3><ENTER><ENTER>xy<ENTER>"); }, "2026"},
-      {"category AB changed", [&] { Keys("<RIGHT><F3><ENTER>Able<DEL><ENTER><ENTER>"); }, "2026"},
-      {"category BB added", [&] { Keys("<RIGHT><INS>Bravo<ENTER>bb<ENTER>"); }, "2026"},
-      {"category AB removed", [&] { Keys("<RIGHT><DEL><ENTER>n"); }, "2026"},
-      {"category AB removed with its entries", [&] { Keys("<RIGHT><DEL><ENTER>yy"); }, "2026"},
-      {"macro standard.mcr played with 2 entries", [&] { Keys("<F3><ENTER><ENTER><ENTER><ENTER>"); }, "2026"},
-      {"setup", [&] { Keys("<F10><ENTER>Jane<ENTER>"); }, ""},
-      {"new year", [&] { Keys("<F9><UP><ENTER>y"); }, "2027"},
-      {"import of s.csv with 2 rows", [&] { ASSERT_EQ(Tool(import), 0) << err; }, "2026"},
-      {"new year", [&] { ASSERT_EQ(Tool({"init", "--year", "2025"}), 0) << err; }, "2025"},
+      {"new entry", [&] { Keys("<INS>x<DOWN><ENTER><ENTER>25<ENTER>new one<ENTER>y"); }, "2026", entries},
+      {"edit", [&] { Keys("<ENTER><UP><ENTER>changed<ENTER><F2>"); }, "2026", entries},
+      {"delete", [&] { Keys("<DOWN><ENTER><DEL>y"); }, "2026", entries},
+      {"re-sort", [&] { Keys("<F5>"); }, "2026", entries},
+      {"recode AB\u2192XY", [&] { Keys("<RIGHT><F3><ENTER><ENTER>xy<ENTER>"); }, "2026", both},
+      {"category AB changed", [&] { Keys("<RIGHT><F3><ENTER>Able<DEL><ENTER><ENTER>"); }, "2026", categories},
+      {"category BB added", [&] { Keys("<RIGHT><INS>Bravo<ENTER>bb<ENTER>"); }, "2026", categories},
+      {"category AB removed", [&] { Keys("<RIGHT><DEL><ENTER>n"); }, "2026", categories},
+      {"category AB removed with its entries", [&] { Keys("<RIGHT><DEL><ENTER>yy"); }, "2026", both},
+      {"macro standard.mcr played with 2 entries", [&] { Keys("<F3><ENTER><ENTER><ENTER><ENTER>"); }, "2026",
+       entries},
+      {"setup", [&] { Keys("<F10><ENTER>Jane<ENTER>"); }, "", {"PERSONAL.DAT"}},
+      {"new year", [&] { Keys("<F9><UP><ENTER>y"); }, "2027", {"2027CATS.DAT", "2027PWL.DAT"}},
+      {"import of s.csv with 2 rows", [&] { ASSERT_EQ(Tool(import), 0) << err; }, "2026", entries},
+      {"new year", [&] { ASSERT_EQ(Tool({"init", "--year", "2025"}), 0) << err; }, "2025",
+       {"2025CATS.DAT", "2025PWL.DAT"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.step);
@@ -111,6 +116,10 @@ TEST_F(UndoTest, EveryKindOfChangeIsAStepThatUndoTakesBackAndAgain) {
     const HistoryStep& step = now.back();
     EXPECT_EQ(StepText(step), c.step);
     EXPECT_EQ(step.year, c.year);
+    std::vector<std::string> kept;
+    for (const KeptFile& f : step.files) kept.push_back(f.name);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, c.kept);
     if (*c.year) {  // the year's entries and total as they were
       const std::string entries = std::string(c.year) + "PWL.DAT";
       const auto was = Figures(before.count(entries) ? before.at(entries) : "");
@@ -191,6 +200,9 @@ TEST_F(UndoTest, AnUndoThatCannotBeMadeSaysWhyAndChangesNothing) {
          bytes[kEntryAmountAt] ^= 1;
          WriteFileBytes(KeptPath(3, "2026PWL.DAT"), bytes);
        },
+       {"undo"}, 1, "undo: the kept copy of 2026PWL.DAT as before step 3 is damaged"},
+      {"bytes added at a kept file's end",
+       [] { WriteFileBytes(KeptPath(3, "2026PWL.DAT"), ReadFileBytes(KeptPath(3, "2026PWL.DAT")) + "\r\n"); },
        {"undo"}, 1, "undo: the kept copy of 2026PWL.DAT as before step 3 is damaged"},
       {"a later step's record damaged", [] { WriteFileBytes(kHistoryFolder + std::string("/2.step"), "?"); },
        {"undo", "1"}, 1, "undo: the record of step 2 is damaged: nothing was changed\n"},

@@ -20,6 +20,7 @@
 #include "store/fileio.h"
 #include "store/history.h"
 #include "store/intent.h"
+#include "store/lock.h"
 #include "store/settings.h"
 #include "support/screens.h"
 #include "support/tool_fixture.h"
@@ -218,50 +219,150 @@ TEST_F(HistoryTest, AJoinCutOffIsFinishedByTheNext) {
     const StepName step({.kind = StepKind::kCategoryRemovedWithEntries, .code = "AB"});
     RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "AB");
   }
+  EXPECT_EQ(HistoryFiles(), (std::vector<std::string>{"2.2026CATS.DAT", "2.2026PWL.DAT", "2.step"}));
   ASSERT_EQ(Numbers(), std::vector<int64_t>{2});
   EXPECT_EQ(ReadSteps()[0].joined, 1);
   fs::rename("joined.step", folder + "1.step");  // as the join was cut off
   fs::rename("joined.DAT", folder + "1.2026CATS.DAT");
   EXPECT_EQ(Numbers(), std::vector<int64_t>{2});
   EXPECT_EQ(HistoryFiles(), (std::vector<std::string>{"2.2026CATS.DAT", "2.2026PWL.DAT", "2.step"}));
+  // the category file changed meanwhile by another hand: the removal's step is left as it is
+  {
+    const StepName step({.kind = StepKind::kCategoryRemoved, .code = "CD"});
+    RemoveCategoryAsRead("2026CATS.DAT", 1, {"CD", Fit("Charlie", 16)});
+  }
+  WriteCategories("2026CATS.DAT", {{"EF", "Echo"}});
+  {
+    const StepName step({.kind = StepKind::kCategoryRemovedWithEntries, .code = "CD"});
+    RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "CD");
+  }
+  EXPECT_EQ(Numbers(), (std::vector<int64_t>{2, 3, 4}));
+  EXPECT_EQ(ReadSteps().back().joined, 0);
 }
 
-TEST_F(HistoryTest, AChangeOfTwoFilesCutOffIsCompletedAtTheNextStartInItsStep) {
-  const std::string categories = ReadFileBytes("2026CATS.DAT"), entries = ReadFileBytes("2026PWL.DAT");
-  auto recode = [] {
-    const StepName step({.kind = StepKind::kRecode, .code = "AB", .newCode = "XY"});
-    RecodeCategory("2026CATS.DAT", 1, {"AB", Fit("Alpha", 16)}, {"XY", Fit("Alpha", 16)}, "2026PWL.DAT");
-  };
+TEST_F(HistoryTest, AFailedRenameKeepsNothing) {
+  const std::string before = ReadFileBytes("2026PWL.DAT");
+  {
+    const StepName step({.kind = StepKind::kNewEntry});
+    const FolderLock lock("2026PWL.DAT");
+    // the scratch file gone before its rename, which then fails
+    EXPECT_THROW(ReplaceFile("2026PWL.DAT", "2026PWL.$$$",
+                             [](FileWriter& w) {
+                               w.Write("x", 1);
+                               fs::remove("2026PWL.$$$");
+                             }),
+                 FileError);
+  }
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+  EXPECT_TRUE(ReadSteps().empty());
+  EXPECT_TRUE(HistoryFiles().empty());
+}
+
+TEST_F(HistoryTest, AStepsFiguresAreThoseOfTheFileEvenWhenAnotherHandChangedIt) {
+  NewEntry("bill");
+  WriteEntries("2026PWL.DAT", {Entry("12-01-26", "CD", 500000, "written by another program")});
+  NewEntry("another");
+  const HistoryStep step = ReadSteps().back();
+  EXPECT_EQ(step.before.entries, 1);
+  EXPECT_EQ(step.before.total, 500000);
+  EXPECT_EQ(step.after.entries, 2);
+  EXPECT_EQ(step.after.total, 500000 - 100);
+}
+
+TEST_F(HistoryTest, AChangeThatFailsAtAnyStepLeavesItsStepWholeOrNone) {
+  const std::string before = ReadFileBytes("2026PWL.DAT");
   ResetStepCount();
-  recode();
+  NewEntry("bill");
   const int steps = StepsCounted();
-  const auto after = std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT"));
-  int completedInItsStep = 0;
   for (int k = 1; k <= steps; ++k) {
     SCOPED_TRACE("step " + std::to_string(k));
     fs::remove_all(kHistoryFolder);
-    WriteFileBytes("2026CATS.DAT", categories);
-    WriteFileBytes("2026PWL.DAT", entries);
+    WriteFileBytes("2026PWL.DAT", before);
     FailStepAt(k, ENOSPC);
-    EXPECT_THROW(recode(), FileError);
+    EXPECT_THROW(NewEntry("bill"), FileError);
     FailStepAt(0, 0);
-    const bool cut = FileExists(kIntentFileName);
-    CompleteUnfinishedChange();  // what the next start does first
-    const std::vector<HistoryStep> now = ReadSteps();
-    if (std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT")) != after) {
-      EXPECT_TRUE(now.empty());
+    if (ReadFileBytes("2026PWL.DAT") == before) {
+      EXPECT_TRUE(ReadSteps().empty());
       continue;
     }
-    if (now.empty()) continue;  // cut after the intent record went: the history without the step
-    ASSERT_EQ(now.size(), 1u);
-    EXPECT_EQ(now[0].what.kind, StepKind::kRecode);
-    EXPECT_EQ(now[0].files.size(), 2u);
-    completedInItsStep += cut;
+    ASSERT_EQ(ReadSteps().size(), 1u);  // renamed, the folder's flush failed: the change is made, and its step
     ASSERT_EQ(Tool({"undo"}), 0) << err;
-    EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), categories);
-    EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
+    EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   }
-  EXPECT_GT(completedInItsStep, 0);
+}
+
+TEST_F(HistoryTest, AChangeOfTwoFilesCutOffIsCompletedAtTheNextStartInItsStep) {
+  WriteFileBytes("2027CATS.DAT", "");  // as the year selector leaves it
+  const std::vector<std::string> files = {"2026CATS.DAT", "2026PWL.DAT", "2027CATS.DAT", "2027PWL.DAT"};
+  const std::string missing = "(missing)";
+  auto read = [&] {
+    std::vector<std::string> bytes;
+    for (const std::string& name : files) bytes.push_back(FileExists(name) ? ReadFileBytes(name) : missing);
+    return bytes;
+  };
+  const std::vector<std::string> before = read();
+  struct {
+    StepKind kind;
+    std::function<void()> change;
+  } cases[] = {
+      {StepKind::kRecode,
+       [] {
+         const StepName step({.kind = StepKind::kRecode, .code = "AB", .newCode = "XY"});
+         RecodeCategory("2026CATS.DAT", 1, {"AB", Fit("Alpha", 16)}, {"XY", Fit("Alpha", 16)}, "2026PWL.DAT");
+       }},
+      {StepKind::kNewYear,
+       [] {
+         const StepName step({.kind = StepKind::kNewYear});
+         MakeYearFiles("2026CATS.DAT", "2027CATS.DAT", "2027PWL.DAT");
+       }},
+      {StepKind::kCategoryRemovedWithEntries,
+       [] {
+         const StepName step({.kind = StepKind::kCategoryRemovedWithEntries, .code = "CD"});
+         RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "CD");
+       }},
+  };
+  for (auto& c : cases) {
+    auto restore = [&] {
+      fs::remove_all(kHistoryFolder);
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (before[i] == missing)
+          fs::remove(files[i]);
+        else
+          WriteFileBytes(files[i], before[i]);
+      }
+    };
+    restore();
+    ResetStepCount();
+    c.change();
+    const int steps = StepsCounted();
+    const std::vector<std::string> after = read();
+    int completedInItsStep = 0;
+    for (int k = 1; k <= steps; ++k) {
+      SCOPED_TRACE("step " + std::to_string(k));
+      restore();
+      FailStepAt(k, ENOSPC);
+      EXPECT_THROW(c.change(), FileError);
+      FailStepAt(0, 0);
+      const bool cut = FileExists(kIntentFileName);
+      CompleteUnfinishedChange();  // what the next start does first
+      const std::vector<HistoryStep> now = ReadSteps();
+      if (read() != after) {
+        EXPECT_EQ(read(), before);
+        EXPECT_TRUE(now.empty());
+        continue;
+      }
+      if (now.empty()) continue;  // cut after the intent record went: the history without the step
+      ASSERT_EQ(now.size(), 1u);
+      EXPECT_EQ(now[0].what.kind, c.kind);
+      EXPECT_EQ(now[0].files.size(), c.kind == StepKind::kCategoryRemovedWithEntries ? 1u : 2u);
+      const EntryFigures figures = EntryFiguresOf(now[0].year + "PWL.DAT");
+      EXPECT_EQ(std::make_pair(now[0].after.entries, now[0].after.total), std::make_pair(figures.entries, figures.total));
+      completedInItsStep += cut;
+      ASSERT_EQ(Tool({"undo"}), 0) << err;
+      EXPECT_EQ(read(), before);
+    }
+    EXPECT_GT(completedInItsStep, 0);
+  }
 }
 
 TEST_F(HistoryTest, AnIntentRecordOfTheFirstKindIsStillCompleted) {
