@@ -7,7 +7,7 @@ import shutil
 import struct
 import tempfile
 
-from terminal import SHARE, Terminal, binary, check, run, sanitized
+from terminal import SHARE, Terminal, binary, check, run, run_report, sanitized
 
 BINARY = binary()
 
@@ -60,21 +60,7 @@ def test_out_of_memory_in_a_report():
     t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -d 4000; exec \"$0\" \"$@\"'")
     try:
         t.wait_for("records for all categories", row=24)
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
-        t.keys("a")
-        t.wait_for("Begin with month number", row=9)
-        t.literal("1")
-        t.keys("Enter")
-        t.wait_for("...through month number", row=12)
-        t.literal("12")
-        t.keys("Enter")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15)
-        t.keys("f")  # a full report holds its entries
-        t.wait_for(" Send to... ", row=17)
-        t.keys("Up", "Enter")
-        t.literal("out.txt")
-        t.keys("Enter", "n")
+        run_report(t, kind="f", name="out.txt", done=False)  # a full report holds its entries
         status = t.wait_exit(timeout=30)
         check(status == 1, "exit status 1 when memory runs out: %d" % status)
         check(t.stderr() == "purseworth: Out of memory\n", "the error: %r" % t.stderr())

@@ -3,7 +3,6 @@ terminal back and stop it, `fg` brings back the very screen it left; a terminal
 that cannot move its cursor is refused before any file is touched; a terminal
 without colours gets reverse video instead; a locale that is not UTF-8 gets its
 own characters, and ASCII stand-ins for those it lacks."""
-import itertools
 import os
 import re
 import shlex
@@ -17,7 +16,6 @@ import time
 from terminal import Terminal, binary, check, new_folder, run, settings, write_file, write_year
 
 BINARY = binary()
-_shells = itertools.count()
 
 
 class JobShell(Terminal):
@@ -27,27 +25,21 @@ class JobShell(Terminal):
     terminal's modes as a stopped job left them (bash would put its own back)."""
 
     def __init__(self, folder):
-        self.socket = "pwshell%d.%d" % (os.getpid(), next(_shells))
         self.width = 80
         self.folder = folder
-        self.scratch = tempfile.mkdtemp(prefix="pwshell.")
-        config = os.path.join(self.scratch, "tmux.conf")
+        self.own = tempfile.mkdtemp(prefix="pwshell.")  # its socket and files, as a Terminal's
+        self.socket = os.path.join(self.own, "tmux")
+        config = os.path.join(self.own, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g status off\nset -g default-terminal tmux-256color\nset -g escape-time 0\n")
-        subprocess.run(["tmux", "-L", self.socket, "-f", config, "new-session", "-d", "-x", "80", "-y", "25",
-                        "-s", "pw", "-c", folder, "env PS1='$ ' ENV= dash -i"], check=True)
+        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", "-s", "pw", "-c", folder,
+                  "env PS1='$ ' ENV= dash -i", check=True)
         self.wait_for("$")
         self.start_line = "env COLORTERM= LANG=C.UTF-8 LC_ALL=C.UTF-8 %s 2>%s" % (
-            shlex.quote(BINARY), shlex.quote(os.path.join(self.scratch, "stderr")))
+            shlex.quote(BINARY), shlex.quote(os.path.join(self.own, "stderr")))
 
     def start(self):
-        self.literal(self.start_line)
-        self.keys("Enter")
-
-    def close(self):
-        self.tmux("kill-server")
-        shutil.rmtree(self.folder, ignore_errors=True)
-        shutil.rmtree(self.scratch, ignore_errors=True)
+        self.type(self.start_line, "Enter")
 
     def modes(self):
         """The pane's terminal modes (lflag)."""
@@ -79,25 +71,20 @@ def stopped(pid):
 
 
 def pointer_moved(t):
-    t.keys("Down", "Down")
-    t.wait_for("║ ►", row=5)
+    t.press("Down", "Down", until="║ ►", row=5)
 
 
 def pointer_back(t):
-    t.keys("Up")
-    t.wait_for("║ ►", row=4)
+    t.press("Up", until="║ ►", row=4)
 
 
 def search_typed(t):
-    t.keys("F6")
-    t.wait_for("Find what?:", row=17)
-    t.literal("foo")
-    t.wait_for("Find what?:   foo", row=17)
+    t.press("F6", until="Find what?:", row=17)
+    t.type("foo", until="Find what?:   foo", row=17)
 
 
 def search_typed_on(t):
-    t.literal("d")
-    t.wait_for("Find what?:   food", row=17)
+    t.type("d", until="Find what?:   food", row=17)
 
 
 def test_ctrl_z_and_sigtstp_give_the_terminal_back_and_fg_brings_the_screen_back():
@@ -110,9 +97,7 @@ def test_ctrl_z_and_sigtstp_give_the_terminal_back_and_fg_brings_the_screen_back
         t = JobShell(new_folder())
         try:
             t.start()
-            t.wait_for("Don't Forget...", row=4)
-            t.keys("x")
-            t.wait_for("records for all categories", row=24)
+            t.past_reminders()
             reach(t)
             pid = t.program_pid()
             before = t.shown()
@@ -124,8 +109,7 @@ def test_ctrl_z_and_sigtstp_give_the_terminal_back_and_fg_brings_the_screen_back
             lflag = t.modes()
             check(lflag & termios.ICANON and lflag & termios.ECHO and lflag & termios.ISIG,
                   name + ": the terminal is cooked again")
-            t.literal("fg")
-            t.keys("Enter")
+            t.type("fg", "Enter")
             wait_until(t, lambda: t.shown() == before, name + ": the screen it left, again")
             check(not t.modes() & termios.ICANON, name + ": raw mode again")
             go_on(t)
@@ -202,10 +186,8 @@ def test_a_terminal_without_colours():
             t.literal("12")
             wait_until(t, lambda: t.flag("cursor_x") == "42", "the cursor past the digits")
             check("12" not in t.row(12), "%s: the passcode typed is not shown: %r" % (term, t.row(12)))
-            t.keys("Enter")
-            t.wait_for("Invalid passcode. Try again.", row=14)
-            t.literal("4321")
-            t.keys("Enter")
+            t.press("Enter", until="Invalid passcode. Try again.", row=14)
+            t.type("4321", "Enter")
             t.past_reminders()
             capture = t.tmux("capture-pane", "-p", "-e", "-N", "-t", "pw")
             check(colour_codes(capture) == [], "%s: no colour sent: %r" % (term, colour_codes(capture)[:10]))
@@ -215,8 +197,7 @@ def test_a_terminal_without_colours():
             check(t.row(25).startswith(" " * 19 + " Purseworth 1.2(E) ♦ Today is: "),
                   "%s: the bars' filling is blank: %r" % (term, t.row(25)))
             check(t.row(3).startswith("║ ►") and not any(rows[2][:60]), "%s: the pointer on the plain panel" % term)
-            t.keys("Escape")
-            t.wait_for("Really Quit (Y/n)", row=13)
+            t.press("Escape", until="Really Quit (Y/n)", row=13)
             check(reversed_cells(t)[12][t.row(13).index("Really Quit")],
                   "%s: the question's box in reverse video" % term)
             t.keys("y")
@@ -234,8 +215,7 @@ def test_a_locale_without_utf8():
             check(t.row(4).startswith("         +-- Don't Forget... ---"),
                   "%s: the box's corner: %r" % (locale, t.row(4)))
             check(t.row(18).startswith("          ####"), "%s: the shadow: %r" % (locale, t.row(18)))
-            t.keys("x")
-            t.wait_for("records for all categories", row=24)
+            t.press("x", until="records for all categories", row=24)
             check(t.row(1).startswith(" <ESC>|<^>|<F1>HELP|"), "%s: the bar's arrows: %r" % (locale, t.row(1)))
             check(t.row(3).startswith("| >") and "+ categories +" in t.row(3), "%s: the pointer and the panel: %r" % (
                 locale, t.row(3)))
@@ -243,13 +223,10 @@ def test_a_locale_without_utf8():
                   "%s: the title line: %r" % (locale, t.row(25)))
             check(all(ord(c) < 128 for c in "".join(t.text())), "%s: nothing but ASCII" % locale)
             # keys are read in the locale's character set too: the two bytes of a UTF-8 é are no character of it
-            t.keys("F6")
-            t.wait_for("Find what?:", row=17)
+            t.press("F6", until="Find what?:", row=17)
             t.raw("é".encode())
-            t.literal("x")
-            t.wait_for("Find what?:   x ", row=17)
-            t.keys("Escape")
-            t.wait_for("records for all categories", row=24)
+            t.type("x", until="Find what?:   x ", row=17)
+            t.press("Escape", until="records for all categories", row=24)
             t.quit()
         finally:
             t.close()
