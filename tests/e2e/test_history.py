@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from terminal import check, failures, settings, write_file, write_year
+from terminal import check, run, settings, write_file, write_year
 
 BINARY = os.path.abspath(sys.argv[1])
 TOOL = os.path.join(os.path.dirname(BINARY), "purseworth-tool")
@@ -114,16 +114,16 @@ def two_at_once(template, before, imported):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    template, before, imported = make_template()
-    try:
-        check(before != imported, "the import added its rows")
-        kills(template, before, imported)
-        two_at_once(template, before, imported)
-    finally:
-        shutil.rmtree(template, ignore_errors=True)
-    print("%d failure(s)" % len(failures))
-    sys.exit(1 if failures else 0)
+TEMPLATE, BEFORE, IMPORTED = make_template()
 
 
-main()
+def test_an_undo_killed_at_any_moment():
+    check(BEFORE != IMPORTED, "the import added its rows")
+    kills(TEMPLATE, BEFORE, IMPORTED)
+
+
+def test_two_undos_at_once():
+    two_at_once(TEMPLATE, BEFORE, IMPORTED)
+
+
+run(test_an_undo_killed_at_any_moment, test_two_undos_at_once)
