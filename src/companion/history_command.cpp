@@ -45,8 +45,8 @@ std::string Total(const std::optional<Money>& total) {
 // The figures of a step: "3 → 4  $12.00 → $24.00".
 std::string Figures(const HistoryStep& s) {
   if (!s.figures) return "";
-  return std::to_string(s.before.entries) + " \u2192 " + std::to_string(s.after.entries) + "  " + Total(s.before.total) +
-         " \u2192 " + Total(s.after.total);
+  return std::to_string(s.before.entries) + " \u2192 " + std::to_string(s.after.entries) + "  " +
+         Total(s.before.total) + " \u2192 " + Total(s.after.total);
 }
 
 // How a step kept its files, when not as hard links: "(copied)", "(not kept)".
@@ -97,7 +97,8 @@ std::string Line(const HistoryStep& s, size_t kindWidth) {
 int64_t StepNumber(const std::string& text) {
   const bool digits = !text.empty() && text.size() <= 18 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits || std::stoll(text) == 0) throw UsageError("STEP must be a step's number, as history lists it, not \"" + text + "\"");
+  if (!digits || std::stoll(text) == 0)
+    throw UsageError("STEP must be a step's number, as history lists it, not \"" + text + "\"");
   return std::stoll(text);
 }
 
@@ -133,12 +134,12 @@ std::string KeepRuleArgument(const KeepRule& rule) {
 bool ParseKeepRule(const std::string& text, KeepRule& rule) {
   int64_t numbers[3];
   size_t at = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (int i = 0; i < 3; ++i) {
     const size_t end = i < 2 ? text.find(',', at) : text.size();
     if (end == std::string::npos) return false;
     const std::string part = text.substr(at, end - at);
-    if (part.empty() || part.size() > 9 || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
+    if (part.empty() || part.size() > 9 || !std::all_of(part.begin(), part.end(), digit)) return false;
     numbers[i] = std::stoll(part);
     at = end + 1;
   }

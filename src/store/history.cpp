@@ -693,9 +693,9 @@ KeepRule ReadKeepRule() {
 void SetKeepRule(const KeepRule& rule) {
   const FolderLock lock(kHistoryFolder);
   if (!MakeHistoryFolder()) ThrowErrno(kHistoryFolder);
-  WriteHistoryFile(kKeepFile,
-                   std::to_string(rule.steps) + " " + std::to_string(rule.days) + " " + std::to_string(rule.times) + "\n",
-                   true);
+  const std::string text =
+      std::to_string(rule.steps) + " " + std::to_string(rule.days) + " " + std::to_string(rule.times) + "\n";
+  WriteHistoryFile(kKeepFile, text, true);
   Listing listing = List();
   Clean(listing);
   Prune(rule, listing);

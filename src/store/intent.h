@@ -23,7 +23,8 @@ struct TwoFileChange {
   bool removeCategories = false;
   std::string entryFile;                  // the year's entry file
   EntryStep entryStep = EntryStep::kCreate;
-  std::string code = "", newCode = "";  // kRecode: every entry with `code` gets `newCode`; kRemoveCode: those with `code` go
+  // kRecode: every entry with `code` gets `newCode`; kRemoveCode: those with `code` go
+  std::string code = "", newCode = "";
   int64_t restoreFrom = 0;    // kRestore: the step of history whose kept entry file it gets back; 0: it goes
 };
 

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -78,7 +77,8 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
   for (const HistoryStep& s : steps) {
     if (s.number < target.number) continue;
     // a damaged record could be of the same files: what they were before it is not known
-    if (s.damaged) throw UndoRefused("the record of step " + std::to_string(s.number) + " is damaged: nothing was changed");
+    if (s.damaged)
+      throw UndoRefused("the record of step " + std::to_string(s.number) + " is damaged: nothing was changed");
     if (s.year != target.year) continue;
     done.later += s.number != target.number;
     for (const KeptFile& f : s.files) before.emplace(f.name, Before{&s, f});

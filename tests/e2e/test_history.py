@@ -11,13 +11,12 @@ import sys
 import tempfile
 import time
 
-from terminal import check, run, settings, write_file, write_year
+from terminal import HISTORY, check, run, settings, write_file, write_year
 
 BINARY = os.path.abspath(sys.argv[1])
 TOOL = os.path.join(os.path.dirname(BINARY), "purseworth-tool")
 COUNT = 200000
 random.seed(20261222)
-HISTORY = "purseworth.history"
 
 
 def tool(folder, *args):

@@ -356,7 +356,8 @@ TEST_F(HistoryTest, AChangeOfTwoFilesCutOffIsCompletedAtTheNextStartInItsStep) {
       EXPECT_EQ(now[0].what.kind, c.kind);
       EXPECT_EQ(now[0].files.size(), c.kind == StepKind::kCategoryRemovedWithEntries ? 1u : 2u);
       const EntryFigures figures = EntryFiguresOf(now[0].year + "PWL.DAT");
-      EXPECT_EQ(std::make_pair(now[0].after.entries, now[0].after.total), std::make_pair(figures.entries, figures.total));
+      EXPECT_EQ(now[0].after.entries, figures.entries);
+      EXPECT_EQ(now[0].after.total, figures.total);
       completedInItsStep += cut;
       ASSERT_EQ(Tool({"undo"}), 0) << err;
       EXPECT_EQ(read(), before);
@@ -370,7 +371,8 @@ TEST_F(HistoryTest, AnIntentRecordOfTheFirstKindIsStillCompleted) {
   std::string record = "PWINTENT1";
   record += '\x01';
   record += "ABXY";
-  for (std::string name : {"2026CATS.DAT", "2026PWL.DAT"}) record += std::string{static_cast<char>(name.size()), '\0'} + name;
+  for (std::string name : {"2026CATS.DAT", "2026PWL.DAT"})
+    record += std::string{static_cast<char>(name.size()), '\0'} + name;
   const std::string categories = "XYAlpha           CDCharlie         ";
   record += '\x01';
   record += std::string{static_cast<char>(categories.size()), '\0', '\0', '\0'} + categories;
