@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "companion/arguments.h"
 #include "companion/chart.h"
@@ -452,8 +453,12 @@ const std::vector<OptionDeclaration>& ToolOptions() {
 }
 
 int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
-  auto fail = [&](const std::string& message, int status) {
-    Say(errFd, kProgram + ": " + message + "\n", "standard error");
+  auto fail = [&](std::string_view message, int status) {
+    try {
+      Say(errFd, kProgram + ": " + std::string(message) + "\n", "standard error");
+    } catch (...) {
+      // no memory left for the words, or no standard error: the status says it
+    }
     return status;
   };
   auto unknown = [&](const std::string& name) {
@@ -505,5 +510,8 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
     return fail(command->name + ": " + e.what(), kToolDataError);
   } catch (const FileError& e) {
     return fail(e.what(), kToolDataError);
+  } catch (...) {
+    // out of memory, or anything else that stopped the command: said as the program says it
+    return fail(CurrentErrorText(), kToolDataError);
   }
 }

@@ -32,6 +32,32 @@ int stepsCounted = 0;
 int failAt = 0;
 int failError = ENOSPC;
 int uncounted = 0;  // StepsNotCounted alive
+std::function<void(const FileCall&)> traceCalls;
+
+void Trace(FileCall::Kind kind, const std::string& name, const std::string& newName = {}) {
+  if (!traceCalls) return;
+  FileCall call;
+  call.kind = kind;
+  call.name = name;
+  call.newName = newName;
+  traceCalls(call);
+}
+
+// A call on an open file, reported with the file's inode.
+void Trace(FileCall::Kind kind, int fd, const std::string& name, uint64_t offset = 0, std::string_view bytes = {}) {
+  if (!traceCalls) return;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return;
+  FileCall call;
+  call.kind = kind;
+  call.name = name;
+  call.device = static_cast<uint64_t>(st.st_dev);
+  call.inode = static_cast<uint64_t>(st.st_ino);
+  call.fd = fd;
+  call.offset = offset;
+  call.bytes = bytes;
+  traceCalls(call);
+}
 
 // Counts a step of writing; whether it is the one a test asked to fail.
 bool FailThisStep() {
@@ -89,6 +115,13 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Removes a name: whether it did, errno set when not.
+bool Unlink(const std::string& fileName) {
+  if (unlink(fileName.c_str()) != 0) return false;
+  Trace(FileCall::kUnlink, fileName);
+  return true;
+}
+
 // A data file is changed only where an open for writing would be allowed:
 // the rename alone would pass over its permission bits, and would put a
 // regular file in the place of a device, a FIFO or a folder.
@@ -105,9 +138,30 @@ int SyncFolder(const std::string& folder) {
   int result = fsync(dir) == 0 || errno == EINVAL ? 0 : -1;
   int error = errno;
   close(dir);
+  if (result == 0) Trace(FileCall::kSyncFolder, folder);
   errno = error;
   return result;
 }
+
+int LinkFile(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  Trace(FileCall::kLink, from, to);
+  return 0;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  Trace(FileCall::kRename, from, to);
+  return 0;
+}
+
+int SyncFile(int fd, const std::string& name) {
+  if (fsync(fd) != 0) return -1;
+  Trace(FileCall::kSync, fd, name);
+  return 0;
+}
+
+bool RemoveName(const std::string& name) { return Unlink(name); }
 
 int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
   uint64_t q = fileSize / recordSize, r = fileSize % recordSize;
@@ -122,9 +176,30 @@ void EnsureFile(const std::string& fileName) {
     return;
   }
   if (errno != ENOENT) ThrowErrno(fileName);
-  fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  fd = OpenOrCreate(fileName, O_WRONLY);
   if (fd < 0) ThrowErrno(fileName);
+  Trace(FileCall::kClose, fd, fileName);
   close(fd);
+}
+
+int OpenOrCreate(const std::string& fileName, int flags) {
+  int fd = open(fileName.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd >= 0) {
+    // the umask may have taken bits away; it never adds any
+    if (fchmod(fd, kNewFileMode) != 0) {
+      const int error = errno;
+      close(fd);
+      unlink(fileName.c_str());
+      errno = error;
+      return -1;
+    }
+    Trace(FileCall::kCreate, fd, fileName);
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  // There already, or a link to where a file is still to be made: that one
+  // gets no more than kNewFileMode either.
+  return open(fileName.c_str(), flags | O_CREAT | O_CLOEXEC, kNewFileMode);
 }
 
 uint64_t FileSize(const std::string& fileName) {
@@ -351,6 +426,7 @@ void WriteAll(int fd, std::span<const std::string_view> pieces, const std::strin
     }
     throw FileError(failError, reportName);
   }
+  const off_t offset = traceCalls ? lseek(fd, 0, SEEK_CUR) : 0;
   std::vector<iovec> left;
   for (std::string_view piece : pieces)
     if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
@@ -369,6 +445,11 @@ void WriteAll(int fd, std::span<const std::string_view> pieces, const std::strin
       if (left[first].iov_len == 0) ++first;
     }
   }
+  if (traceCalls) {
+    std::string bytes;
+    for (std::string_view piece : pieces) bytes += piece;
+    Trace(FileCall::kWrite, fd, reportName, static_cast<uint64_t>(std::max<off_t>(offset, 0)), bytes);
+  }
 }
 
 void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
@@ -382,18 +463,29 @@ int OpenExistingFile(const std::string& fileName) {
   return fd;
 }
 
-int CreateScratchFile(const std::string& fileName) {
-  if (unlink(fileName.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+int CreateScratchFile(const std::string& fileName, mode_t mode) {
+  if (!Unlink(fileName) && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
+  // A name taken again between the removal and the open (a link planted
+  // there, a file of another program) is refused: O_EXCL opens only a file
+  // it makes itself.
+  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) {
     // creating can only miss a file when a folder on its path is missing
     throw FileError(errno == ENOENT ? ENOTDIR : errno, fileName);
   }
+  // before any byte: the umask may have taken bits away
+  if (fchmod(fd, mode) != 0) {
+    const int error = errno;
+    close(fd);
+    unlink(fileName.c_str());
+    throw FileError(error, fileName);
+  }
+  Trace(FileCall::kCreate, fd, fileName);
   return fd;
 }
 
 void RemoveFile(const std::string& fileName) {
-  if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
+  if (!Unlink(fileName) && errno != ENOENT) ThrowErrno(fileName);
 }
 
 void RemoveFileAndFlush(const std::string& fileName) {
@@ -433,7 +525,8 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
   // still finds it to remove
   SetFileInProgress(scratch);
   try {
-    fd = CreateScratchFile(scratch);
+    // no one may read it whom the data file keeps out
+    fd = CreateScratchFile(scratch, exists ? st.st_mode & 07777 : kNewFileMode);
   } catch (const FileError& e) {
     ClearFileInProgress();
     throw FileError(e.code(), dataName);  // the user knows the data file, not its scratch file
@@ -443,7 +536,8 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     produce(writer);
     writer.Flush();
     Step(dataName, [&] { return fsync(fd); });
-    if (exists) Step(dataName, [&] { return fchmod(fd, st.st_mode & 07777); });
+    Trace(FileCall::kSync, fd, scratch);
+    Trace(FileCall::kClose, fd, scratch);
     Step(dataName, [&] {
       int c = close(fd);
       fd = -1;  // released even when close reports an error
@@ -451,9 +545,10 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     });
     // the file replaced keeps its place in the history
     Step(dataName, [&] { return RenameKeeping(dataName, scratch, target, exists ? &st : nullptr); });
+    Trace(FileCall::kRename, scratch, target);
   } catch (...) {
     if (fd >= 0) close(fd);
-    unlink(scratch.c_str());
+    Unlink(scratch);
     ClearFileInProgress();
     throw;
   }
@@ -482,6 +577,8 @@ void FailStepAt(int n, int error) {
 }
 
 int StepsCounted() { return stepsCounted; }
+
+void TraceFileCalls(std::function<void(const FileCall&)> trace) { traceCalls = std::move(trace); }
 
 void ResetStepCount() { stepsCounted = 0; }
 

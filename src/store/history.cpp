@@ -312,7 +312,7 @@ Listing List() {
   return listing;
 }
 
-void Unlink(const std::string& path) { unlink(path.c_str()); }
+void Unlink(const std::string& path) { RemoveName(path); }
 
 // A step taken away: its record first, so that it is gone whole at once.
 void RemoveStep(int64_t number, Listing& listing) {
@@ -368,20 +368,18 @@ bool MakeHistoryFolder() {
 void WriteHistoryFile(const std::string& path, const std::string& bytes, bool flush) {
   const StepsNotCounted notAStepOfTheChange;
   const std::string scratch = path + ".tmp";
-  unlink(scratch.c_str());
-  const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) ThrowErrno(path);
+  const int fd = CreateScratchFile(scratch, 0600);
   try {
     WriteAll(fd, bytes.data(), bytes.size(), path);
-    if (flush && fsync(fd) != 0) ThrowErrno(path);
+    if (flush && SyncFile(fd, scratch) != 0) ThrowErrno(path);
   } catch (...) {
     close(fd);
-    unlink(scratch.c_str());
+    Unlink(scratch);
     throw;
   }
-  if (close(fd) != 0 || rename(scratch.c_str(), path.c_str()) != 0) {
+  if (close(fd) != 0 || RenameFile(scratch, path) != 0) {
     const int error = errno;
-    unlink(scratch.c_str());
+    Unlink(scratch);
     throw FileError(error, path);
   }
   if (SyncFolder(kHistoryFolder) != 0) ThrowErrno(path);
@@ -395,12 +393,12 @@ int CopyForHistory(const std::string& from, const std::string& to) {
   int error = 0;
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  unlink(scratch.c_str());
-  const int out = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    error = errno;
+  int out = -1;
+  try {
+    out = CreateScratchFile(scratch, 0600);
+  } catch (const FileError& e) {
     close(in);
-    return error;
+    return e.code();
   }
   std::vector<char> block(1 << 20);
   try {
@@ -410,14 +408,14 @@ int CopyForHistory(const std::string& from, const std::string& to) {
       if (n < 0) ThrowErrno(from);
       WriteAll(out, block.data(), static_cast<size_t>(n), to);
     }
-    if (fsync(out) != 0) ThrowErrno(to);
+    if (SyncFile(out, scratch) != 0) ThrowErrno(to);
   } catch (const FileError& e) {
     error = e.code();
   }
   close(in);
   if (close(out) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(scratch.c_str(), to.c_str()) != 0) error = errno;
-  if (error != 0) unlink(scratch.c_str());
+  if (error == 0 && RenameFile(scratch, to) != 0) error = errno;
+  if (error != 0) Unlink(scratch);
   return error;
 }
 
@@ -494,7 +492,7 @@ bool Join(HistoryStep& rec, const Listing& listing) {
   }
   for (const KeptFile& f : taken) {
     if ((f.how == Kept::kLink || f.how == Kept::kCopy) &&
-        link(KeptPath(joined.number, f.name).c_str(), KeptPath(rec.number, f.name).c_str()) != 0)
+        LinkFile(KeptPath(joined.number, f.name), KeptPath(rec.number, f.name)) != 0)
       return false;
     rec.files.push_back(f);
   }
@@ -601,7 +599,7 @@ bool Keep(const std::string& dataName, const std::string& target, const struct s
   }
   current.was[dataName] = IdentityOf(*before);
   const std::string path = KeptPath(current.number, dataName);
-  const int linked = linkFailure != 0 ? (errno = linkFailure, -1) : link(target.c_str(), path.c_str());
+  const int linked = linkFailure != 0 ? (errno = linkFailure, -1) : LinkFile(target, path);
   struct stat st {};
   if (linked == 0 || (errno == EEXIST && lstat(path.c_str(), &st) == 0)) {
     // made now, or before a cut by the change this one completes

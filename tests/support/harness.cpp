@@ -129,6 +129,21 @@ bool IsFolderMachinery(const std::string& name) {
   return name == kLockFileName || name == kSessionFileName || name == kHistoryFolder;
 }
 
+FolderContents FolderBytes(bool withHistory) {
+  FolderContents files;
+  for (auto& entry : fs::directory_iterator("."))
+    if (!IsFolderMachinery(entry.path().filename().string()))
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  if (withHistory && fs::is_directory(kHistoryFolder))
+    for (auto& entry : fs::directory_iterator(kHistoryFolder))
+      files[std::string(kHistoryFolder) + "/" + entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+void EmptyFolder() {
+  for (auto& entry : fs::directory_iterator(".")) fs::remove_all(entry);
+}
+
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   std::ostringstream s;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 // hold no data, or its history folder, which keeps data files of before:
 // folder listings of tests leave them out.
 bool IsFolderMachinery(const std::string& name);
+
+// The current folder's files by name, with their bytes, its lock files and
+// its history left out (or the history's files too, as
+// "purseworth.history/1.step"); and the folder emptied.
+using FolderContents = std::map<std::string, std::string>;
+FolderContents FolderBytes(bool withHistory = false);
+void EmptyFolder();
 
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& fileName);
