@@ -83,7 +83,6 @@ std::string RuleText(const KeepRule& rule) {
 std::string Line(const HistoryStep& s, size_t kindWidth) {
   char number[24];
   std::snprintf(number, sizeof number, "%6lld", static_cast<long long>(s.number));
-  if (s.damaged) return std::string(number) + "  (its record is damaged)\n";
   std::string kind = StepText(s);
   const size_t length = Utf8Length(kind);
   if (length < kindWidth) kind.append(kindWidth - length, ' ');
@@ -169,9 +168,9 @@ int RunHistory(const Options& options, int outFd, int) {
   size_t kindWidth = 0;
   std::vector<const HistoryStep*> shown;
   for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
-    if (!year.empty() && (s->damaged || s->year != year)) continue;
+    if (!year.empty() && s->year != year) continue;
     shown.push_back(&*s);
-    if (!s->damaged) kindWidth = std::max(kindWidth, Utf8Length(StepText(*s)));
+    kindWidth = std::max(kindWidth, Utf8Length(StepText(*s)));
   }
   if (shown.empty()) text += "no step of " + year + " is kept\n";
   for (const HistoryStep* s : shown) text += Line(*s, kindWidth);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
@@ -36,6 +38,7 @@ struct OpenStep {
   StepDescription what;
   std::vector<KeptFile> files;
   std::map<std::string, FileIdentity> was;  // each kept file's identity before the step
+  int replacements = 0;  // of data files: a step without one changed nothing (its files kept beforehand stay unused)
   int entryReplacements = 0, totalNotes = 0;
   __int128 totalChange = 0;
 };
@@ -333,18 +336,24 @@ bool Whole(const HistoryStep& s, const Listing& listing) {
 }
 
 // What a cut can leave: scratch files, the pieces of a step without its
-// record, and a newest step whose record came out empty or without its
-// files (its data blocks or entries not yet on the disk); a join cut off
-// after the joining step was published still has the joined step.
-void Clean(Listing& listing) {
+// record, a step whose record came out short (its bytes not yet on the
+// disk: a record is not flushed, and is told by its end line), the newest
+// without its kept files, and a joined step still there beside the step
+// that took it in. Before a change only the newest step is looked at; when
+// the history is read, every step.
+void Clean(Listing& listing, bool everyStep) {
   for (const std::string& name : listing.scratch) Unlink(HistoryPath(name));
   listing.scratch.clear();
-  if (!listing.records.empty()) {
-    const HistoryStep newest = ReadRecord(*listing.records.rbegin());
-    if (!Whole(newest, listing))
-      RemoveStep(newest.number, listing);
-    else if (newest.joined != 0 && listing.records.count(newest.joined))
-      RemoveStep(newest.joined, listing);
+  std::vector<int64_t> numbers(listing.records.rbegin(), listing.records.rend());
+  if (!everyStep && numbers.size() > 1) numbers.erase(numbers.begin() + 1, numbers.end());
+  for (int64_t number : numbers) {
+    if (listing.records.count(number) == 0) continue;  // a joined step, gone already
+    const HistoryStep step = ReadRecord(number);
+    // a kept file missing beside an older step was taken by another hand: undo says so
+    if (step.damaged || (number == numbers.front() && !Whole(step, listing)))
+      RemoveStep(number, listing);
+    else if (step.joined != 0 && listing.records.count(step.joined))
+      RemoveStep(step.joined, listing);
   }
   std::vector<int64_t> orphans;
   for (const auto& [number, files] : listing.kept)
@@ -572,7 +581,7 @@ bool Started() {
     current.rule = ReadKeepRule();
     if (current.rule.KeepsNothing() || !MakeHistoryFolder()) return false;
     Listing listing = List();
-    Clean(listing);
+    Clean(listing, false);
     current.number = (listing.records.empty() ? 0 : *listing.records.rbegin()) + 1;
     current.off = false;
   } catch (const FileError&) {
@@ -620,6 +629,13 @@ bool Keep(const std::string& dataName, const std::string& target, const struct s
   if (kept.how != Kept::kLost && !IsEntryFile(dataName)) kept.digest = DigestOf(path);
   current.files.push_back(kept);
   return true;
+}
+
+// A data file replaced (or removed) in the open step.
+void Replaced(const std::string& dataName) {
+  if (!locked || !current.started || current.off || !IsFolderDataFile(dataName)) return;
+  ++current.replacements;
+  current.entryReplacements += IsEntryFile(dataName);
 }
 
 // What Keep did undone, for a rename that failed.
@@ -670,7 +686,7 @@ std::vector<HistoryStep> ReadSteps() {
   if (!HistoryFolderThere()) return steps;
   const FolderLock lock(kHistoryFolder);
   Listing listing = List();
-  Clean(listing);
+  Clean(listing, true);
   for (int64_t number : listing.records) steps.push_back(ReadRecord(number));
   return steps;
 }
@@ -695,7 +711,7 @@ void SetKeepRule(const KeepRule& rule) {
       std::to_string(rule.steps) + " " + std::to_string(rule.days) + " " + std::to_string(rule.times) + "\n";
   WriteHistoryFile(kKeepFile, text, true);
   Listing listing = List();
-  Clean(listing);
+  Clean(listing, true);
   Prune(rule, listing);
 }
 
@@ -727,7 +743,7 @@ int RenameKeeping(const std::string& dataName, const std::string& scratch, const
     errno = error;
     return -1;
   }
-  if (locked && current.started && !current.off && IsEntryFile(dataName)) ++current.entryReplacements;
+  Replaced(dataName);
   return 0;
 }
 
@@ -741,7 +757,7 @@ void RemoveKeeping(const std::string& dataName) {
     if (kept) Unkeep(dataName);
     throw;
   }
-  if (locked && current.started && !current.off && IsEntryFile(dataName)) ++current.entryReplacements;
+  Replaced(dataName);
   RemoveFileAndFlush(dataName);  // its flush: the removal lasts
 }
 
@@ -765,6 +781,22 @@ int64_t StartStep() { return Started() ? current.number : 0; }
 
 StepDescription OpenStepDescription() { return current.what; }
 
+void KeepBeforeChanging(const std::vector<std::string>& names) {
+  bool linked = false;
+  for (const std::string& name : names) {
+    struct stat st {};
+    std::string target = name;
+    bool there = lstat(name.c_str(), &st) == 0;
+    if (there && S_ISLNK(st.st_mode)) {  // kept where it points, as ReplaceFile replaces it there
+      char resolved[PATH_MAX];
+      there = realpath(name.c_str(), resolved) != nullptr && stat(resolved, &st) == 0;
+      if (there) target = resolved;
+    }
+    linked |= Keep(name, target, there ? &st : nullptr) && there;
+  }
+  if (linked) SyncFolder(kHistoryFolder);  // a failure leaves the step only as safe as a change of one file
+}
+
 void ResumeStep(int64_t number, const StepDescription& what, const std::vector<std::string>& absent) {
   current = OpenStep{};
   current.started = true;
@@ -784,7 +816,7 @@ void ResumeStep(int64_t number, const StepDescription& what, const std::vector<s
 void EndStep() noexcept {
   OpenStep step = std::move(current);
   current = OpenStep{};
-  if (!step.started || step.off || step.files.empty()) return;
+  if (!step.started || step.off || step.replacements == 0) return;
   try {
     Publish(step);
   } catch (...) {

@@ -106,7 +106,7 @@ struct HistoryStep {
   EntryFigures before, after;
   std::vector<KeptFile> files;
   std::vector<std::pair<std::string, FileIdentity>> left;  // each file of the step as it left it
-  bool damaged = false;  // its record could not be read
+  bool damaged = false;  // its record could not be read (only the history's cleaning sees such a step)
 };
 
 // Where a step keeps a file: purseworth.history/12.2026PWL.DAT.
@@ -117,7 +117,8 @@ EntryFigures EntryFiguresOf(const std::string& path);
 // The digest of a small file's bytes (FNV-1a); 0 for a file too large to read for it, or unreadable.
 uint64_t DigestOf(const std::string& path);
 
-// The steps kept, oldest first; a record that cannot be read is a step marked damaged.
+// The steps kept, oldest first, each whole: what a cut left of one (a record
+// cut short, a kept file missing) is taken away first.
 std::vector<HistoryStep> ReadSteps();
 
 // What the history keeps: the last `steps` steps and every step of the last
@@ -159,6 +160,11 @@ void EndLockedWork() noexcept;
 // no history is kept), so that its intent record names it, and what it is.
 int64_t StartStep();
 StepDescription OpenStepDescription();
+// Then, before its intent record is written, the files it will replace or
+// remove, kept in its step at once and the history folder flushed: so that a
+// change completed at the next start keeps them as they were before it,
+// whichever of them it had replaced already.
+void KeepBeforeChanging(const std::vector<std::string>& names);
 // A change cut off is completed in its step again: `absent` the files it found missing before it began.
 void ResumeStep(int64_t number, const StepDescription& what, const std::vector<std::string>& absent);
 // Publishes the step made so far under the lock (nothing when it changed no file).

@@ -156,6 +156,18 @@ void Complete(const TwoFileChange& change) {
   RemoveFileAndFlush(kIntentFileName);
 }
 
+// Whether the change replaces (or removes) the entry file.
+bool ChangesEntryFile(const TwoFileChange& change) {
+  switch (change.entryStep) {
+    case TwoFileChange::EntryStep::kRecode: return Fit(change.code, kCodeSize) != Fit(change.newCode, kCodeSize);
+    case TwoFileChange::EntryStep::kCreate: return !FileExists(change.entryFile);
+    case TwoFileChange::EntryStep::kLeave: return false;
+    case TwoFileChange::EntryStep::kRemoveCode:
+    case TwoFileChange::EntryStep::kRestore: break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ChangeTwoFiles(const TwoFileChange& change) {
@@ -164,6 +176,10 @@ void ChangeTwoFiles(const TwoFileChange& change) {
                         .what = OpenStepDescription(),
                         .categoriesMissing = !FileExists(change.categoryFile),
                         .entriesMissing = !FileExists(change.entryFile)};
+  std::vector<std::string> replaced;
+  if (change.categories || change.removeCategories) replaced.push_back(change.categoryFile);
+  if (ChangesEntryFile(change)) replaced.push_back(change.entryFile);
+  KeepBeforeChanging(replaced);
   ReplaceFileWith(kIntentFileName, EncodeIntent(change, step));
   Complete(change);
 }

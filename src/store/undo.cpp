@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -45,21 +46,30 @@ void CheckKept(const Before& before) {
     throw UndoRefused("the kept copy of " + what + " is damaged (" + path + " was changed): nothing was changed");
 }
 
+// The step that took step `number` into itself (a category's removal its entries'), or none.
+const HistoryStep* JoinedInto(const std::vector<HistoryStep>& steps, int64_t number) {
+  for (const HistoryStep& s : steps)
+    if (s.joined == number) return &s;
+  return nullptr;
+}
+
 // The step asked for among those kept.
 const HistoryStep& Wanted(const std::vector<HistoryStep>& steps, int64_t wanted, const std::string& year) {
   if (steps.empty()) throw UndoRefused("there is no step to undo: the history is empty");
   if (wanted == 0) {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-      if (year.empty() || (!it->damaged && it->year == year)) return *it;
+      if (year.empty() || it->year == year) return *it;
     throw UndoRefused("there is no step of " + year + " to undo");
   }
   for (const HistoryStep& s : steps)
     if (s.number == wanted) return s;
+  const std::string number = std::to_string(wanted);
   if (wanted < steps.front().number)
-    throw UndoRefused("step " + std::to_string(wanted) + " is older than what is kept (the oldest kept step is " +
+    throw UndoRefused("step " + number + " is older than what is kept (the oldest kept step is " +
                       std::to_string(steps.front().number) + ")");
-  throw UndoRefused("there is no step " + std::to_string(wanted) + " (the newest is " +
-                    std::to_string(steps.back().number) + ")");
+  if (const HistoryStep* into = JoinedInto(steps, wanted))
+    throw UndoRefused("step " + number + " is part of step " + std::to_string(into->number));
+  throw UndoRefused("there is no step " + number + " (the newest is " + std::to_string(steps.back().number) + ")");
 }
 
 }  // namespace
@@ -69,16 +79,20 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
   const std::vector<HistoryStep> steps = ReadSteps();
   const HistoryStep& target = Wanted(steps, wanted, year);
   const std::string number = std::to_string(target.number);
-  if (target.damaged) throw UndoRefused("the record of step " + number + " is damaged: nothing was changed");
   if (!year.empty() && target.year != year)
     throw UndoRefused("step " + number + " belongs to " + Of(target.year) + ", not to " + year);
   UndoDone done{.undone = target};
   std::map<std::string, Before> before;
+  // A step missing in between (its record cut short by a power cut, and so
+  // taken away) could have changed the same files: what they were before it is not known.
+  for (int64_t n = target.number; n < steps.back().number; ++n) {
+    const bool there = std::any_of(steps.begin(), steps.end(), [&](const HistoryStep& s) { return s.number == n; });
+    if (!there && !JoinedInto(steps, n))
+      throw UndoRefused("step " + std::to_string(n) + " is missing from the history (a power cut cut it short), " +
+                        "so the files as before step " + number + " are not known: nothing was changed");
+  }
   for (const HistoryStep& s : steps) {
     if (s.number < target.number) continue;
-    // a damaged record could be of the same files: what they were before it is not known
-    if (s.damaged)
-      throw UndoRefused("the record of step " + std::to_string(s.number) + " is damaged: nothing was changed");
     if (s.year != target.year) continue;
     done.later += s.number != target.number;
     for (const KeptFile& f : s.files) before.emplace(f.name, Before{&s, f});

@@ -204,8 +204,10 @@ TEST_F(UndoTest, AnUndoThatCannotBeMadeSaysWhyAndChangesNothing) {
       {"bytes added at a kept file's end",
        [] { WriteFileBytes(KeptPath(3, "2026PWL.DAT"), ReadFileBytes(KeptPath(3, "2026PWL.DAT")) + "\r\n"); },
        {"undo"}, 1, "undo: the kept copy of 2026PWL.DAT as before step 3 is damaged"},
-      {"a later step's record damaged", [] { WriteFileBytes(kHistoryFolder + std::string("/2.step"), "?"); },
-       {"undo", "1"}, 1, "undo: the record of step 2 is damaged: nothing was changed\n"},
+      {"a later step's record cut short", [] { WriteFileBytes(kHistoryFolder + std::string("/2.step"), "purs"); },
+       {"undo", "1"}, 1,
+       "undo: step 2 is missing from the history (a power cut cut it short), so the files as before step 1 are "
+       "not known: nothing was changed\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
