@@ -371,16 +371,18 @@ bool MakeHistoryFolder() {
   return HistoryFolderThere();
 }
 
-// Writes a file of the history folder whole: through a scratch file renamed
-// over it, then the folder flushed. The file's own flush is asked for when
-// its loss could not be told (the keep rule); a record cut off is told by its end line.
-void WriteHistoryFile(const std::string& path, const std::string& bytes, bool flush) {
+// Writes a file of the history folder whole, through a scratch file renamed
+// over it; `durable`, flushed, and the folder too. A step's record is not:
+// cut short by a power cut it is told by its end line, and the step is taken
+// away as never made (a power cut may take the newest steps of history so,
+// never a data file); flushing it would cost every change two more.
+void WriteHistoryFile(const std::string& path, const std::string& bytes, bool durable) {
   const StepsNotCounted notAStepOfTheChange;
   const std::string scratch = path + ".tmp";
   const int fd = CreateScratchFile(scratch, 0600);
   try {
     WriteAll(fd, bytes.data(), bytes.size(), path);
-    if (flush && SyncFile(fd, scratch) != 0) ThrowErrno(path);
+    if (durable && SyncFile(fd, scratch) != 0) ThrowErrno(path);
   } catch (...) {
     close(fd);
     Unlink(scratch);
@@ -391,7 +393,7 @@ void WriteHistoryFile(const std::string& path, const std::string& bytes, bool fl
     Unlink(scratch);
     throw FileError(error, path);
   }
-  if (SyncFolder(kHistoryFolder) != 0) ThrowErrno(path);
+  if (durable && SyncFolder(kHistoryFolder) != 0) ThrowErrno(path);
 }
 
 // A copy of `from` at `to` (0600, flushed), for a file system without hard links: 0, or the error.
