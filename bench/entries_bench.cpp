@@ -156,9 +156,9 @@ int main() {
       insert(kept);
       insert(notKept);
     }
-    Measure("insert a newest entry, 1,000,000: history kept / none kept", "<= 1.05", 15, [] {},
+    Measure("insert a newest entry, 1,000,000: history kept / none kept", "<= 1.05", 21, [] {},
             [&] { insert(kept); }, [&] { insert(notKept); });
-    Measure("one entry deleted, 1,000,000: history kept / none kept", "<= 1.05", 15, [] {}, [&] { remove(kept); },
+    Measure("one entry deleted, 1,000,000: history kept / none kept", "<= 1.05", 21, [] {}, [&] { remove(kept); },
             [&] { remove(notKept); });
     fs::current_path(folder);
   }
