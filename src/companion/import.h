@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "companion/bank_files.h"
+#include "companion/csv_heading.h"
 #include "store/entries.h"
 
 enum class BankFormat { kCsv, kOfx, kQif };
@@ -16,6 +17,8 @@ struct ImportSettings {
   BankFormat format = BankFormat::kCsv;
   std::string file;                // "-": standard input
   CsvLayout csv;                   // kCsv
+  bool findCsvLayout = false;      // kCsv: what the command line leaves of the layout is found (FindCsvLayout)
+  CsvGiven csvGiven;               // then: what it gives
   std::string dateOrder = "mdy";   // kQif
   bool decimalComma = false;       // kQif (kCsv has its own in `csv`)
   std::string code;                // for rows that no rule and no code column give one; empty: none
@@ -34,6 +37,7 @@ struct ImportResult {
   int64_t countBefore = 0;
   int64_t otherYears = 0;            // rows skipped as dated outside the year
   int64_t duplicates = 0;            // rows skipped as already in the year
+  std::string said;                  // what was chosen of a CSV layout found; empty when none was
 };
 
 // Reads the statement and turns its rows into entries. When no row is
