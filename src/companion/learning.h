@@ -1,0 +1,82 @@
+// The codes a user's own entries suggest for a bank's notes: each note is
+// matched against the notes of earlier entries and takes the code they were
+// filed under, when the match is clear.
+//
+// A note is taken as its words: letters folded to upper case and accented
+// ones to their plain letter, apostrophes left out, and every token with a
+// digit (store numbers, dates, times, card digits, references) or of only
+// X's (XXXX, a masked card number) left out. A code is clear when it holds
+// at least 3/4 of the earlier notes that match. A note matches, in turn:
+//   1. by its words: earlier notes of the same words;
+//   2. by its payee, its first words: earlier notes that begin as it does.
+//      The payee is as long as the earlier notes make it: when most of them
+//      go on with one same word, with no number between (a bank writes the
+//      store number behind the name: SHELL 1234 BERLIN), and that word
+//      stands mostly in them (HOME in THE HOME DEPOT, not a city or MARKT,
+//      which follow many payees), the word belongs to the payee and the
+//      note must go on with it too. A first word that most earlier notes
+//      holding it have further inside (a city, MARKT) names no payee;
+//   3. by most of its words: a later word of the note that names a payee as
+//      above, and more than half of the note's words found in earlier notes
+//      of that payee's code.
+// A word that many notes share, as a place or a common word, so never makes
+// a match alone. A note that matches nothing clearly gets no code.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/categories.h"
+
+class CodeLearner {
+ public:
+  // How a note was matched.
+  enum class How : uint8_t { kNone, kSameWords, kPayee, kMostWords };
+  struct Learned {
+    How how = How::kNone;
+    const std::string* code = nullptr;     // as stored; nullptr for kNone
+    const std::string* example = nullptr;  // an earlier note that gave it, as stored (code page 437), trimmed
+    int64_t times = 0;                     // how many earlier entries of the code matched
+  };
+
+  // Only codes of these categories are learned: entries of other codes are passed over.
+  explicit CodeLearner(const std::vector<CategoryRecord>& categories);
+  CodeLearner(const CodeLearner&) = delete;
+  CodeLearner& operator=(const CodeLearner&) = delete;
+
+  // A note (code page 437, as an entry stores it) to find a code for; returns
+  // its number for Answer. Notes of the same words share a number.
+  uint32_t Ask(std::string_view note);
+  // Reads the entries of the files (a file that does not exist is passed
+  // over) and answers every note asked so far. What it keeps of them grows
+  // with the words of the notes asked, and with the other words read by at
+  // most 6 bytes an entry read.
+  void Learn(const std::vector<std::string>& entryFiles);
+  // The answer for a note asked before Learn; it lives as long as the learner.
+  Learned Answer(uint32_t question) const;
+
+ private:
+  struct Model;
+  struct Question {
+    uint32_t wordsAt;  // in words_
+    uint8_t words;
+  };
+  // An answer as kept: numbers into codes_ and examples_.
+  struct Kept {
+    How how = How::kNone;
+    uint16_t code = 0;
+    uint32_t example = 0;  // until the examples are read: the place of its entry
+    uint32_t times = 0;
+  };
+  Kept AnswerOf(const Model& model, const Question& question) const;
+
+  std::vector<uint32_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
+  std::vector<std::string> codes_;
+  std::vector<Question> questions_;
+  std::vector<uint64_t> words_;     // the questions' words, each question's in order
+  std::vector<uint64_t> keys_;      // each question's key (of all its words)
+  std::vector<uint32_t> keyTable_;  // open addressing over keys_: question number + 1, 0 empty
+  std::vector<Kept> answers_;
+  std::vector<std::string> examples_;
+};
