@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "companion/arguments.h"
 #include "companion/codes.h"
+#include "companion/learning.h"
 #include "companion/rules.h"
 #include "companion/year.h"
 #include "globals/globals.h"
@@ -122,6 +124,14 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   };
   std::unordered_map<std::string, CodeMatch> matched;  // by a code column's text
   LedgerEntry entry;  // each row's in turn, encoded as it is made
+  std::unique_ptr<CodeLearner> learner;
+  if (settings.learn && settings.csv.codeColumn == 0) learner = std::make_unique<CodeLearner>(categories);
+  struct ToLearn {
+    size_t entry;     // of the records
+    uint32_t question;
+    size_t refusal;   // of result.refused, for a row that has no other code; SIZE_MAX for one that has
+  };
+  std::vector<ToLearn> toLearn;
   auto take = [&](BankRow& row) {
     ++result.rows;
     auto refuse = [&](const std::string& reason) {
@@ -152,6 +162,9 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     std::string note = BankText(std::move(row.note));
     for (char& c : note)
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';  // a line end or tab inside the quotes
+    entry.note = Fit(Trim(Cp437(note)), kNoteSize);
+    CodeReason reason;
+    int64_t line = 0;
     if (settings.csv.codeColumn != 0) {
       // a statement names few codes, each on many rows
       auto known = matched.find(row.code);
@@ -165,19 +178,31 @@ ImportResult ImportStatement(const ImportSettings& settings) {
         return;
       }
       entry.code = found->code;
-    } else if (const std::string* ruled = rules.CodeFor(note)) {
+    } else if (const std::string* ruled = rules.CodeFor(note, &line)) {
       entry.code = *ruled;
-    } else if (!fixedCode.empty()) {
-      entry.code = fixedCode;
+      reason = {CodeSource::kRule, static_cast<uint32_t>(line)};
+    } else if (learner != nullptr || !fixedCode.empty()) {
+      entry.code = fixedCode.empty() ? std::string(kCodeSize, ' ') : fixedCode;
+      reason.source = CodeSource::kFallback;
+      if (learner != nullptr) {
+        // what it learns replaces the code; a row without --code is refused unless it learns one
+        size_t refusal = SIZE_MAX;
+        if (fixedCode.empty()) {
+          refusal = result.refused.size();
+          refuse("note " + Quoted(note) + " matches no rule of " + settings.rulesFile +
+                 " and no earlier entry's note (--code XX files such rows under XX)");
+        }
+        toLearn.push_back({result.reasons.size(), learner->Ask(entry.note), refusal});
+      }
     } else {
       refuse("note " + Quoted(note) + " matches no rule of " + settings.rulesFile +
              " (--code XX files such rows under XX)");
       return;
     }
-    entry.note = Fit(Trim(Cp437(note)), kNoteSize);
     total += entry.amount;
     result.records.resize(result.records.size() + kEntrySize);
     EncodeEntry(entry, result.records.data() + result.records.size() - kEntrySize);
+    result.reasons.push_back(reason);
   };
   std::string unreadable;
   if (settings.format == BankFormat::kCsv) {
@@ -197,6 +222,23 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   // go into: another program's change waits until they are in.
   const FolderLock lock(pw.entryFileName);
   result.countBefore = CountEntries(pw.entryFileName);
+  if (!toLearn.empty()) {
+    learner->Learn({pw.entryFileName, EntryFileNameOf(std::to_string(yearNumber - 1))});
+    std::vector<uint32_t> learnedAt;  // by question: its place in result.learned + 1, 0 for none yet
+    for (const ToLearn& row : toLearn) {
+      const CodeLearner::Learned learned = learner->Answer(row.question);
+      if (learned.code == nullptr) continue;
+      if (row.refusal != SIZE_MAX) result.refused[row.refusal].clear();
+      std::memcpy(result.records.data() + row.entry * kEntrySize + kEntryCodeAt, learned.code->data(), kCodeSize);
+      if (learnedAt.size() <= row.question) learnedAt.resize(row.question + 1, 0);
+      if (learnedAt[row.question] == 0) {
+        result.learned.push_back({Cp437ToUtf8(*learned.example), learned.times});
+        learnedAt[row.question] = static_cast<uint32_t>(result.learned.size());
+      }
+      result.reasons[row.entry] = {CodeSource::kLearned, learnedAt[row.question] - 1};
+    }
+    std::erase(result.refused, std::string());
+  }
   if (!result.refused.empty()) return result;
   if (!settings.allowDuplicates) {
     const std::vector<bool> already = AlreadyInYear(result.records, pw.entryFileName);
@@ -205,6 +247,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     for (size_t i = 0; i < already.size(); ++i) {
       if (!already[i]) {
         if (kept != i) std::memcpy(records + kept * kEntrySize, records + i * kEntrySize, kEntrySize);
+        result.reasons[kept] = result.reasons[i];
         ++kept;
       } else {
         ++result.duplicates;
@@ -212,6 +255,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
       }
     }
     result.records.resize(kept * kEntrySize);
+    result.reasons.resize(kept);
   }
   Money before = 0;
   SumAmounts(pw.entryFileName, before);
@@ -222,4 +266,35 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   else
     result.places = InsertRecords(pw.entryFileName, result.records);
   return result;
+}
+
+std::string CodeReasonText(const ImportResult& result, size_t i) {
+  const CodeReason& reason = result.reasons[i];
+  switch (reason.source) {
+    case CodeSource::kRule:
+      return "rule " + std::to_string(reason.detail);
+    case CodeSource::kLearned: {
+      const LearnedFrom& from = result.learned[reason.detail];
+      return "learned from " + Quoted(from.example) + " \xC3\x97" + std::to_string(from.times);
+    }
+    case CodeSource::kFallback:
+      return "fallback";
+    case CodeSource::kColumn:
+      break;
+  }
+  return "";
+}
+
+std::string CodeCounts(const ImportResult& result) {
+  int64_t counts[4] = {};
+  for (const CodeReason& reason : result.reasons) ++counts[static_cast<int>(reason.source)];
+  std::string text;
+  auto add = [&](CodeSource source, const char* what) {
+    const int64_t n = counts[static_cast<int>(source)];
+    if (n > 0) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+  };
+  add(CodeSource::kRule, "by rule");
+  add(CodeSource::kLearned, "learned");
+  add(CodeSource::kFallback, "fallback");
+  return text;
 }
