@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "platform/ascii.h"
 #include "store/record.h"
 
 namespace {
 
 // A note of kNoteSize bytes holds at most this many words: each is a letter and a blank at least.
 constexpr size_t kMostWords = (kNoteSize + 1) / 2;
+// A payee is named by at most this many first words (SEPA LASTSCHRIFT HAMBURG KESBAR).
+constexpr size_t kPayeeWords = 4;
 constexpr uint32_t kNone = UINT32_MAX;
 // What follows a note's last word; word hashes are odd, so it is none of them.
 constexpr uint64_t kEnd = 2;
-// Entries are read this many at a time.
-constexpr int64_t kBlock = 1024;
 
 // How a byte of a note reads: 0 between words, kDigit, kLeftOut (inside a
 // word, and left out of it), else the letter it folds to.
@@ -83,6 +88,79 @@ NoteWords WordsOf(std::string_view note) {
   return words;
 }
 
+// A hash of a note's bytes as they stand for its words: ASCII letters in
+// upper case, and each token's bytes from its first digit on all 0, as are
+// digits (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1, hash alike).
+// Tokens are runs of ASCII letters, digits, & and '; the other bytes stay as
+// they are. Notes of one hash so have the same words: a token with a digit
+// is left out of them whole, whatever its other bytes, and the bytes that
+// stay tell the words and where they end.
+uint64_t HashOf(const uint8_t* bytes) {
+  static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu};
+  uint64_t sum = 0;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) {
+    uint64_t chunk;
+    std::memcpy(&chunk, bytes + 8 * i, 8);
+    sum += chunk * kTimes[i];
+  }
+  return Mix(sum);
+}
+#if defined(__SSE2__)
+// Eight bytes, each 0xFF for its bit of the index.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> spread{};
+  for (size_t bits = 0; bits < 256; ++bits)
+    for (int j = 0; j < 8; ++j)
+      if (bits >> j & 1) spread[bits] |= uint64_t{0xFF} << (8 * j);
+  return spread;
+}();
+
+uint64_t FoldedHash(const uint8_t* note) {
+  auto within = [](__m128i v, char first, char last) {  // lanes from first to last, both ASCII
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  alignas(16) uint8_t bytes[48];
+  uint64_t tokens = 0, digits = 0;  // a bit a byte
+  for (int i = 0; i < 3; ++i) {
+    // the last eight bytes alone, with nothing behind them
+    __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
+                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
+    const __m128i letter = within(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xDF))), 'A', 'Z');
+    const __m128i digit = within(v, '0', '9');
+    const __m128i token = _mm_or_si128(_mm_or_si128(letter, digit), within(v, '&', '\''));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes) + i,
+                    _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+    tokens |= static_cast<uint64_t>(_mm_movemask_epi8(token)) << (16 * i);
+    digits |= static_cast<uint64_t>(_mm_movemask_epi8(digit)) << (16 * i);
+  }
+  // adding a token's first digit carries through the rest of the token
+  const uint64_t zeroed = (tokens & ~(tokens + digits)) | digits;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) {
+    const uint64_t zero = kSpread[zeroed >> (8 * i) & 0xFF];
+    uint64_t chunk;
+    std::memcpy(&chunk, bytes + 8 * i, 8);
+    chunk = (chunk & ~zero) | (zero & 0x3030303030303030u);
+    std::memcpy(bytes + 8 * i, &chunk, 8);
+  }
+  return HashOf(bytes);
+}
+#else
+uint64_t FoldedHash(const uint8_t* note) {
+  uint8_t bytes[kNoteSize];
+  bool zero = false;  // within a token, from its first digit on
+  for (size_t i = 0; i < kNoteSize; ++i) {
+    const uint8_t c = note[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' || c == '\'';
+    zero = token && (zero || digit);
+    bytes[i] = zero ? '0' : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+  }
+  return HashOf(bytes);
+}
+#endif
+
 uint64_t KeyOf(const uint64_t* words, size_t count) {
   uint64_t key = kKeySeed;
   for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
@@ -115,7 +193,7 @@ struct CodeLearner::Model {
     uint32_t example = kNone;  // the place of one of them; for a word, one it begins
     uint16_t code = 0;
   };
-  // A word of a note asked, its first two or three words, or all its words.
+  // A word of a note asked, its first two to kPayeeWords words, or all its words.
   struct Item {
     uint64_t follower = 0;  // the majority vote over the words that follow it (a word's, where it begins a note)
     uint32_t votes = 0;
@@ -180,7 +258,7 @@ struct CodeLearner::Model {
     items.emplace_back();
   }
   // The item's tally of the code, made when it has none; the one found moves
-  // to the front, as an entry file's notes come in runs of a code.
+  // to the front, as the notes are counted in runs of a code (CountInto).
   Tally& TallyOf(uint32_t item, uint16_t code) {
     uint32_t& head = items[item].tallies;
     for (uint32_t at = head, before = kNone; at != kNone; before = at, at = tallies[at].next) {
@@ -216,14 +294,15 @@ struct CodeLearner::Model {
     }
     return top;
   }
-  static void Vote(Item& item, uint64_t follower) {
-    if (item.votes == 0) {
-      item.follower = follower;
-      item.votes = 1;
-    } else if (item.follower == follower) {
-      ++item.votes;
+  // `times` votes of a majority vote for `follower`.
+  static void Vote(Item& item, uint64_t follower, uint32_t times) {
+    if (item.follower == follower) {
+      item.votes += times;
+    } else if (item.votes >= times) {
+      item.votes -= times;
     } else {
-      --item.votes;
+      item.follower = follower;
+      item.votes = times - item.votes;
     }
   }
   // The word that most of the item's `all` notes go on with, when it is a
@@ -242,37 +321,156 @@ struct CodeLearner::Model {
   // Whether a word names payees: at least half of the notes that hold it begin with it.
   static bool NamesPayees(const Word& word) { return word.firsts > 0 && uint64_t{word.firsts} * 2 >= word.notes; }
 
-  // Counts a note of the code `code` at `place`.
-  void Read(const NoteWords& w, uint16_t code, uint32_t place) {
+  // Counts `times` notes of these words (of KeyOf `key`) and the code `code`, the first of them at `place`.
+  void Read(const NoteWords& w, uint64_t key, uint16_t code, uint32_t place, uint32_t times) {
     bool firstAsked = false;
     for (size_t i = 0; i < w.count; ++i) {
       if (i > 0 && w.Repeated(i)) continue;
       Word* word = WordFor(w.word[i]);
       if (word == nullptr) continue;
-      ++word->notes;
-      if (i == 0) ++word->firsts;
+      word->notes += times;
+      if (i == 0) word->firsts += times;
       if (word->item == kNone) continue;
       Tally& tally = TallyOf(word->item, code);
-      ++tally.notes;
+      tally.notes += times;
       if (i > 0) continue;
-      if (tally.firsts++ == 0) tally.example = place;
-      Vote(items[word->item], w.Follower(0));
+      if (tally.firsts == 0) tally.example = place;
+      tally.firsts += times;
+      Vote(items[word->item], w.Follower(0), times);
       firstAsked = true;
     }
     // a note asked about begins with these words only if it begins with its first
-    for (size_t k = 2; firstAsked && k <= std::min<size_t>(w.count, 3); ++k) {
+    for (size_t k = 2; firstAsked && k <= std::min(w.count, kPayeeWords); ++k) {
       const uint32_t item = ItemOf(PrefixOf(w.word.data(), k));
       if (item == kNone) break;
       Tally& tally = TallyOf(item, code);
-      if (tally.notes++ == 0) tally.example = place;
-      if (k == 2) Vote(items[item], w.Follower(1));
+      if (tally.notes == 0) tally.example = place;
+      tally.notes += times;
+      if (k < kPayeeWords) Vote(items[item], w.Follower(k - 1), times);
     }
-    const uint32_t item = ItemOf(KeyOf(w.word.data(), w.count));
+    const uint32_t item = firstAsked ? ItemOf(key) : kNone;
     if (item != kNone) {
       Tally& tally = TallyOf(item, code);
-      if (tally.notes++ == 0) tally.example = place;
+      if (tally.notes == 0) tally.example = place;
+      tally.notes += times;
     }
   }
+};
+
+// The notes read, gathered by their words and code: an entry file holds a
+// few payees' notes many times over, so that each set of words is counted
+// into the model once, however often it was read. A note seen lately in
+// the same letters and places of numbers (FoldedHash) is gathered without
+// taking it apart into words again.
+class CodeLearner::NoteGroups {
+ public:
+  // What Add knows a note by: the same for notes of the same words, and
+  // for other notes but by a chance of one in 2^64, which is left to it.
+  static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
+  // Asks for the memory that Add will look at for the hash.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&seen_[hash >> (64 - kSeenBits)]); }
+  // Gathers a note of kNoteSize bytes.
+  void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
+    Seen& seen = seen_[hash >> (64 - kSeenBits)];
+    if (seen.hash == hash) {
+      if (seen.group == kNoWords) return;
+      if (seen.code == code) {
+        if (++seen.times == UINT16_MAX) Settle(seen);
+        return;
+      }
+      // the same words under another code: a group of its own
+      const Group& group = groups_[seen.group];
+      NoteWords w;
+      w.count = group.words;
+      w.afterLeftOut = group.afterLeftOut;
+      std::copy(words_.begin() + group.wordsAt, words_.begin() + group.wordsAt + group.words, w.word.begin());
+      AddWords(w, group.wordsHash, group.wordsKey, code, place, model);
+      return;
+    }
+    Settle(seen);
+    const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
+    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint32_t group = w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
+    seen = {hash, group, code, 0};
+  }
+  // Counts the groups into the model and forgets them.
+  void CountInto(Model& model) {
+    for (Seen& seen : seen_) Settle(seen);
+    // by code, so that the tally an item's notes go to stands first in its list
+    // (TallyOf), and in the order read within a code, which gives the examples
+    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
+    NoteWords w;
+    for (const Group& g : groups_) {
+      w.count = g.words;
+      w.afterLeftOut = g.afterLeftOut;
+      std::copy(words_.begin() + g.wordsAt, words_.begin() + g.wordsAt + g.words, w.word.begin());
+      model.Read(w, g.wordsHash, g.code, g.place, g.times);
+    }
+    groups_.clear();
+    words_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0);
+    std::fill(seen_.begin(), seen_.end(), Seen());
+  }
+
+ private:
+  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
+  static constexpr int kSeenBits = 15;
+  static constexpr uint32_t kNoWords = kNone;
+  struct Group {
+    uint64_t key;        // of the words and the code
+    uint64_t wordsKey;   // of the words and where numbers end the first
+    uint64_t wordsHash;  // KeyOf the words
+    uint32_t wordsAt;   // in words_
+    uint32_t afterLeftOut;
+    uint32_t place;     // of the first
+    uint32_t times;
+    uint16_t code;
+    uint8_t words;
+  };
+  // A note seen lately.
+  struct Seen {
+    uint64_t hash = 0;   // hashes are odd: 0 is none
+    uint32_t group = 0;  // of the note's code
+    uint16_t code = 0;
+    uint16_t times = 0;  // notes since, not yet in the group's count
+  };
+
+  // What Read tells apart of a note's words: the words, and where a number ends the first two.
+  static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
+    return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
+  }
+  // Adds the notes a slot has counted to their group.
+  void Settle(Seen& seen) {
+    if (seen.hash != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
+    seen.times = 0;
+  }
+  // Gathers a note's words; when the groups are as many as they may be, counts them first.
+  uint32_t AddWords(const NoteWords& w, uint64_t wordsHash, uint64_t wordsKey, uint16_t code, uint32_t place,
+                    Model& model) {
+    const uint64_t key = Combine(wordsKey, code);
+    size_t at = key & (kSlots - 1);
+    for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
+      Group& group = groups_[slots_[at] - 1];
+      if (group.key == key) {
+        ++group.times;
+        return slots_[at] - 1;
+      }
+    }
+    if (groups_.size() == kMost) {
+      CountInto(model);
+      at = key & (kSlots - 1);
+    }
+    slots_[at] = static_cast<uint32_t>(groups_.size() + 1);
+    groups_.push_back({key, wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut, place, 1,
+                       code, static_cast<uint8_t>(w.count)});
+    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
+    return slots_[at] - 1;
+  }
+
+  std::vector<Group> groups_;
+  std::vector<uint64_t> words_;
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kSlots);  // a group's number + 1, 0 empty
+  std::vector<Seen> seen_ = std::vector<Seen>(size_t{1} << kSeenBits);
 };
 
 CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
@@ -284,7 +482,20 @@ CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIn
   }
 }
 
-uint32_t CodeLearner::Ask(std::string_view note) {
+uint32_t CodeLearner::Ask(std::string_view given) {
+  const std::string padded = given.size() == kNoteSize ? std::string() : Fit(given, kNoteSize);
+  const std::string_view note = given.size() == kNoteSize ? given : padded;
+  // a statement names few payees, each on many rows
+  const uint64_t hash = FoldedHash(reinterpret_cast<const uint8_t*>(note.data())) | 1;
+  if (asked_.empty()) asked_.resize(size_t{1} << kAskedBits);
+  Asked& asked = asked_[hash >> (64 - kAskedBits)];
+  if (asked.hash == hash) return asked.question;
+  asked.hash = hash;
+  asked.question = QuestionOf(note);
+  return asked.question;
+}
+
+uint32_t CodeLearner::QuestionOf(std::string_view note) {
   const NoteWords w = WordsOf(note);
   const uint64_t key = KeyOf(w.word.data(), w.count);
   if (2 * (keys_.size() + 1) > keyTable_.size()) {
@@ -321,7 +532,7 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
   // the words asked about first, so that the bound never leaves one out
   model.mostWords = words_.size() + std::max<size_t>(65536, static_cast<size_t>(entries) / 8);
   model.words.resize(PowerOfTwoAtLeast(2 * words_.size() + 2));
-  model.slots.resize(PowerOfTwoAtLeast(2 * 3 * questions_.size() + 2));
+  model.slots.resize(PowerOfTwoAtLeast(2 * kPayeeWords * questions_.size() + 2));  // its key and first words
   for (const Question& q : questions_) {
     const uint64_t* w = words_.data() + q.wordsAt;
     for (size_t i = 0; i < q.words; ++i) {
@@ -330,25 +541,39 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
       word->item = static_cast<uint32_t>(model.items.size());
       model.items.emplace_back();
     }
-    for (size_t k = 2; k <= std::min<size_t>(q.words, 3); ++k) model.AddItem(PrefixOf(w, k));
+    for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
     if (q.words > 0) model.AddItem(KeyOf(w, q.words));
   }
+  NoteGroups groups;
+  // read a block at a time, and within it a stretch's notes hashed first, so
+  // that their look-ups wait for memory side by side
+  constexpr int64_t kBlock = 1024, kStretch = 32;
   std::vector<uint8_t> block(kBlock * kEntrySize);
+  uint64_t hashes[kStretch];
+  uint16_t codes[kStretch];
   for (const File& f : files) {
     const RecordFile file(f.name, kEntrySize);
-    for (int64_t from = 0; from < file.count(); from += kBlock) {
-      const int64_t to = std::min(from + kBlock, file.count());
-      file.Read(from, to, block.data());
-      for (int64_t k = from; k < to; ++k) {
-        const uint8_t* record = block.data() + (k - from) * kEntrySize;
-        const uint32_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
-        if (code == 0) continue;
-        const NoteWords w =
-            WordsOf(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize));
-        if (w.count > 0) model.Read(w, static_cast<uint16_t>(code - 1), f.first + static_cast<uint32_t>(k));
+    for (int64_t first = 0; first < file.count(); first += kBlock) {
+      const int64_t count = std::min(kBlock, file.count() - first);
+      file.Read(first, first + count, block.data());
+      for (int64_t from = 0; from < count; from += kStretch) {
+        const int64_t to = std::min(from + kStretch, count);
+        for (int64_t k = from; k < to; ++k) {
+          const uint8_t* record = block.data() + k * kEntrySize;
+          const uint32_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
+          codes[k - from] = static_cast<uint16_t>(code);
+          if (code == 0) continue;
+          hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
+          groups.Prefetch(hashes[k - from]);
+        }
+        for (int64_t k = from; k < to; ++k)
+          if (codes[k - from] != 0)
+            groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
+                       static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k), model);
       }
     }
   }
+  groups.CountInto(model);
   answers_.clear();
   for (const Question& q : questions_) answers_.push_back(AnswerOf(model, q));
   model = Model();
@@ -389,19 +614,20 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
     return learned(How::kSameWords, *top, top->notes);
   // 2. the payee
   const Model::Word& first = *model.FindWord(r[0]);
-  for (size_t k = 1; k <= std::min<size_t>(m, 3); ++k) {
+  for (size_t k = 1; k <= std::min(m, kPayeeWords); ++k) {
     const uint32_t item = k == 1 ? first.item : model.ItemOf(PrefixOf(r, k));
     const Model::Tally* top = model.Top(item, k == 1, all);
     if (all == 0) break;
-    if (k < 3) {
+    if (k < kPayeeWords) {
       const uint64_t follower = model.PayeeFollower(item, all);
       if (follower != 0 && follower != kEnd) {
         if (k < m && r[k] == follower) continue;
         break;  // the earlier notes name a longer payee than this one
       }
     }
+    // the prefix names a payee when most notes that hold its last word begin with it: not when that is a city
     const uint32_t times = k == 1 ? top->firsts : top->notes;
-    if ((k > 1 || Model::NamesPayees(first)) && Clear(times, all)) return learned(How::kPayee, *top, times);
+    if (2 * all >= model.FindWord(r[k - 1])->notes && Clear(times, all)) return learned(How::kPayee, *top, times);
   }
   // 3. most of the words, one of them naming a payee
   size_t distinct = 0;

@@ -58,6 +58,7 @@ class CodeLearner {
 
  private:
   struct Model;
+  class NoteGroups;
   struct Question {
     uint32_t wordsAt;  // in words_
     uint8_t words;
@@ -70,6 +71,8 @@ class CodeLearner {
     uint32_t times = 0;
   };
   Kept AnswerOf(const Model& model, const Question& question) const;
+  // The number of the question of a note's words, made when it is new.
+  uint32_t QuestionOf(std::string_view note);
 
   std::vector<uint32_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
   std::vector<std::string> codes_;
@@ -77,6 +80,13 @@ class CodeLearner {
   std::vector<uint64_t> words_;     // the questions' words, each question's in order
   std::vector<uint64_t> keys_;      // each question's key (of all its words)
   std::vector<uint32_t> keyTable_;  // open addressing over keys_: question number + 1, 0 empty
+  // notes asked lately, by the hash of their bytes as they stand for their words
+  struct Asked {
+    uint64_t hash = 0;
+    uint32_t question = 0;
+  };
+  static constexpr int kAskedBits = 14;
+  std::vector<Asked> asked_;
   std::vector<Kept> answers_;
   std::vector<std::string> examples_;
 };
