@@ -174,7 +174,7 @@ void LearningImport(const std::string& tool, const std::string& root) {
     std::snprintf(line, sizeof line, "2026-%02d-%02d,-%d.%02d%d,%s\n", 1 + static_cast<int>(random() % 12),
                   1 + static_cast<int>(random() % 28), static_cast<int>(random() % 500),
                   static_cast<int>(random() % 100), 1 + static_cast<int>(random() % 9),
-                  Trim(BankNote(*paid.back(), random)).c_str());
+                  Trim(BankNote(*paid.back(), random, true)).c_str());
     csv += line;
   }
   std::FILE* f = std::fopen("bank.csv", "wb");

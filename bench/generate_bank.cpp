@@ -22,6 +22,7 @@ const char* const kCommon[] = {"MARKT", "MARKT GMBH", "GMBH", "STORE", "& CO KG"
 const char* const kFirst[] = {"THE", "LA", "EL", "ST"};
 const char* const kLeads[] = {"", "", "", "POS ", "KARTENZAHLUNG ", "VISA ", "SEPA-LASTSCHRIFT ", "PAYPAL *"};
 const char* const kCards[] = {"4821", "7730"};
+const char* const kCardLeads[] = {"", "POS ", "KARTENZAHLUNG ", "VISA "};
 
 template <typename T, size_t n>
 const T& Pick(const T (&list)[n], std::mt19937_64& random) {
@@ -82,15 +83,23 @@ std::vector<BenchPayee> BenchPayees(int known, int fresh, const std::string& fal
       for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) p.places.push_back(Pick(kCities, random));
     p.store = static_cast<int>(random() % 9000) + 1000;
     p.code = codes[random() % codes.size()];
+    if (random() % 10 == 0) {
+      const std::string common = Pick(kCommon, random);
+      p.newName = shape >= 40 && shape < 60 ? name + " " + common : p.name + " " + common;
+      if (p.newName == p.name) p.newName += " GMBH";
+    }
     payees.push_back(p);
   }
   return payees;
 }
 
-std::string BankNote(const BenchPayee& payee, std::mt19937_64& random) {
+std::string BankNote(const BenchPayee& payee, std::mt19937_64& random, bool renamed) {
   const size_t at = random() % payee.places.size();
   const std::string& place = payee.places[at];
-  std::string note = payee.lead + payee.name;
+  // a card payment, one in eight times written as another kind of card payment
+  const bool card = payee.style < 2 && payee.lead != "PAYPAL *";
+  const std::string lead = card && random() % 8 == 0 ? Pick(kCardLeads, random) : payee.lead;
+  std::string note = lead + (renamed && !payee.newName.empty() ? payee.newName : payee.name);
   const int day = 1 + static_cast<int>(random() % 28), month = 1 + static_cast<int>(random() % 12);
   switch (payee.style) {
     case 0:  // a card at the store: its number and its place

@@ -17,6 +17,8 @@ struct BenchPayee {
   std::vector<std::string> places;  // where it is paid: one for a local shop, several for a chain
   int store = 0;                    // its store number, or its customer number
   std::string code;                 // the code its user files it under, of BenchCategories
+  std::string newName;              // the name a new statement writes, for one payee in ten: the bank's terminal
+                                    // writes it with another common word (KARO GMBH for KARO MARKT); else empty
 };
 
 // `known` payees of a household and `fresh` ones new to it (none of the same
@@ -26,8 +28,10 @@ struct BenchPayee {
 // some known ones do. Codes are given at random, none of them `fallback`.
 std::vector<BenchPayee> BenchPayees(int known, int fresh, const std::string& fallback);
 
-// One transaction's note as the bank writes it, cut to 40 characters.
-std::string BankNote(const BenchPayee& payee, std::mt19937_64& random);
+// One transaction's note as the bank writes it, cut to 40 characters; a
+// card payment now and then under another of the words banks put first.
+// `renamed`: under the payee's new name, where it has one.
+std::string BankNote(const BenchPayee& payee, std::mt19937_64& random, bool renamed = false);
 
 // `count` entries of a year, newest first, whose notes are the bank's for
 // the payees, some paid often and most rarely; each is filed under its

@@ -629,13 +629,13 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
     const uint32_t times = k == 1 ? top->firsts : top->notes;
     if (2 * all >= model.FindWord(r[k - 1])->notes && Clear(times, all)) return learned(How::kPayee, *top, times);
   }
-  // 3. most of the words, one of them naming a payee
+  // 3. most of the words, a later one naming a payee (the first one's payee is the one above)
   size_t distinct = 0;
   for (size_t i = 0; i < m; ++i) distinct += std::find(r, r + i, r[i]) == r + i;
   Kept best;
   size_t bestKnown = 0;
   bool tie = false;
-  for (size_t i = 0; i < m; ++i) {
+  for (size_t i = 1; i < m; ++i) {
     const Model::Word& word = *model.FindWord(r[i]);
     if (std::find(r, r + i, r[i]) != r + i || !Model::NamesPayees(word)) continue;
     const Model::Tally* top = model.Top(word.item, true, all);

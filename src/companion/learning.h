@@ -8,19 +8,21 @@
 // X's (XXXX, a masked card number) left out. A code is clear when it holds
 // at least 3/4 of the earlier notes that match. A note matches, in turn:
 //   1. by its words: earlier notes of the same words;
-//   2. by its payee, its first words: earlier notes that begin as it does.
-//      The payee is as long as the earlier notes make it: when most of them
-//      go on with one same word, with no number between (a bank writes the
-//      store number behind the name: SHELL 1234 BERLIN), and that word
-//      stands mostly in them (HOME in THE HOME DEPOT, not a city or MARKT,
-//      which follow many payees), the word belongs to the payee and the
-//      note must go on with it too. A first word that most earlier notes
-//      holding it have further inside (a city, MARKT) names no payee;
-//   3. by most of its words: a later word of the note that names a payee as
-//      above, and more than half of the note's words found in earlier notes
-//      of that payee's code.
-// A word that many notes share, as a place or a common word, so never makes
-// a match alone. A note that matches nothing clearly gets no code.
+//   2. by its payee, its first words (up to four): earlier notes that begin
+//      as it does. The payee is as long as the earlier notes make it: when
+//      most of them go on with one same word, with no number between (a
+//      bank writes a store number behind the name: SHELL 1234 BERLIN), and
+//      that word stands mostly in them (HOME in THE HOME DEPOT, not a city
+//      or MARKT, which follow many payees), the word belongs to the payee
+//      and the note must go on with it too. And the payee's last word must
+//      stand mostly in notes that begin with the payee: a city or MARKT
+//      alone, or behind POS or SEPA-LASTSCHRIFT, names none;
+//   3. by most of its words: a later word of the note that begins most of
+//      the earlier notes holding it, and of one code, and more than half of
+//      the note's words found in earlier notes of that code.
+// A word that many payees' notes share, as a place or a common word, so
+// never makes a match alone. A note that matches nothing clearly gets no
+// code.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -66,6 +66,19 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
       // a first word that many payees share, then the payee
       {{{"POS REWE 1234", "FO"}, {"POS SHELL 99", "AU"}, {"POS REWE 77", "FO"}}, "POS REWE 5 BERLIN", "FO",
        How::kPayee, "POS REWE 1234", 2},
+      // a city behind the words a bank puts first names no payee; the payee goes on to four words
+      {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", "HO", 3},
+        {"SEPA-LASTSCHRIFT STADTWERKE KD-NR 77", "AU"},
+        {"REWE 1 HAMBURG", "FO"},
+        {"SHELL 2 HAMBURG", "AU"},
+        {"DM 3 HAMBURG", "GI"}},
+       "SEPA-LASTSCHRIFT HAMBURG ROMUSPEL KD-NR 12", "", How::kNone, "", 0},
+      {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", "HO", 3},
+        {"SEPA-LASTSCHRIFT STADTWERKE KD-NR 77", "AU"},
+        {"REWE 1 HAMBURG", "FO"},
+        {"SHELL 2 HAMBURG", "AU"},
+        {"DM 3 HAMBURG", "GI"}},
+       "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee, "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", 3},
       // a payee of three words, and another that shares only the first
       {{{"THE HOME DEPOT 0456 ATLANTA", "HO", 2}}, "THE HOME DEPOT 0999 DECATUR", "HO", How::kPayee,
        "THE HOME DEPOT 0456 ATLANTA", 2},
