@@ -2,11 +2,15 @@
 # make run        installs what building and running need, builds, and starts the program in ledger-data/
 # make test       installs what the tests need too, builds, and runs every test
 # make install    installs the two programs, their manual pages and the shipped files under PREFIX
-#                 (DESTDIR=... stages them for a package)
-# make uninstall  removes what make install put there
+#                 (DESTDIR=... stages them for a package); it builds, and installs no package
+# make uninstall  removes what make install put there for the same DESTDIR and PREFIX
 # make pictures   draws the README's pictures of the screens into docs/pictures
 # make bench      runs every benchmark
 BUILD ?= build
+# make names its targets by words: the build's own path, relative to the checkout, may hold no blank
+ifneq ($(words $(BUILD)),1)
+$(error BUILD=$(BUILD): the build folder's name may hold no blank; give it relative to the checkout)
+endif
 PREFIX ?= /usr/local
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -17,6 +21,12 @@ TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev 
 PROGRAMS = purseworth purseworth-tool
 # The folders make install puts files in (GNUInstallDirs' defaults), for uninstall.
 INSTALL_FOLDERS = bin share/man/man1 share/purseworth
+# The recipes take these paths from their environment, in double quotes, so
+# that a path may hold a blank, a quote or a dollar sign.
+export BUILD PREFIX DESTDIR
+# What one make install put in place, kept in the build for make uninstall:
+# a manifest for each DESTDIR and PREFIX, named from a hash of the two.
+MANIFEST = "$$BUILD/installs/$$(printf '%s\n%s' "$$DESTDIR" "$$PREFIX" | sha256sum | cut -c1-16)"
 # The build says what it compiles and warns of; the folders make enters are noise.
 MAKEFLAGS += --no-print-directory
 
@@ -49,69 +59,71 @@ test-deps: deps
 # A build is first configured without its tests, so that building needs none
 # of their packages; make test, pictures and bench take them in.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX="$$PREFIX"
 
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	cmake --build "$$BUILD" -j $(JOBS) --target $(PROGRAMS)
 
 testing: test-deps $(BUILD)/CMakeCache.txt
-	@grep -q '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
+	@grep -q '^BUILD_TESTING:BOOL=ON' "$$BUILD/CMakeCache.txt" || cmake -S . -B "$$BUILD" -DBUILD_TESTING=ON
 
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 $(BUILD)-sanitize/CMakeCache.txt:
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DPW_SANITIZE=ON -DPW_BENCH=OFF
+	cmake -S . -B "$$BUILD-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPW_SANITIZE=ON -DPW_BENCH=OFF
 
 # the fuzzers, built with clang for libFuzzer
 $(BUILD)-fuzz/CMakeCache.txt:
-	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_FUZZ=ON
+	CXX=clang++ cmake -S . -B "$$BUILD-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_FUZZ=ON
 
 # A new ledger-data/ is made a ledger folder (starter categories and the
 # shipped files) by purseworth-tool init; one in use keeps what it has.
 run: deps build
-	@[ -d ledger-data ] || $(BUILD)/purseworth-tool init ledger-data
+	@[ -d ledger-data ] || "$$BUILD/purseworth-tool" init ledger-data
 	@for f in share/*; do b=$$(basename "$$f"); [ -e "ledger-data/$$b" ] || cp "$$f" "ledger-data/$$b"; done
-	@cd ledger-data && $(abspath $(BUILD))/purseworth $(ARGS)
+	@program="$$(cd "$$BUILD" && pwd)/purseworth" && cd ledger-data && "$$program" $(ARGS)
 
 test: testing $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	cd $(BUILD)-fuzz && ctest --output-on-failure -j $(JOBS)
+	cmake --build "$$BUILD" -j $(JOBS)
+	cd "$$BUILD" && ctest --output-on-failure -j $(JOBS)
+	cmake --build "$$BUILD-sanitize" -j $(JOBS)
+	cd "$$BUILD-sanitize" && ctest --output-on-failure -j $(JOBS)
+	cmake --build "$$BUILD-fuzz" -j $(JOBS)
+	cd "$$BUILD-fuzz" && ctest --output-on-failure -j $(JOBS)
 
 # every benchmark, one after the other: the figures of the README
 bench: testing
-	cmake --build $(BUILD) -j $(JOBS)
-	$(BUILD)/bench/ledger_bench --quick
-	$(BUILD)/bench/entries_bench
-	$(BUILD)/bench/reports_bench
-	$(BUILD)/bench/companion_bench
-	$(BUILD)/bench/terminal_bench $(BUILD)/purseworth
+	cmake --build "$$BUILD" -j $(JOBS)
+	"$$BUILD/bench/ledger_bench" --quick
+	"$$BUILD/bench/entries_bench"
+	"$$BUILD/bench/reports_bench"
+	"$$BUILD/bench/companion_bench"
+	"$$BUILD/bench/terminal_bench" "$$BUILD/purseworth"
 
 # the README's pictures of the screens, drawn from the program's own cell buffer
 pictures: testing
-	cmake --build $(BUILD) -j $(JOBS) --target purseworth_pictures
-	$(BUILD)/tests/purseworth_pictures docs/pictures
+	cmake --build "$$BUILD" -j $(JOBS) --target purseworth_pictures
+	"$$BUILD/tests/purseworth_pictures" docs/pictures
 
 # Only the programs are built. What install puts in place, the files (from
-# cmake's list, which leaves DESTDIR out) and the folders it makes, is written
-# down in the build, so that uninstall removes exactly those.
-install: deps build
-	@for d in $(INSTALL_FOLDERS); do \
-	  p="$(DESTDIR)$(PREFIX)/$$d"; while [ ! -d "$$p" ]; do echo "$$p"; p=$$(dirname "$$p"); done; \
-	done | cat - $(wildcard $(BUILD)/installed-folders.txt) | sort -ru > $(BUILD)/installed-folders.new
-	@mv $(BUILD)/installed-folders.new $(BUILD)/installed-folders.txt
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@awk -v root="$(DESTDIR)" '{ print root $$0 }' $(BUILD)/install_manifest.txt | \
-	  cat - $(wildcard $(BUILD)/installed-files.txt) | sort -u > $(BUILD)/installed-files.new
-	@mv $(BUILD)/installed-files.new $(BUILD)/installed-files.txt
+# cmake's list, which leaves DESTDIR out) and the folders it makes, is added
+# to the manifest of this DESTDIR and PREFIX, so that uninstall removes
+# exactly those, whatever other installs the build made.
+install: build
+	@m=$(MANIFEST) && mkdir -p "$$BUILD/installs" && \
+	for d in $(INSTALL_FOLDERS); do \
+	  p="$$DESTDIR$$PREFIX/$$d"; while [ ! -d "$$p" ]; do printf '%s\n' "$$p"; p=$$(dirname "$$p"); done; \
+	done | cat - "$$m.folders" 2>/dev/null | sort -ru > "$$m.new" && mv "$$m.new" "$$m.folders"
+	cmake --install "$$BUILD" --prefix "$$PREFIX"
+	@m=$(MANIFEST) && awk '{ print ENVIRON["DESTDIR"] $$0 }' "$$BUILD/install_manifest.txt" | \
+	  cat - "$$m.files" 2>/dev/null | sort -u > "$$m.new" && mv "$$m.new" "$$m.files"
 
 uninstall:
-	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)"; exit 1; }
-	@xargs -r -d '\n' sh -c 'for f; do echo "-- Removing: $$f"; rm -f -- "$$f"; done' sh < $(BUILD)/installed-files.txt
-	@xargs -r -d '\n' sh -c 'for d; do rmdir -- "$$d" 2>/dev/null || true; done' sh < $(BUILD)/installed-folders.txt
-	@rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-folders.txt
+	@m=$(MANIFEST) && [ -f "$$m.files" ] || \
+	  { echo "make uninstall: nothing was installed from $$BUILD into $$DESTDIR$$PREFIX" >&2; exit 1; }
+	@m=$(MANIFEST) && \
+	while IFS= read -r f; do echo "-- Removing: $$f"; rm -f -- "$$f"; done < "$$m.files" && \
+	while IFS= read -r d; do rmdir -- "$$d" 2>/dev/null || true; done < "$$m.folders" && \
+	rm -f -- "$$m.files" "$$m.folders"; rmdir -- "$$BUILD/installs" 2>/dev/null || true
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf "$$BUILD" "$$BUILD-sanitize" "$$BUILD-fuzz"

@@ -25,6 +25,7 @@
 #include "measure.h"
 #include "plain.h"
 #include "platform/headless_console.h"
+#include "platform/process.h"
 #include "store/date_order.h"
 #include "store/settings.h"
 
@@ -63,7 +64,8 @@ std::string StableSorted(const std::string& file) {
 // Peak memory of a re-sort, measured in a process of its own.
 long ResortPeakKiB(const char* self, const std::string& folder) {
   (void)self;
-  std::string command = fs::read_symlink("/proc/self/exe").string() + " --resort-child " + folder;
+  std::string command =
+      ShellQuote(fs::read_symlink("/proc/self/exe").string()) + " --resort-child " + ShellQuote(folder);
   std::FILE* child = popen(command.c_str(), "r");
   long peak = -1;
   if (child && std::fscanf(child, "%ld", &peak) != 1) peak = -1;

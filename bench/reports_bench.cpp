@@ -3,7 +3,7 @@
 // file plus writing the report's own bytes (the least any report takes),
 // against the record-by-record loops the report was first written as (the
 // texts must be identical), and against `hledger balance` by category over
-// the same entries as a journal (installed with apt-get when missing).
+// the same entries as a journal.
 //
 //   reports_bench
 #include <fcntl.h>
@@ -64,19 +64,11 @@ void WriteFresh(const std::vector<uint64_t>& sizes) {
   }
 }
 
-bool HaveHledger() { return std::system("command -v hledger >/dev/null 2>&1") == 0; }
-
-// Debian's hledger, installed when it is missing and we may.
-bool EnsureHledger() {
-  if (HaveHledger()) return true;
-  if (geteuid() != 0) {
-    std::printf("hledger is missing; install it with: sudo apt-get install -y hledger\n");
-    return false;
-  }
-  std::printf("installing hledger with apt-get ...\n");
-  std::system("DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hledger >/dev/null 2>&1 || "
-              "(apt-get update -qq >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hledger >/dev/null)");
-  return HaveHledger();
+// Debian's hledger, which make test and make bench install; without it its rows are left out.
+bool HaveHledger() {
+  if (std::system("command -v hledger >/dev/null 2>&1") == 0) return true;
+  std::printf("hledger is missing (make bench installs it); its rows are left out\n");
+  return false;
 }
 
 std::string Capture(const std::string& command) {
@@ -184,7 +176,7 @@ int main() {
   std::printf("%-52s %s (%zu bytes)\n", "  same text as the loops", oursText == FileBytes("plain.txt") ? "yes" : "NO",
               oursText.size());
 
-  if (EnsureHledger()) {
+  if (HaveHledger()) {
     std::vector<double> h;
     for (int i = 0; i < 3; ++i)
       h.push_back(Seconds([] { std::system("hledger -f bench.journal balance expenses income >/dev/null 2>&1"); }));

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
   const char* notATerminal = !StdoutIsTerminal() ? "output" : !StdinIsTerminal() ? "input" : nullptr;
   if (notATerminal) {
     std::fprintf(stderr, "purseworth: standard %s is not a terminal\n", notATerminal);
+    return 1;
+  }
+  if (!TerminalMovesCursor()) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "purseworth: this terminal (TERM=%s) cannot move its cursor; purseworth needs a terminal that can\n",
+                 term ? term : "");
     return 1;
   }
   TerminalConsole console;

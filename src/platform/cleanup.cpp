@@ -2,33 +2,65 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
 namespace {
-char inProgress[4096];
-volatile sig_atomic_t haveInProgress = 0;
+
+// A path a signal handler may read: it is whole whenever `set` is 1.
+struct SignalSafePath {
+  char path[4096];
+  volatile sig_atomic_t set = 0;
+
+  // false when the path is too long to hold
+  bool Hold(const std::string& p) {
+    set = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (p.size() >= sizeof path) return false;
+    std::memcpy(path, p.data(), p.size());
+    path[p.size()] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    set = 1;
+    return true;
+  }
+  void Remove() {
+    if (set) unlink(path);
+    set = 0;
+  }
+};
+
+SignalSafePath inProgress;
+// at most four live at once (a macro playing a report on the screen of chosen categories)
+SignalSafePath kept[8];
+
 }  // namespace
 
-void SetFileInProgress(const std::string& path) {
-  haveInProgress = 0;
-  size_t n = std::min(path.size(), sizeof(inProgress) - 1);
-  std::memcpy(inProgress, path.data(), n);
-  inProgress[n] = '\0';
-  haveInProgress = n == path.size() ? 1 : 0;
+void SetFileInProgress(const std::string& path) { inProgress.Hold(path); }
+
+void ClearFileInProgress() { inProgress.set = 0; }
+
+void RemoveFileInProgress() { inProgress.Remove(); }
+
+int KeepScratchFile(const std::string& path) {
+  for (int i = 0; i < static_cast<int>(std::size(kept)); ++i)
+    if (!kept[i].set) return kept[i].Hold(path) ? i : -1;
+  return -1;
 }
 
-void ClearFileInProgress() { haveInProgress = 0; }
+void ForgetScratchFile(int k) {
+  if (k >= 0) kept[k].set = 0;
+}
 
-void RemoveFileInProgress() {
-  if (haveInProgress) unlink(inProgress);
-  haveInProgress = 0;
+void RemoveScratchFiles() {
+  RemoveFileInProgress();
+  for (SignalSafePath& p : kept) p.Remove();
 }
 
 namespace {
 
 void OnSignal(int sig) {
-  RemoveFileInProgress();
+  RemoveScratchFiles();
   signal(sig, SIG_DFL);
   raise(sig);
 }

@@ -40,6 +40,19 @@ const char32_t kTable[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// One ASCII character for each glyph, for a terminal whose character set
+// lacks it: box lines as + - |, shades and blocks as #, arrows as > < ^ v, as
+// ncurses draws its line characters there; a letter as its bare letter.
+const char kAsciiStandIns[] =
+    " oo*+**oooo*****><^!PS-^^v><+-^v"  // 00
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 60
+    "CueaaaaceeeiiiAAEaAooouuyOUcfYPf"  // 80
+    "aiounNao?--//!<>###|++++++|+++++"  // A0
+    "++++-++++++++-+++++++++++++#####"  // C0
+    "asG*EsutFOOd8fen=#><||/~'..vn2# ";  // E0
+
 const std::unordered_map<char32_t, uint8_t>& Reverse() {
   static const std::unordered_map<char32_t, uint8_t> map = [] {
     std::unordered_map<char32_t, uint8_t> m;
@@ -54,6 +67,8 @@ const std::unordered_map<char32_t, uint8_t>& Reverse() {
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kTable[ch]; }
+
+char Cp437AsciiStandIn(uint8_t ch) { return kAsciiStandIns[ch]; }
 
 int UnicodeToCp437(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);

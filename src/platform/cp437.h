@@ -7,6 +7,11 @@
 // The Unicode code point a code page 437 character is drawn as (0 draws as a blank).
 char32_t Cp437ToUnicode(uint8_t ch);
 
+// The ASCII character that stands for a glyph where a terminal's character
+// set lacks it (+ - | for box lines, # for shades and blocks, > < ^ v for
+// arrows, a bare letter for an accented one); ASCII stands for itself.
+char Cp437AsciiStandIn(uint8_t ch);
+
 // The code page 437 character for a code point, or -1 when the code page has none.
 int UnicodeToCp437(char32_t cp);
 

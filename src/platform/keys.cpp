@@ -203,7 +203,7 @@ bool ParseRxvtShift(std::string_view s, size_t& length, Key& key) {
 
 }  // namespace
 
-DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
+DecodedKeys DecodeKeys(std::string_view bytes, bool final, const ByteCharset* charset) {
   DecodedKeys out;
   size_t i = 0;
   while (i < bytes.size()) {
@@ -240,6 +240,11 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
       ++i;
       continue;
     }
+    if (charset) {
+      if (int ch = (*charset)[b]; ch > 0) out.keys.push_back(TypedKey(static_cast<uint8_t>(ch)));
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
     int len = DecodeUtf8(bytes.substr(i), cp);
     if (len < 0) {
@@ -259,7 +264,7 @@ DecodedKeys DecodeKeys(std::string_view bytes, bool final) {
 }
 
 void KeyBuffer::Decode(bool final) {
-  DecodedKeys d = DecodeKeys(pending_, final);
+  DecodedKeys d = DecodeKeys(pending_, final, charset_);
   keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
   pending_.erase(0, d.consumed);
 }

@@ -1,6 +1,7 @@
 // Keys in the form the DOS keyboard gave them, and the decoding of the byte
 // strings that terminals send for them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -78,6 +79,10 @@ inline Key OrdinaryKey(uint8_t ch) { return Key{ch, 0}; }
 inline Key ExtendedKey(uint8_t scan) { return Key{0, scan}; }
 inline Key TypedKey(uint8_t ch) { return Key{ch, 0, true}; }
 
+// The code page 437 character that each byte of a single-byte character set
+// stands for, -1 for none (only bytes beyond ASCII are looked up).
+using ByteCharset = std::array<int16_t, 256>;
+
 struct DecodedKeys {
   std::vector<Key> keys;
   size_t consumed = 0;  // bytes used; the rest begins a sequence still arriving
@@ -87,15 +92,18 @@ struct DecodedKeys {
 // escape sequence or UTF-8 character at the end is left unconsumed, to be
 // completed by bytes still to come; with `final` true it is taken as it stands
 // (a lone ESC is the ESC key). ESC before anything that begins no sequence is
-// the ESC key, then that key: there are no Alt keys. A UTF-8 character is a
-// typed key of its code page 437 code (none when the code page lacks it).
-DecodedKeys DecodeKeys(std::string_view bytes, bool final);
+// the ESC key, then that key: there are no Alt keys. A character beyond ASCII
+// is a typed key of its code page 437 code (none when the code page lacks
+// it): a UTF-8 character, or with `charset` one byte of that character set.
+DecodedKeys DecodeKeys(std::string_view bytes, bool final, const ByteCharset* charset = nullptr);
 
 // The keys a terminal has sent, in the order it sent them: bytes become keys
 // as soon as they are whole; the start of a sequence (a lone ESC among them)
 // waits for the bytes still to come, or for Settle.
 class KeyBuffer {
  public:
+  // Bytes beyond ASCII are read in this character set from now on (nullptr: UTF-8).
+  void SetCharset(const ByteCharset* charset) { charset_ = charset; }
   // Takes the bytes of one read.
   void Add(std::string_view bytes);
   // Nothing more came within the wait: what was begun is taken as it stands.
@@ -113,6 +121,7 @@ class KeyBuffer {
   void Decode(bool final);
   std::string pending_;
   std::deque<Key> keys_;
+  const ByteCharset* charset_ = nullptr;
 };
 
 // A readable key script for tests: plain characters stand for themselves (a

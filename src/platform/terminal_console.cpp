@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "platform/cleanup.h"
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/printer.h"
 #include "platform/terminfo.h"
@@ -27,6 +27,7 @@ namespace {
 constexpr int kEscapeWaitMs = 30;     // a lone ESC is told from a sequence by this wait
 constexpr int kFrameMs = 33;          // long work shows the screen about 30 times a second
 constexpr int kPollIntervalMs = 5;    // long work looks at the keyboard this often
+constexpr char kCtrlZ = 0x1A;         // the keyboard's suspend, which raw mode lets through as a byte
 
 // DOS colour order to ANSI colour order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -39,19 +40,30 @@ constexpr unsigned kCga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
 const char kRestoreSequence[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 volatile sig_atomic_t resized = 0;
+// the program went on after a stop (or was told to go on without one): the terminal is to be taken again
+volatile sig_atomic_t continued = 0;
+// the terminal is in the program's modes (not given back, nor handed to a child)
+volatile sig_atomic_t terminalTaken = 0;
 struct termios signalSaved;
 volatile sig_atomic_t signalHaveSaved = 0;
 
 void OnResize(int) { resized = 1; }
 
+void OnContinue(int) { continued = 1; }
+
 // Gives the terminal back from where no object can be trusted (a signal
-// handler, std::terminate), and removes the scratch file in progress.
-void RestoreInHaste() {
-  RemoveFileInProgress();
+// handler, std::terminate).
+void GiveBackInHaste() {
   if (write(STDOUT_FILENO, kRestoreSequence, sizeof(kRestoreSequence) - 1) < 0) {
     // nothing more can be done in a signal handler
   }
   if (signalHaveSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &signalSaved);
+}
+
+// The same before the program ends, which removes its scratch files too.
+void RestoreInHaste() {
+  RemoveScratchFiles();
+  GiveBackInHaste();
 }
 
 void OnTerminate(int sig) {
@@ -59,6 +71,47 @@ void OnTerminate(int sig) {
   signal(sig, SIG_DFL);
   raise(sig);
 }
+
+void Install(int sig, void (*handler)(int), int flags = 0);
+
+// SIGTSTP, from the keyboard's Ctrl-Z or from outside: the terminal is given
+// back, then the program stops as the signal's default would stop it. Going
+// on, the main line takes the terminal again at its next flush or wait.
+void OnStop(int) {
+  const int savedErrno = errno;
+  if (terminalTaken) {
+    GiveBackInHaste();
+    terminalTaken = 0;
+  }
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  signal(SIGTSTP, SIG_DFL);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT; at once past it where no shell could go on with it (an orphaned group)
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  Install(SIGTSTP, OnStop, SA_RESTART);
+  continued = 1;
+  errno = savedErrno;
+}
+
+// Holds off SIGTSTP while the terminal is written or its modes are changed,
+// so that a stop never cuts an escape sequence in two.
+class HoldStop {
+ public:
+  HoldStop() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &stop, &old_);
+  }
+  ~HoldStop() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  HoldStop(const HoldStop&) = delete;
+  HoldStop& operator=(const HoldStop&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 // An exception that could not reach a handler (one thrown out of a destructor
 // or a noexcept function) ends the program as a handled error does.
@@ -68,12 +121,19 @@ void OnTerminate(int sig) {
   std::_Exit(1);
 }
 
-void Install(int sig, void (*handler)(int)) {
+// Without SA_RESTART a signal wakes a waiting read (a resize is drawn at once);
+// a wait for keys (poll) wakes with it anyway.
+void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a resize wakes a waiting read
+  sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
+}
+
+bool Ignored(int sig) {
+  struct sigaction sa {};
+  return sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN;
 }
 
 std::string Sgr(uint8_t attr, int colorMode) {
@@ -90,7 +150,7 @@ std::string Sgr(uint8_t attr, int colorMode) {
     s += std::to_string(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]);
     s += ';';
     s += std::to_string(40 + kAnsi[bg]);
-  } else {
+  } else if (colorMode == 8) {
     if (fg >= 8) s += ";1";
     s += ';';
     s += std::to_string(30 + kAnsi[fg & 7]);
@@ -98,6 +158,29 @@ std::string Sgr(uint8_t attr, int colorMode) {
     s += std::to_string(40 + kAnsi[bg]);
   }
   return s + "m";
+}
+
+// The background most cells of the screen have (the lowest of equals).
+int UsualBackground(const ScreenBuffer& screen) {
+  int count[8] = {};
+  for (const auto& row : screen.cells)
+    for (const Cell& cell : row) ++count[(cell.attr >> 4) & 7];
+  return static_cast<int>(std::max_element(count, count + 8) - count);
+}
+
+// On a terminal without colours a cell is reversed when its background is not
+// the screen's usual one, which keeps every highlight of the screens in sight:
+// the bars, boxes of information and warning, a field being typed, shadows.
+// (The pointer is its own glyph on the usual background.) A glyph in its own
+// background's colour shows nothing: a passcode being typed, the bars' filling.
+struct MonoCell {
+  uint8_t ch;
+  bool reverse;
+};
+
+MonoCell MonoLook(Cell cell, int usualBackground) {
+  const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+  return {fg == bg ? static_cast<uint8_t>(' ') : cell.ch, bg != usualBackground};
 }
 
 void MoveTo(std::string& out, int row, int column) {
@@ -133,20 +216,21 @@ bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-TerminalConsole::TerminalConsole() {
+bool TerminalMovesCursor() { return AbilitiesOf(nullptr).movesCursor; }
+
+TerminalConsole::TerminalConsole() : charset_(LocaleCharset()) {
   const char* colorterm = std::getenv("COLORTERM");
-  std::string ct = colorterm ? colorterm : "";
-  if (ct.find("truecolor") != std::string::npos || ct.find("24bit") != std::string::npos) {
-    colorMode_ = 24;
-  } else {
-    colorMode_ = TerminalColorCount(STDOUT_FILENO) >= 16 ? 16 : 8;
-  }
+  colorMode_ = ColorModeFor(AbilitiesOf(nullptr), colorterm ? colorterm : "");
+  input_.SetCharset(charset_.Keys());
   if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
     haveSaved_ = true;
     signalSaved = saved_;
     signalHaveSaved = 1;
   }
   Install(SIGWINCH, OnResize);
+  // ignored as the program started, a stop is not the program's to take
+  if (!Ignored(SIGTSTP)) Install(SIGTSTP, OnStop, SA_RESTART);
+  Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGTERM, OnTerminate);
   Install(SIGHUP, OnTerminate);
   Install(SIGINT, OnTerminate);
@@ -173,6 +257,8 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::Restore() { Leave(); }
 
 void TerminalConsole::Enter() {
+  HoldStop hold;
+  continued = 0;
   if (haveSaved_) {
     struct termios raw = saved_;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -184,7 +270,8 @@ void TerminalConsole::Enter() {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   }
   active_ = true;
-  shownValid_ = false;
+  terminalTaken = 1;
+  shownValid_ = false;  // whatever the terminal shows now, the whole screen is drawn again
   Send("\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J");
   shownCursorVisible_ = false;
   shownInsertShape_ = false;
@@ -192,13 +279,16 @@ void TerminalConsole::Enter() {
 }
 
 void TerminalConsole::Leave() {
+  HoldStop hold;
   if (!active_) return;
   active_ = false;
+  terminalTaken = 0;
   Send(kRestoreSequence);
   if (haveSaved_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
 }
 
 void TerminalConsole::Send(const std::string& bytes) {
+  HoldStop hold;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -249,19 +339,34 @@ void TerminalConsole::Render(std::string& out) {
   }
   int rowOffset = (termRows_ - kRows) / 2;
   int columnOffset = (termColumns_ - kColumns) / 2;
+  const bool mono = colorMode_ == 0;
+  if (mono) {
+    // which cells are reversed follows the usual background: when it changes, every cell may change
+    const int usual = UsualBackground(screen);
+    if (usual != shownUsualBackground_) shownValid_ = false;
+    shownUsualBackground_ = usual;
+  }
   if (!shownValid_) out += "\x1b[0m\x1b[2J";
   int atRow = -1, atColumn = -1;
-  int attr = -1;
+  int look = -1;  // the colour attribute sent last, or without colours whether reversed
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = screen.cells[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
       if (r != atRow || c != atColumn) MoveTo(out, r + 1 + rowOffset, c + 1 + columnOffset);
-      if (cell.attr != attr) {
+      uint8_t ch = cell.ch;
+      if (mono) {
+        const MonoCell m = MonoLook(cell, shownUsualBackground_);
+        ch = m.ch;
+        if (m.reverse != look) {
+          out += m.reverse ? "\x1b[0;7m" : "\x1b[0m";
+          look = m.reverse;
+        }
+      } else if (cell.attr != look) {
         out += Sgr(cell.attr, colorMode_);
-        attr = cell.attr;
+        look = cell.attr;
       }
-      out += Utf8Of(Cp437ToUnicode(cell.ch));
+      out += charset_.Glyph(ch);
       shown_[r][c] = cell;
       atRow = r;
       atColumn = c + 1;
@@ -283,6 +388,7 @@ void TerminalConsole::Render(std::string& out) {
 }
 
 void TerminalConsole::Flush() {
+  if (continued) Enter();
   if (resized) CheckSize();
   std::string out;
   Render(out);
@@ -291,7 +397,7 @@ void TerminalConsole::Flush() {
 }
 
 bool TerminalConsole::FrameDue() {
-  return Clock::now() - lastFlush_ >= std::chrono::milliseconds(kFrameMs) || resized;
+  return Clock::now() - lastFlush_ >= std::chrono::milliseconds(kFrameMs) || resized || continued;
 }
 
 void TerminalConsole::Tick() {
@@ -313,12 +419,25 @@ bool TerminalConsole::Fill(int timeoutMs) {
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
     // The terminal has gone away: end as a hang-up would.
     Restore();
-    RemoveFileInProgress();
+    RemoveScratchFiles();
     std::_Exit(1);
   }
   if (n < 0) return false;
-  if (!input_.Pending()) pendingSince_ = Clock::now();
-  input_.Add(std::string_view(buf, static_cast<size_t>(n)));
+  std::string_view bytes(buf, static_cast<size_t>(n));
+  std::string rest;
+  const bool suspend = bytes.find(kCtrlZ) != std::string_view::npos;
+  if (suspend) {
+    for (char b : bytes)
+      if (b != kCtrlZ) rest += b;
+    bytes = rest;
+  }
+  if (!bytes.empty()) {
+    if (!input_.Pending()) pendingSince_ = Clock::now();
+    input_.Add(bytes);
+  }
+  // As the terminal itself would with its signals on, the whole job is
+  // stopped, the program among it (OnStop); the keys around it stay to be read.
+  if (suspend) kill(0, SIGTSTP);
   return true;
 }
 
@@ -333,7 +452,7 @@ bool TerminalConsole::KeyPressed() {
 Key TerminalConsole::ReadKey() {
   Flush();
   while (!input_.HasKey() || tooSmall_) {
-    if (resized) Flush();
+    if (resized || continued) Flush();
     if (tooSmall_) {
       // Keys typed at a screen that cannot be seen are not acted on.
       input_.Clear();
@@ -360,7 +479,7 @@ void TerminalConsole::Pause(int seconds) {
   while (!input_.HasKey()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
-    if (resized) Flush();
+    if (resized || continued) Flush();
     int wait = static_cast<int>(left);
     if (input_.Pending()) wait = std::min(wait, EscapeWaitLeftMs());
     if (!Fill(wait) && input_.Pending() && EscapeWaitLeftMs() == 0) input_.Settle();

@@ -1,6 +1,7 @@
 // A scratch file that is only read back and then deleted (a category's list,
 // the files of a report, a viewed text, a macro's lines): it is removed on
-// every way out of the operation that made it, a return or an error alike.
+// every way out of the operation that made it, a return or an error alike,
+// and by a signal that ends the program.
 // (A data file's replacement has its own scratch file: ReplaceFile.)
 #pragma once
 #include <string>
@@ -22,4 +23,5 @@ class ScratchFile {
 
  private:
   std::string name_;
+  int kept_;  // for the signal handlers (src/platform/cleanup.h)
 };

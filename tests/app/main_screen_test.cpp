@@ -120,9 +120,7 @@ TEST_F(MainScreenTest, QuittingAsksFirst) {
   WriteNumberedEntries(45);
   console->AddKeys("<PGDN><ESC>");
   RunProgram();
-  EXPECT_EQ(Cols(13, 32, 48), "Really Quit (Y/n)");
-  EXPECT_EQ(console->Fg(13, 32), 15);
-  EXPECT_EQ(console->Bg(13, 32), 4);
+  ExpectShown({{13, 32, "Really Quit (Y/n)", 15, 4}});
   console->AddKeys("<PGDN><LEFT>n");
   RunProgram();
   EXPECT_EQ(EntryOnRow(3), 1);  // back on the first page

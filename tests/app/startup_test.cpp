@@ -139,9 +139,7 @@ TEST_F(StartupTest, APasscodeIsAskedAndTypedUnseen) {
   console->AddKeys("43");
   RunProgram();
   EXPECT_EQ(Cols(12, 26, 40), "passcode please");
-  EXPECT_EQ(Cols(12, 41, 44), "43  ");
-  EXPECT_EQ(console->Fg(12, 41), 0);
-  EXPECT_EQ(console->Bg(12, 41), 0);
+  ExpectShown({{12, 41, "43  ", 0, 0}});
   console->AddKeys("4321<ENTER>");
   RunProgram();
   EXPECT_TRUE(ShowsMainScreen());
@@ -160,8 +158,7 @@ TEST_F(StartupTest, ThreeStrikesEndTheProgram) {
   WriteSettings(PasscodeDigest(77), 0, "11-01-2026");
   console->AddKeys("1<ENTER>");
   RunProgram();
-  EXPECT_EQ(Cols(14, 20, 47), "Invalid passcode. Try again.");
-  EXPECT_EQ(console->Fg(14, 20), 7);
+  ExpectShown({{14, 20, "Invalid passcode. Try again.", 7}});
   EXPECT_EQ(console->beeps, 1);
   console->beeps = 0;
   console->AddKeys("1<ENTER><ENTER><ESC>");
@@ -197,9 +194,7 @@ TEST_F(StartupTest, TheHideKeySignsInAgain) {
   WriteSettings(0, 0, "");
   console->AddKeys("xh");
   RunProgram();
-  EXPECT_EQ(Cols(12, 35, 44), "any key...");
-  EXPECT_EQ(console->Fg(12, 35), 7);
-  EXPECT_EQ(console->Bg(12, 35), 0);
+  ExpectShown({{12, 35, "any key...", 7, 0}});
   console->AddKeys("xhx");
   RunProgram();
   EXPECT_TRUE(ShowsReminders());

@@ -117,8 +117,7 @@ TEST_F(BrowserTest, EntriesOfACategoryPageWithTheirBeeps) {
     EXPECT_EQ(console->beeps, p.beeps) << p.keys;
     EXPECT_EQ(Cols(3, 3, 3), "\x10") << p.keys;
   }
-  EXPECT_EQ(Cols(24, 2, 78), " 25  2026 records for category -> cat 01           (Totaling $        325.00)");
-  EXPECT_EQ(console->Fg(24, 2), 14);
+  ExpectShown({{24, 2, " 25  2026 records for category -> cat 01           (Totaling $        325.00)", 14}});
   EXPECT_EQ(console->Fg(24, 72), 12);  // a total of expenses
   EXPECT_EQ(Cols(3, 35, 74), Fit("entry 6", 40));  // the whole note
   console->AddKeys("<RIGHT><ENTER><END><HOME>");

@@ -53,10 +53,12 @@ TEST_F(MaintenanceTest, EditingRecodesTheEntriesEvenOntoACodeInUse) {
   EXPECT_EQ(console->beeps, 1);
   EXPECT_NE(Row(24).find("records for all categories"), std::string::npos);  // the browser returned
   Screen() = console->pauseScreens[0];
-  EXPECT_EQ(Cols(13, 62, 64), " 2 ");
-  EXPECT_EQ(Cols(14, 62, 77), "entries found...");
-  EXPECT_EQ(Cols(16, 62, 75), "Please wait...");
-  EXPECT_EQ(Cols(18, 62, 66), "Done!");
+  ExpectShown({
+      {13, 62, " 2 "},
+      {14, 62, "entries found..."},
+      {16, 62, "Please wait..."},
+      {18, 62, "Done!"},
+  });
 }
 
 TEST_F(MaintenanceTest, EditingOnlyTheNameReportsTheEntriesAndChangesNoneOfThem) {
@@ -126,13 +128,15 @@ TEST_F(MaintenanceTest, RemovingAsksTwiceBeforeItsEntriesGo) {
     EXPECT_EQ(Codes(), c.codes) << c.answers;
   }
   Screen() = console->pauseScreens.at(0);
-  EXPECT_EQ(Cols(3, 62, 71), "ATTENTION!");
-  EXPECT_EQ(Cols(4, 62, 63), "AB");
-  EXPECT_EQ(Cols(12, 62, 75), "records? (y/N)");
-  EXPECT_EQ(Cols(15, 62, 80), "ARE YOU SURE? (y/N)");
-  EXPECT_EQ(Cols(18, 62, 64), " 2 ");
-  EXPECT_EQ(Cols(19, 62, 74), "entries found");
-  EXPECT_EQ(Cols(22, 62, 66), "Done!");
+  ExpectShown({
+      {3, 62, "ATTENTION!"},
+      {4, 62, "AB"},
+      {12, 62, "records? (y/N)"},
+      {15, 62, "ARE YOU SURE? (y/N)"},
+      {18, 62, " 2 "},
+      {19, 62, "entries found"},
+      {22, 62, "Done!"},
+  });
   // the only category, all entries its own: an empty entry file
   WriteCategories("2026CATS.DAT", {{"AB", "Alpha"}});
   WriteEntries("2026PWL.DAT", {Entry("12-20-26", "AB", -10000, "a1")});

@@ -1,17 +1,21 @@
 """Drives the real program in tmux at 80 x 25 under a fixed date, and reads
 back the rows, characters, colours and bells the terminal shows; with the
 checks, the runner and the small year files every end-to-end script shares."""
+import atexit
 import glob
 import itertools
 import os
 import re
+import shlex
 import shutil
+import signal
 import stat
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from decimal import Decimal
 
 FIXED_TIME = "2026-12-22 10:00:00"
@@ -56,6 +60,45 @@ CATEGORIES = [("AU", "Automobile"), ("BO", "Books"), ("CL", "Clothing"), ("DI", 
 
 _sessions = itertools.count()
 failures = []
+# the terminals not yet closed, whose servers go when the script ends
+_open_terminals = set()
+
+
+def remove_tree(path):
+    """Removes a folder and all below it, also the folders a test made read-only."""
+    def writable_again(function, failed, _):
+        os.chmod(os.path.dirname(failed), stat.S_IRWXU)
+        if os.path.isdir(failed) and not os.path.islink(failed):
+            os.chmod(failed, stat.S_IRWXU)
+        function(failed)
+    if os.path.lexists(path):
+        shutil.rmtree(path, onerror=writable_again)
+
+
+# Every scratch file and folder of a script, the tmux servers' sockets
+# included, is made in one folder that goes when the script ends, however it
+# ends: tempfile's folders land there, and so do those of the programs the
+# script starts.
+SCRATCH = tempfile.mkdtemp(prefix="pwe2e.")
+os.chmod(SCRATCH, 0o755)  # some tests run the program as another user
+tempfile.tempdir = SCRATCH
+os.environ["TMPDIR"] = SCRATCH
+# the stand-ins for an editor, which the programs find by name
+COMMANDS = os.path.join(SCRATCH, "bin")
+os.mkdir(COMMANDS)
+os.environ["PATH"] = COMMANDS + os.pathsep + os.environ.get("PATH", os.defpath)
+
+
+@atexit.register
+def _end():
+    for t in list(_open_terminals):
+        t.stop()
+    remove_tree(SCRATCH)
+
+
+# a signal that ends the script ends it through exit, so that its scratch goes too
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, lambda number, _: sys.exit(128 + number))
 
 
 def binary():
@@ -69,15 +112,29 @@ def check(condition, what):
     return condition
 
 
-def run(*tests):
-    """Runs each test, counting its failed checks and a wait that timed out, and exits."""
+def _too_long(number, frame):
+    raise AssertionError("ran past its time limit")
+
+
+def run(*tests, limit=300):
+    """Runs each test, counting its failed checks and a wait that timed out, and
+    exits. A test that runs past `limit` seconds fails there, whatever it
+    waits for, and the next test runs."""
     started = time.time()
+    signal.signal(signal.SIGALRM, _too_long)
     for test in tests:
+        signal.alarm(limit)
         try:
             test()
         except AssertionError as e:
             failures.append(str(e))
             print("FAILED:", test.__name__, e)
+        except Exception as e:  # a process that did not end in its time, a fault of the script
+            failures.append(repr(e))
+            print("FAILED:", test.__name__)
+            traceback.print_exc()
+        finally:
+            signal.alarm(0)
     print("%d failure(s) in %.1f s" % (len(failures), time.time() - started))
     sys.exit(1 if failures else 0)
 
@@ -89,6 +146,12 @@ def shows(s, row, column, text, what=None):
     actual = s.at(row, column, len(text))
     return check(actual == text, "%s: row %d, column %d shows %r, not %r" % (
         what or text.strip(), row, column, actual, text))
+
+
+def rows_show(s, column, rows):
+    """Each (row, text) of `rows` stands at the column of its row."""
+    for row, text in rows:
+        shows(s, row, column, text)
 
 
 def coloured(s, row, first, last, colour, what):
@@ -165,13 +228,14 @@ def read_file(folder, name):
         return f.read()
 
 
-def editor_script():
-    """A stand-in for the editor: it says what it was given and waits for a line."""
-    script = os.path.join(tempfile.mkdtemp(prefix="pweditor."), "editor.sh")
+def editor_script(name="pweditor", body="printf 'EDITOR [%s]\\n' \"$*\"\nread answer\n"):
+    """A stand-in for the editor, found by its name; by default it says what
+    it was given and waits for a line."""
+    script = os.path.join(COMMANDS, name)
     with open(script, "w") as f:
-        f.write("#!/bin/sh\nprintf 'EDITOR [%s]\\n' \"$*\"\nread answer\n")
-    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
-    return script
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(script, 0o755)
+    return name
 
 
 def write_year(folder, categories=(), entries=(), year="2026"):
@@ -232,11 +296,18 @@ def _clear_stale_faketime():
 
 
 class Terminal:
-    def __init__(self, binary, args="", folder=None, width=80, height=25, env=None, wrapper="", escape_time=0):
-        self.socket = "pwtest%d.%d" % (os.getpid(), next(_sessions))
+    """The program in a tmux server of its own. `args` is the program's one
+    argument, or a list of them; `wrapper` is shell text put before the
+    program (another user, a limit); every path is quoted for the shell."""
+
+    def __init__(self, binary, args=(), folder=None, width=80, height=25, env=None, wrapper="", escape_time=0):
+        n = next(_sessions)
         self.width = width
         self.folder = folder or tempfile.mkdtemp(prefix="pwe2e.")
-        self.exit_file = os.path.join(tempfile.mkdtemp(prefix="pwexit."), "status")
+        # the terminal's own files: the server's socket, its configuration, the exit status, stderr and bells
+        self.own = tempfile.mkdtemp(prefix="pwterm.")
+        self.socket = os.path.join(self.own, "tmux%d" % n)
+        self.exit_file = os.path.join(self.own, "status")
         self.stderr_file = self.exit_file + ".err"
         self.bell_file = self.exit_file + ".bells"
         self.sync_file = self.exit_file + ".sync"
@@ -248,33 +319,66 @@ class Terminal:
                     "LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME": "@" + FIXED_TIME,
                     "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
         settings.update(env or {})
-        environment = "env " + " ".join("%s='%s'" % kv for kv in settings.items())
+        environment = "env " + " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items())
+        arguments = [args] if isinstance(args, str) else list(args)
+        program = " ".join(shlex.quote(a) for a in [binary] + [a for a in arguments if a])
         self.config = self.exit_file + ".conf"
         with open(self.config, "w") as conf:
             # escape_time None: tmux's own (500 ms), within which it sends ESC and the next key together
             conf.write("set -g status off\nset -g default-terminal tmux-256color\n" +
                        ("set -g escape-time %d\n" % escape_time if escape_time is not None else "") +
                        "set -g monitor-bell on\nset -g bell-action any\n"
-                       "set-hook -g alert-bell 'run-shell \"echo >> %s\"'\n" % self.bell_file)
-        # the wrapper (another user, a limit) comes first, so that what it does as
-        # itself is not under the preloaded clock
-        command = "cd %s && %s %s %s %s 2>%s; echo $? > %s; sleep 600" % (
-            self.folder, wrapper, environment, binary, args, self.stderr_file, self.exit_file)
-        subprocess.run(["tmux", "-L", self.socket, "-f", self.config, "new-session", "-d", "-x", str(width),
-                        "-y", str(height), "-s", "pw", command], check=True)
+                       "set-hook -g alert-bell %s\n" % _tmux_quote("run-shell %s" % _tmux_quote(
+                           "echo >> " + shlex.quote(self.bell_file))))
+        # the wrapper comes first, so that what it does as itself is not under the preloaded clock
+        command = "cd %s && %s %s %s 2>%s; echo $? > %s; sleep 600" % (
+            shlex.quote(self.folder), wrapper, environment, program, shlex.quote(self.stderr_file),
+            shlex.quote(self.exit_file))
+        _open_terminals.add(self)
+        self.tmux("-f", self.config, "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "pw", command,
+                  check=True)
 
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True).stdout
+    def tmux(self, *args, check=False):
+        """A tmux command to this terminal's server; one that does not answer within 10 s fails."""
+        try:
+            done = subprocess.run(["tmux", "-S", self.socket, *args], capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("tmux %s did not answer" % args[0])
+        if check and done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (args[0], done.stderr))
+        return done.stdout
+
+    def stop(self):
+        """Ends the server and the program, and removes the terminal's own files; the folder stays."""
+        _open_terminals.discard(self)
+        self.tmux("kill-server")
+        remove_tree(self.own)
 
     def close(self):
-        self.tmux("kill-server")
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.stop()
+        remove_tree(self.folder)
 
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "pw", *keys)
 
     def literal(self, text):
         self.tmux("send-keys", "-t", "pw", "-l", "--", text)
+
+    def press(self, *keys, until=None, row=None, column=None, timeout=10.0, bell=False):
+        """Sends the keys, then waits for the text `until` (on the row, from the
+        column) when one is given, and with `bell` for a bell after the keys."""
+        since = self.bells() if bell else 0
+        if keys:
+            self.keys(*keys)
+        if until is not None:
+            self.wait_for(until, row=row, timeout=timeout, column=column)
+        if bell:
+            self.wait_bell(since)
+
+    def type(self, text, *keys, until=None, row=None, column=None, timeout=10.0):
+        """Types the text and sends the keys, then waits as press does."""
+        self.literal(text)
+        self.press(*keys, until=until, row=row, column=column, timeout=timeout)
 
     def raw(self, data):
         """Sends bytes exactly (hex), as a terminal would for one key."""
@@ -390,7 +494,7 @@ class Terminal:
     def bells(self):
         """The bells heard so far, once those already rung have been written down."""
         self.syncs += 1
-        self.tmux("run-shell", "echo %d >> %s" % (self.syncs, self.sync_file))
+        self.tmux("run-shell", "echo %d >> %s" % (self.syncs, shlex.quote(self.sync_file)))
         deadline = time.time() + 10
         while time.time() < deadline:
             if os.path.exists(self.sync_file) and str(self.syncs) in open(self.sync_file).read().split():
@@ -427,43 +531,129 @@ class Terminal:
         check(self.wait_exit() == 0, "exit status 0")
 
 
+def _tmux_quote(text):
+    """One argument in tmux's configuration language (single quotes; no escapes in them)."""
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+# --- the dialogues that scripts go through, each from the main screen ---
+
+def new_entry_picker(t, kind):
+    """INS and the kind (i an income, any other key an expense): the category picker of a new entry."""
+    t.press("Insert", until="Expense or (I)ncome?", row=5, column=13)
+    t.press(kind, until=" SELECT Category ", row=3, column=63)
+
+
+def new_entry(t, kind, moves=(), date=None, amount=None, note=""):
+    """A new entry through its form: the kind, the category the picker's moves
+    reach, then up to the date prompt; with an amount, on to the last question
+    (SAVE? (Y/n)), after the date typed as MMDD (or today's) and the note."""
+    new_entry_picker(t, kind)
+    t.press(*moves, "Enter", until="Date " + TODAY[:6] + TODAY[8:], row=10, column=13)
+    if amount is None:
+        return
+    if date:
+        t.type(date, until="Date %s-%s-26" % (date[:2], date[2:]), row=10, column=13)
+    t.keys("Enter")
+    t.type(amount, "Enter")
+    t.type(note, "Enter", until="SAVE? (Y/n)", row=16, column=22)
+
+
+def report_options(t):
+    """F4, up to the report options' first question."""
+    t.press("F4", until="(A)ll categories, or (S)elect ?", row=3, column=3)
+
+
+def pick(t, moves):
+    """The category picker of the report options: waits for it, then the moves."""
+    t.wait_for(" SELECT Category ", row=3, column=63)
+    t.keys(*moves)
+
+
+def another(t):
+    t.wait_for("Add another category ? (y/n)", row=6, column=3)
+
+
+def report_months(t, first, last=None):
+    """The first month and, when given, the last, each typed once its question is asked with a blank field."""
+    t.wait_for("Begin with month number    ", row=9, column=4)
+    t.type(first, "Enter")
+    if last is not None:
+        t.wait_for("...through month number    ", row=12, column=4)
+        t.type(last, "Enter")
+
+
+# the keys from the first destination of a report to each one used
+DESTINATION_KEYS = {"SCREEN": ["Down"] * 3, "FILE": ["Up"]}
+
+
+def run_report(t, **answers):
+    """A report through F4's dialogue, given as report_answers takes it."""
+    report_options(t)
+    report_answers(t, **answers)
+
+
+def report_answers(t, categories=None, months=("1", "12"), kind="s", to="FILE", name=None, note=None, done=True):
+    """The answers to the report options from their first question: all
+    categories, or those the picker's moves reach (one list of keys for each);
+    the months (12 alone: the last is not asked); a summary or full report
+    (kind s or f); to the SCREEN or a FILE of the name; a note, or none.
+    Returns once the report is written (the main screen again) or shown (the
+    file browser); with done False, once the note is answered."""
+    if categories is None:
+        t.press("a", until="* All Categories are Selected *", row=6, column=3)
+    else:
+        t.keys("s")
+        for n, moves in enumerate(categories):
+            pick(t, list(moves) + ["Enter"])
+            another(t)
+            t.keys("y" if n + 1 < len(categories) else "n")
+    report_months(t, *months)
+    if len(months) == 1:
+        t.wait_for("...through month number 12", row=12, column=4)
+    t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
+    t.press(kind, until=" Send to... ", row=17, column=6)
+    t.keys(*DESTINATION_KEYS[to], "Enter")
+    if to == "FILE":
+        t.type(name, "Enter")
+    t.wait_for("Add one-line note to top of report? (y/N)", row=12, column=10)
+    if note is None:
+        t.keys("n")
+    else:
+        t.press("y", until=" Enter Your Note... ", row=1, column=3)
+        t.type(note, "Enter")
+    if done:
+        t.wait_for("Thistlegrange FILE BROWSER" if to == "SCREEN" else "records for all categories", row=24)
+
+
 def _sgr(params, fg, bg, bold):
+    """The colours and boldness after an SGR escape's parameters: 30-39 and
+    90-97 set the foreground, 40-49 and 100-107 the background, each by the
+    same codes less 30 or 40 (8 a colour of 256 or of 24 bits, 9 the default)."""
     codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    colours = [fg, bg]
     i = 0
     while i < len(codes):
         c = codes[i]
+        layer = 0 if 30 <= c <= 39 or 90 <= c <= 97 else 1 if 40 <= c <= 49 or 100 <= c <= 107 else None
+        code = c - 30 - 10 * (layer or 0) if layer is not None else None
         if c == 0:
-            fg, bg, bold = 7, 0, False
-        elif c == 1:
-            bold = True
-        elif c == 22:
-            bold = False
-        elif 30 <= c <= 37:
-            fg = ANSI_TO_DOS[c - 30]
-        elif 90 <= c <= 97:
-            fg = ANSI_TO_DOS[c - 90] + 8
-        elif c == 39:
-            fg = 7
-        elif 40 <= c <= 47:
-            bg = ANSI_TO_DOS[c - 40]
-        elif 100 <= c <= 107:
-            bg = ANSI_TO_DOS[c - 100] + 8
-        elif c == 49:
-            bg = 0
-        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
-            value = CGA.index(tuple(codes[i + 2:i + 5])) if tuple(codes[i + 2:i + 5]) in CGA else -1
-            if c == 38:
-                fg = value
-            else:
-                bg = value
+            colours, bold = [7, 0], False
+        elif c in (1, 22):
+            bold = c == 1
+        elif code == 8 and i + 4 < len(codes) and codes[i + 1] == 2:
+            rgb = tuple(codes[i + 2:i + 5])
+            colours[layer] = CGA.index(rgb) if rgb in CGA else -1
             i += 4
-        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+        elif code == 8 and i + 2 < len(codes) and codes[i + 1] == 5:
             n = codes[i + 2]
-            value = ANSI_TO_DOS[n] if n < 8 else ANSI_TO_DOS[n - 8] + 8 if n < 16 else -1
-            if c == 38:
-                fg = value
-            else:
-                bg = value
+            colours[layer] = ANSI_TO_DOS[n] if n < 8 else ANSI_TO_DOS[n - 8] + 8 if n < 16 else -1
             i += 2
+        elif code == 9:
+            colours[layer] = (7, 0)[layer]
+        elif code is not None and code < 8:
+            colours[layer] = ANSI_TO_DOS[code]
+        elif code is not None and code >= 60:
+            colours[layer] = ANSI_TO_DOS[code - 60] + 8
         i += 1
-    return fg, bg, bold
+    return colours[0], colours[1], bold

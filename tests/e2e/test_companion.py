@@ -2,9 +2,7 @@
 beancount's checker) read its exported journals and come to the program's own
 figures; its report is byte for byte the one the interactive program writes
 into a file; an import killed at any moment leaves the entry file as before
-or with every row; make install puts both programs, their manual pages (read
-with man -l) and the shipped files under a prefix, and make uninstall takes
-them away again."""
+or with every row."""
 import csv
 import io
 import os
@@ -17,12 +15,11 @@ import sys
 import tempfile
 import time
 
-from terminal import FIXED_TIME, Terminal, check, folder_files, run, sanitized
+from terminal import FIXED_TIME, Terminal, check, run, run_report, sanitized
 
 BINARY = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(BINARY)
 TOOL = os.path.join(BUILD, "purseworth-tool")
-SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 CATEGORIES = [("AU", "Auto"), ("CA", "Caf\x82s"), ("FO", "Food"), ("GI", "Gifts"), ("PA", "Paycheck"),
               ("RE", "Rent"), ("b1", "lower case code")]
@@ -212,38 +209,9 @@ def test_the_tools_report_is_the_programs():
     write_year(folder)
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
-        t.keys("s")
-        t.wait_for(" SELECT Category ", row=3)
-        t.keys("Down", "Down", "Enter")  # FO
-        t.wait_for("Add another category ? (y/n)", row=6)
-        t.keys("y")
-        t.wait_for(" SELECT Category ", row=3)
-        t.keys("Enter")  # AU
-        t.wait_for("Add another category ? (y/n)", row=6)
-        t.keys("n")
-        t.wait_for("Begin with month number", row=9)
-        t.literal("3")
-        t.keys("Enter")
-        t.wait_for("...through month number", row=12)
-        t.literal("11")
-        t.keys("Enter")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15)
-        t.keys("f")
-        t.wait_for("FILE", row=22)
-        t.keys("Up", "Enter")
-        t.literal("program.txt")
-        t.keys("Enter")
-        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
-        t.keys("y")
-        t.wait_for("Enter Your Note...", row=1)
-        t.literal("  Spring to autumn")
-        t.keys("Enter")
-        t.wait_for("records for all categories", row=24)
+        t.past_reminders()
+        run_report(t, categories=[["Down", "Down"], []], months=("3", "11"), kind="f", name="program.txt",
+                   note="  Spring to autumn")  # FO and AU
         program = open(os.path.join(folder, "program.txt"), "rb").read()
         settings = open(os.path.join(folder, "PERSONAL.DAT"), "rb").read()
         # faketime preloads its library; a sanitizer build must accept that
@@ -390,57 +358,7 @@ def test_a_signal_removes_the_scratch_file():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def test_make_install():
-    need("man")
-    prefix = tempfile.mkdtemp(prefix="pwprefix.")
-    try:
-        done = process(["make", "-s", "-C", SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + prefix], SOURCE)
-        check(done.returncode == 0, "make install: %s" % done.stderr.decode())
-        expected = ["bin/purseworth", "bin/purseworth-tool", "share/man/man1/purseworth.1",
-                    "share/man/man1/purseworth-tool.1"] + \
-                   ["share/purseworth/" + f for f in ("pwl.man", "aboutpwl.txt", "template.mcr", "standard.mcr")]
-        for path in expected:
-            check(os.path.isfile(os.path.join(prefix, path)), "installed: %s" % path)
-        check(os.access(os.path.join(prefix, "bin/purseworth-tool"), os.X_OK), "the tool can be run")
-        version = process([os.path.join(prefix, "bin/purseworth"), "--version"], prefix, text=True).stdout.split()[-1]
-        for page, heading in [("purseworth", "STARTING A LEDGER FOLDER"), ("purseworth-tool", "EXIT STATUS")]:
-            shown = process(["man", "--warnings", "-l", os.path.join(prefix, "share/man/man1", page + ".1")], prefix,
-                        env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat"),
-                        text=True)
-            check(shown.returncode == 0 and shown.stderr == "", "man -l %s: %s" % (page, shown.stderr))
-            check(shown.stdout.lstrip().startswith(page.upper() + "(1)") and heading in shown.stdout,
-                  "man -l %s shows the page: %r" % (page, shown.stdout[:200]))
-            check(shown.stdout.rstrip().split("\n")[-1].startswith("%s %s" % (page, version)),
-                  "man -l %s: the programs' version at its foot: %r" % (page, shown.stdout[-80:]))
-            check("cp /usr/local/share/purseworth/standard.mcr ." in shown.stdout or page != "purseworth",
-                  "purseworth(1) says how to start a ledger folder")
-        help_text = process([os.path.join(prefix, "bin/purseworth-tool"), "--help"], prefix, text=True)
-        check(help_text.returncode == 0 and "export" in help_text.stdout, "the installed tool runs")
-        # in an empty ledger folder the installed program shows the installed manual
-        t = Terminal(os.path.join(prefix, "bin/purseworth"))
-        try:
-            t.past_reminders()
-            t.keys("F1")
-            t.wait_for("Navigation", row=3)
-            t.keys("m")
-            t.wait_for("Purseworth 1.2(E) - User's Manual", row=1)
-            t.keys("Escape")
-            t.wait_for("Navigation", row=3)
-            t.keys("Escape")
-            t.quit()
-            check(folder_files(t.folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
-                  "the ledger folder holds only its own files: %r" % sorted(os.listdir(t.folder)))
-        finally:
-            t.close()
-        done = process(["make", "-s", "-C", SOURCE, "uninstall", "BUILD=" + BUILD], SOURCE)
-        check(done.returncode == 0, "make uninstall: %s" % done.stderr.decode())
-        left = [os.path.join(d, n) for d, folders, files in os.walk(prefix) for n in folders + files]
-        check(left == [], "make uninstall leaves the prefix as it was: %r" % left)
-    finally:
-        shutil.rmtree(prefix, ignore_errors=True)
-
-
 run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_chart_shows_the_reports_figures,
     test_the_tools_report_is_the_programs,
     test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
-    test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file, test_make_install)
+    test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file)

@@ -2,28 +2,9 @@
 new-entry form, one edited, one deleted, and the entry file's bytes after."""
 import os
 
-from terminal import Terminal, binary, category, check, entry, new_folder, read_file, run, write_file
+from terminal import Terminal, binary, category, check, entry, new_entry, new_folder, read_file, run, write_file
 
 BINARY = binary()
-
-
-def new_entry(t, kind, moves, date, amount, note):
-    """INS and the form filled in, up to its last question."""
-    t.keys("Insert")
-    t.wait_for("Expense or (I)ncome?", row=5)
-    t.keys(kind)
-    t.wait_for(" SELECT Category ", row=3)
-    t.keys(*moves, "Enter")
-    t.wait_for("Date 12-22-26", row=10)
-    if date:
-        t.literal(date)
-        t.wait_for("Date 12-%s-26" % date[2:], row=10)
-    t.keys("Enter")
-    t.literal(amount)
-    t.keys("Enter")
-    t.literal(note)
-    t.keys("Enter")
-    t.wait_for("SAVE? (Y/n)", row=16)
 
 
 def test_add_edit_delete_and_quit():
@@ -31,20 +12,17 @@ def test_add_edit_delete_and_quit():
     write_file(folder, "2026CATS.DAT", category("FO", "Food") + category("SA", "Salary"))
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
+        t.past_reminders()
 
         # an income of 1,500.00 today, in the second category
-        new_entry(t, "i", ["Down"], "", "1500", "December pay")
+        new_entry(t, "i", ["Down"], amount="1500", note="December pay")
         check(t.row(9).startswith("║        ║   SA  Salary"), "the category: %r" % t.row(9))
         check("$      1,500.00" in t.row(11), "the finished income: %r" % t.row(11))
         check(t.colour(11, 20) == (15, 1), "an income in the positive colour: %r" % (t.colour(11, 20),))
-        t.keys("y")
-        t.wait_for("December pay", row=3)
+        t.press("y", until="December pay", row=3)
 
         # an expense of 25.50 on the 15th, in the first
-        new_entry(t, "x", [], "1215", "25.5", "market")
+        new_entry(t, "x", date="1215", amount="25.5", note="market")
         check("12-15-26" in t.row(10), "the date typed: %r" % t.row(10))
         check(t.colour(11, 20) == (12, 1), "an expense in the negative colour: %r" % (t.colour(11, 20),))
         t.keys("Enter")  # anything but n saves
@@ -53,27 +31,19 @@ def test_add_edit_delete_and_quit():
         check("(Totaling $      1,474.50)" in t.row(24), "the total: %r" % t.row(24))
 
         # the expense's note edited and saved
-        t.keys("Down", "Enter")
-        t.wait_for("POINT+<ENTER>CHANGE", row=1)
+        t.press("Down", "Enter", until="POINT+<ENTER>CHANGE", row=1)
         t.keys("Down", "Down", "Down", "Enter")
-        t.literal("market food")
-        t.keys("Enter")
-        t.wait_for("market food", row=12)
-        t.keys("F2")
-        t.wait_for("Saving changes...", row=16)
+        t.type("market food", "Enter", until="market food", row=12)
+        t.press("F2", until="Saving changes...", row=16)
         t.wait_for("market food", row=4)
 
         # the income deleted
-        t.keys("Enter")
-        t.wait_for("POINT+<ENTER>CHANGE", row=1)
-        t.keys("Delete")
-        t.wait_for("DELETE? (N/y)", row=16)
-        t.keys("y")
-        t.wait_for(" 1  2026 records for all categories", row=24)
+        t.press("Enter", until="POINT+<ENTER>CHANGE", row=1)
+        t.press("Delete", until="DELETE? (N/y)", row=16)
+        t.press("y", until=" 1  2026 records for all categories", row=24)
         check("market food" in t.row(3), "the expense is the only entry: %r" % t.row(3))
 
-        t.keys("Escape")
-        t.wait_for("Really Quit (Y/n)", row=13)
+        t.press("Escape", until="Really Quit (Y/n)", row=13)
         t.keys("y")
         check(t.wait_exit() == 0, "exit status 0")
         data = read_file(folder, "2026PWL.DAT")

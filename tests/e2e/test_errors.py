@@ -3,10 +3,11 @@ of a change ends it with the error and the file name on standard error, exit
 status 1, the terminal given back and the data file as it was; a signal at
 any screen, or a crash, gives the terminal back and leaves the files whole."""
 import os
+import shutil
 import struct
 import tempfile
 
-from terminal import Terminal, binary, check, run, sanitized
+from terminal import SHARE, Terminal, binary, check, run, run_report, sanitized
 
 BINARY = binary()
 
@@ -59,21 +60,7 @@ def test_out_of_memory_in_a_report():
     t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -d 4000; exec \"$0\" \"$@\"'")
     try:
         t.wait_for("records for all categories", row=24)
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
-        t.keys("a")
-        t.wait_for("Begin with month number", row=9)
-        t.literal("1")
-        t.keys("Enter")
-        t.wait_for("...through month number", row=12)
-        t.literal("12")
-        t.keys("Enter")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15)
-        t.keys("f")  # a full report holds its entries
-        t.wait_for(" Send to... ", row=17)
-        t.keys("Up", "Enter")
-        t.literal("out.txt")
-        t.keys("Enter", "n")
+        run_report(t, kind="f", name="out.txt", done=False)  # a full report holds its entries
         status = t.wait_exit(timeout=30)
         check(status == 1, "exit status 1 when memory runs out: %d" % status)
         check(t.stderr() == "purseworth: Out of memory\n", "the error: %r" % t.stderr())
@@ -85,7 +72,8 @@ def test_out_of_memory_in_a_report():
 
 
 def test_signals_at_every_kind_of_screen():
-    # each signal at a screen waiting for a key: the terminal comes back, the files stay whole
+    # each signal at a screen waiting for a key: the terminal comes back, the
+    # files stay whole, and no scratch file is left (a list, a viewed text, a report's)
     screens = [
         ("the main screen", [], "records for all categories"),
         ("the entry editor", ["Enter"], "SAVE CHANGES"),
@@ -94,10 +82,14 @@ def test_signals_at_every_kind_of_screen():
         ("the report options", ["F4"], "(A)ll categories"),
         ("setup", ["F10"], "Current User name"),
         ("help", ["F1"], "Navigation"),
+        ("the manual", ["F1", "m"], "User's Manual"),
+        ("a report on the screen", ["F4", "a", "1", "Enter", "1", "2", "Enter", "s", "Down", "Down", "Down", "Enter",
+                                    "n"], "FILE BROWSER"),
     ]
     for signal in (15, 1):
         for name, keys, shown in screens:
             folder, data = year_folder(50)
+            shutil.copy(os.path.join(SHARE, "pwl.man"), folder)
             before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
             t = Terminal(BINARY, folder=folder)
             try:
@@ -113,8 +105,8 @@ def test_signals_at_every_kind_of_screen():
                 for n, b in before.items():
                     if n != "PERSONAL.DAT":  # stamped at the sign-in
                         check(open(os.path.join(folder, n), "rb").read() == b, what + ": %s unchanged" % n)
-                check(not any(n.endswith(".$$$") and n != "tempcont.$$$" for n in os.listdir(folder)),
-                      what + ": no scratch file of a data file is left")
+                check(not any(n.endswith(".$$$") for n in os.listdir(folder)),
+                      what + ": no scratch file is left: %r" % os.listdir(folder))
             finally:
                 t.close()
 

@@ -1,7 +1,7 @@
 """Keys as a Linux terminal sends them, in tmux with its own escape time: ESC
 and the key typed after it arrive together and are both read, in order; an ESC
 typed ahead of the re-sort stops it before its first pass."""
-from terminal import Terminal, binary, check, entry, new_folder, read_file, run, write_year
+from terminal import Terminal, binary, check, entry, new_entry, new_folder, read_file, run, write_year
 
 BINARY = binary()
 
@@ -18,27 +18,17 @@ def test_esc_and_the_next_key_together():
         # F5 and ESC typed together: the re-sort stops before its first pass, and
         # the ESC goes no further (TAB then swaps the bars, not answering "Really Quit")
         t.keys("F5", "Escape")
-        t.keys("Tab")
-        t.wait_for("<F3>MACROS", row=1)
+        t.press("Tab", until="<F3>MACROS", row=1)
         check(t.bells() == 0, "no DONE! beep")
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in entries), "the file is unchanged")
-        t.keys("Tab")
-        t.wait_for("<TAB>OPTIONS", row=1)
+        t.press("Tab", until="<TAB>OPTIONS", row=1)
 
         # ESC then 7 at the date prompt: today's date, and 7 in the amount
-        t.keys("Insert")
-        t.wait_for("Expense or (I)ncome?", row=5)
-        t.keys("x")
-        t.wait_for(" SELECT Category ", row=3)
-        t.keys("Enter")
-        t.wait_for("Date 12-22-26", row=10)
+        new_entry(t, "x")
         t.keys("Escape", "7")
         t.keys("Enter")
-        t.literal("typed ahead")
-        t.keys("Enter")
-        t.wait_for("SAVE? (Y/n)", row=16)
-        t.keys("y")
-        t.wait_for("typed ahead", row=3)
+        t.type("typed ahead", "Enter", until="SAVE? (Y/n)", row=16)
+        t.press("y", until="typed ahead", row=3)
         check(read_file(folder, "2026PWL.DAT").startswith(entry("12-22-26", "FO", "-7", "typed ahead")),
               "the entry of today's date and 7")
 

@@ -9,10 +9,9 @@ import os
 import random
 import shutil
 import struct
-import sys
 import time
 
-from terminal import Terminal, binary, check, failures, settings, write_file
+from terminal import Terminal, binary, check, run, settings, write_file
 
 BINARY = binary()
 RECORD = 58
@@ -92,18 +91,27 @@ def read(folder, name="2026PWL.DAT"):
         return f.read()
 
 
+def started(folder, what, timeout=30):
+    """The program started on the folder, at its main screen; what it completes of a change cut off is done then."""
+    t = Terminal(BINARY, folder=folder)
+    try:
+        t.wait_for("records for all categories", row=24, timeout=timeout)
+    except AssertionError:
+        exit_status = open(t.exit_file).read() if os.path.exists(t.exit_file) else None
+        why = "%s: the program did not start: pid %s, stderr %r, exit %r, files %s" % (
+            what, t.program_pid(), t.stderr(), exit_status, sorted(os.listdir(folder)))
+        t.stop()
+        raise AssertionError(why)
+    return t
+
+
 def trial(folder, keys, states, longest, what, signal=9):
     """Starts the program on the data, presses the keys, and at a random moment
     kills it (SIGKILL) or ends it (SIGTERM, SIGHUP)."""
     signal = random.choice([9, 9, 15, 1])
     what = "%s (signal %d)" % (what, signal)
-    t = Terminal(BINARY, folder=folder)
+    t = started(folder, what)
     try:
-        try:
-            t.wait_for("records for all categories", row=24, timeout=30)
-        except AssertionError:
-            raise AssertionError("%s: the program did not start: pid %s, stderr %r, files %s" % (
-                what, t.program_pid(), t.stderr(), sorted(os.listdir(folder))))
         t.keys(*keys)
         time.sleep(random.uniform(0, longest))
         pid = t.program_pid()
@@ -115,34 +123,13 @@ def trial(folder, keys, states, longest, what, signal=9):
             left = [n for n in os.listdir(folder) if n.endswith(".$$$") and n != "tempmac.$$$"]
             check(not left, "%s: no half-written scratch file is left: %s" % (what, left))
     finally:
-        t.tmux("kill-server")
+        t.stop()
     data = read(folder)
     check(len(data) % RECORD == 0, "%s: a whole number of records (%d bytes)" % (what, len(data)))
     matched = [i for i, s in enumerate(states) if data == s]
     check(bool(matched), "%s: the entry file is as before or as after a whole change" % what)
-    # started again, it shows the year
-    t = Terminal(BINARY, folder=folder)
-    try:
-        try:
-            t.wait_for("records for all categories", row=24, timeout=30)
-        except AssertionError:
-            raise AssertionError("%s: the program did not start again: pid %s, stderr %r, exit %r, files %s" % (
-                what, t.program_pid(), t.stderr(), open(t.exit_file).read() if os.path.exists(t.exit_file) else None,
-                sorted(os.listdir(folder))))
-    finally:
-        t.tmux("kill-server")
+    started(folder, what + ", again").stop()  # started again, it shows the year
     return matched[0] if matched else -1
-
-
-def restart(folder, what):
-    """Starts the program again up to its main screen: what it completes of a change cut off is done then."""
-    t = Terminal(BINARY, folder=folder)
-    try:
-        t.wait_for("records for all categories", row=24, timeout=60)
-    except AssertionError:
-        raise AssertionError("%s: the program did not start again: stderr %r" % (what, t.stderr()))
-    finally:
-        t.tmux("kill-server")
 
 
 def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
@@ -151,9 +138,8 @@ def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
     must be one of the pairs in `states`."""
     entries = os.path.join(folder, "2026PWL.DAT")
     size = os.path.getsize(entries)
-    t = Terminal(BINARY, folder=folder)
+    t = started(folder, what)
     try:
-        t.wait_for("records for all categories", row=24, timeout=30)
         pid = t.program_pid()  # found before: finding it takes a while
         for k in keys:
             if isinstance(k, tuple):  # (text, row): wait for it first
@@ -171,9 +157,9 @@ def pair_trial(folder, keys, states, longest, what, wait_for_intent=False):
         os.kill(pid, 9)
         t.wait_exit(timeout=30)
     finally:
-        t.tmux("kill-server")
+        t.stop()
     left = os.path.exists(os.path.join(folder, "purseworth.intent"))
-    restart(folder, what)
+    started(folder, what + ", again", timeout=60).stop()
     now = (read(folder, "2026CATS.DAT"), read(folder))
     matched = [i for i, s in enumerate(states) if now == s]
     check(bool(matched), "%s: the category and entry files agree, both as before or both as after" % what)
@@ -251,8 +237,7 @@ def main():
     for name, seen in outcomes.items():
         print("%s: %d ends, outcomes (changes made) %s" % (name, len(seen), sorted(set(seen))))
     shutil.rmtree(folder, ignore_errors=True)
-    print("%d kills with SIGKILL, the others by SIGTERM or SIGHUP; %d failure(s)" % (kills, len(failures)))
-    sys.exit(1 if failures else 0)
+    print("%d kills with SIGKILL, the others by SIGTERM or SIGHUP" % kills)
 
 
-main()
+run(main, limit=800)

@@ -2,7 +2,8 @@
 shaded bars, and a report into a file."""
 import os
 
-from terminal import Terminal, binary, check, folder_files, new_folder, read_file, run, write_year
+from terminal import (Terminal, binary, check, folder_files, new_folder, read_file, report_answers, report_options, run,
+                      run_report, write_year)
 
 BINARY = binary()
 
@@ -14,53 +15,20 @@ def test_reports_on_the_screen_and_into_a_file():
                 ("11-30-26", "SA", 2000, "salary")])
     t = Terminal(BINARY, folder=folder)
     try:
-        t.wait_for("Don't Forget...", row=4)
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
+        t.past_reminders()
+        report_options(t)
         check(t.row(1).startswith(" <ESC>│   │ Specify report parameters..."), "the dialog's bar: %r" % t.row(1))
-        t.keys("a")
-        t.wait_for("* All Categories are Selected *", row=6)
-        t.literal("11")
-        t.keys("Enter")
-        t.wait_for("...through month number", row=12)
-        t.literal("12")
-        t.keys("Enter")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15)
-        t.keys("f")
-        t.wait_for("Display on SCREEN", row=21)
-        t.keys("Down", "Down", "Down", "Enter")
-        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
-        t.keys("n")
+        report_answers(t, months=("11", "12"), kind="f", to="SCREEN")
         t.wait_for("Cashflow Record for", row=1)
-        t.wait_for("Thistlegrange FILE BROWSER", row=24)
         screen = t.text()
         check("Rent            $        450.00 ( 75.00 %) " + "▒" * 34 in [l.rstrip() for l in screen],
               "the shaded bar of the largest share:\n%s" % "\n".join(screen))
         check("Food            $        150.00 ( 25.00 %) " + "▒" * 11 in [l.rstrip() for l in screen], "a shorter bar")
-        t.keys("Escape")
-        t.wait_for("records for all categories", row=24)
+        t.press("Escape", until="records for all categories", row=24)
         check(folder_files(folder) == ["2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT"],
               "the scratch files are gone: %r" % os.listdir(folder))
 
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3)
-        t.keys("a")
-        t.literal("12")
-        t.keys("Enter")
-        t.wait_for("...through month number 12", row=12)
-        t.keys("s")
-        t.wait_for("FILE", row=22)
-        t.keys("Up", "Enter")
-        t.literal("december.txt")
-        t.keys("Enter")
-        t.wait_for("Add one-line note to top of report? (y/N)", row=12)
-        t.keys("y")
-        t.wait_for("Enter Your Note...", row=1)
-        t.literal("Year end")
-        t.keys("Enter")
-        t.wait_for("records for all categories", row=24)
+        run_report(t, months=("12",), to="FILE", name="december.txt", note="Year end")
         report = read_file(folder, "december.txt")
         check(report.split(b"\r\n")[5] == b"Year end".ljust(76), "the note line: %r" % report.split(b"\r\n")[5])
         check(b"Rent            $        450.00 ( 75.00 %) " + b"|" * 34 + b"\r\n" in report, "the bar in a file")

@@ -6,8 +6,8 @@ categories with the recoding and removal of their entries; on a terminal of
 import os
 
 from terminal import (ALT_BAR, CATEGORIES, HIGHLIGHT2, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, WARN, Terminal,
-                      amount_field, binary, box, category, check, coloured, entry, new_folder, read_file, run, shows,
-                      write_year)
+                      amount_field, binary, box, category, check, coloured, entry, new_entry_picker, new_folder,
+                      read_file, rows_show, run, shows, write_year)
 
 BINARY = binary()
 FOOD = [("12-%02d-26" % (28 - i), "FO", -(10 + i), ("food of the %d, with a note forty long.." % (28 - i))[:40])
@@ -42,8 +42,7 @@ def test_categories():
         t.past_reminders()
 
         # the browser
-        t.keys("Right")
-        t.wait_for(" SELECT Category ", row=3, column=63)
+        t.press("Right", until=" SELECT Category ", row=3, column=63)
         s = t.snap()
         shows(s, 1, 1, BROWSER_BAR, "the browser's bar")
         coloured(s, 1, 1, len(BROWSER_BAR.rstrip("█")), MAIN_BAR, "the browser's bar")
@@ -56,24 +55,19 @@ def test_categories():
         coloured(s, 5, 65, 77, POPUP, "the browser's list")
         # pages of 18 that move by 17, never past the last category, and no sound at the ends
         bells = t.bells()
-        t.keys("PageDown")
-        t.wait_for("CL Clothing", row=4, column=65)
+        t.press("PageDown", until="CL Clothing", row=4, column=65)
         s = t.snap()
         listed(s, 3, CATEGORIES, "the browser's last page")
         shows(s, 22, 62, " " * 18, "no (MORE...) past the first page")
-        t.keys("PageDown")
-        t.wait_for("►", row=4, column=63)
-        t.keys("PageUp")
-        t.wait_for("AU Automobile", row=4, column=65)
-        t.keys("PageUp")
-        t.wait_for("AU Automobile", row=4, column=65)
+        t.press("PageDown", until="►", row=4, column=63)
+        t.press("PageUp", until="AU Automobile", row=4, column=65)
+        t.press("PageUp", until="AU Automobile", row=4, column=65)
         check(t.bells() == bells, "paging the browser makes no sound")
         t.keys("Escape")
         t.main_screen()
 
         # a category's entries
-        t.keys("Right", "Down", "Down", "Down", "Down", "Down", "Enter")
-        t.wait_for("records for category -> Food", row=24)
+        t.press("Right", "Down", "Down", "Down", "Down", "Down", "Enter", until="records for category -> Food", row=24)
         s = t.snap()
         shows(s, 1, 1, ENTRIES_BAR, "the category entries' bar")
         coloured(s, 1, 1, len(ENTRIES_BAR.rstrip("█")), ALT_BAR, "the category entries' bar")
@@ -88,55 +82,39 @@ def test_categories():
             food_row(s, 3 + k, FOOD[k], "food entry %d" % (k + 1))
         check(s.colour(3, 3) == (HIGHLIGHT2, 1), "the list's pointer")
         # PgDn reaching past the end: a bell and the last 20; Home without clearing, the pointer in a new colour
-        bells = t.bells()
-        t.keys("PageDown")
-        t.wait_for(FOOD[2][3], row=3, column=35)
-        t.wait_bell(bells)
+        t.press("PageDown", until=FOOD[2][3], row=3, column=35, bell=True)
         food_row(t.snap(), 22, FOOD[21], "the last food entry")
-        t.keys("Home")
-        t.wait_for(FOOD[0][3], row=3, column=35)
+        t.press("Home", until=FOOD[0][3], row=3, column=35)
         check(t.colour(3, 3) == (POSITIVE, 1), "the pointer after Home: %r" % (t.colour(3, 3),))
         bells = t.bells()
-        t.keys("End")
-        t.wait_for(FOOD[2][3], row=3, column=35)
+        t.press("End", until=FOOD[2][3], row=3, column=35)
         check(t.bells() == bells, "End makes no sound")
-        t.keys("PageUp")
-        t.wait_for(FOOD[0][3], row=3, column=35)
+        t.press("PageUp", until=FOOD[0][3], row=3, column=35)
         t.wait_bell(bells)
         # the calculator over the list, and the same page after it
-        t.keys("PageDown", "Space")
-        t.wait_for("  RevuRure  ", row=2, column=64)
+        t.press("PageDown", "Space", until="  RevuRure  ", row=2, column=64)
         box(t.snap(), 2, 61, 6, 78, 2, (POSITIVE, 7), True, "the calculator")
         t.keys("Enter")
         t.wait_gone("RevuRure", row=2)
         food_row(t.snap(), 3, FOOD[2], "the page after the calculator")
         # help, and the list again from its first page
-        t.keys("F1")
-        t.wait_for(" Navigation ", row=3, column=6)
-        t.keys("Escape")
-        t.wait_for(FOOD[0][3], row=3, column=35)
+        t.press("F1", until=" Navigation ", row=3, column=6)
+        t.press("Escape", until=FOOD[0][3], row=3, column=35)
         shows(t.snap(), 1, 1, ENTRIES_BAR, "the bar after help")
         # ENTER edits the entry of the entry file; the list comes back afterwards
-        t.keys("Down", "Enter")
-        t.wait_for("POINT+<ENTER>CHANGE", row=1)
+        t.press("Down", "Enter", until="POINT+<ENTER>CHANGE", row=1)
         shows(t.snap(), 12, 14, FOOD[1][3], "the entry edited")
-        t.keys("Escape")
-        t.wait_for("Record has not been changed...", row=16, column=22)
+        t.press("Escape", until="Record has not been changed...", row=16, column=22)
         t.wait_for(ENTRIES_BAR, row=1)
         # INS starts a new entry; ESC in its browser comes back here
-        t.keys("Insert")
-        t.wait_for("Expense or (I)ncome?", row=5, column=13)
-        t.keys("x")
-        t.wait_for(" SELECT Category ", row=3, column=63)
-        t.keys("Escape")
-        t.wait_for(ENTRIES_BAR, row=1)
+        new_entry_picker(t, "x")
+        t.press("Escape", until=ENTRIES_BAR, row=1)
         t.keys("Escape")
         t.main_screen()
         check(not os.path.exists(os.path.join(folder, "tempcont.$$$")), "the category's scratch file is gone")
 
         # a category without entries
-        t.keys("Right", "Down", "Enter")
-        t.wait_for(" (any key...) ", row=13, column=30)
+        t.press("Right", "Down", "Enter", until=" (any key...) ", row=13, column=30)
         s = t.snap()
         box(s, 11, 6, 13, 68, 2, INFO, True, "the empty category")
         shows(s, 12, 8, "There are no 2026 records for category -> " + "Books".ljust(16))
@@ -144,53 +122,38 @@ def test_categories():
         t.main_screen()
 
         # a category added: no way out but to type, and the list in code order again
-        t.keys("Right", "Insert")
-        t.wait_for(" Category Name?", row=19, column=63)
+        t.press("Right", "Insert", until=" Category Name?", row=19, column=63)
         s = t.snap()
         box(s, 18, 61, 23, 80, 1, INFO, False, "the new category")
         coloured(s, 20, 63, 78, INFO, "the name field")
-        t.literal("Zoo keeping")
-        t.keys("Enter")
-        t.wait_for(" Two-Letter code?", row=21, column=63)
-        t.literal("zk")
-        t.keys("Enter")
-        t.wait_for("SA Salary", row=19, column=65)  # the browser again
+        t.type("Zoo keeping", "Enter", until=" Two-Letter code?", row=21, column=63)
+        t.type("zk", "Enter", until="SA Salary", row=19, column=65)  # the browser again
         added = CATEGORIES + [("ZK", "Zoo keeping")]
         check(read_file(folder, "2026CATS.DAT") == b"".join(category(*c) for c in added), "the category added")
-        t.keys("PageDown")
-        t.wait_for("DI Dining out", row=4, column=65)
+        t.press("PageDown", until="DI Dining out", row=4, column=65)
         listed(t.snap(), 4, added, "the last page with the new category")
         t.keys("Escape")
         t.main_screen()
 
         # a category changed: name and code, its entries recoded
-        t.keys("Right", "F3")
-        t.wait_for(" SELECT... ", row=3, column=63)
+        t.press("Right", "F3", until=" SELECT... ", row=3, column=63)
         s = t.snap()
         box(s, 2, 61, 23, 80, 2, MAIN, False, "the list to change")
         check(s.row(1).strip() == "" and s.row(24).strip() == "", "the bars blanked")
         coloured(s, 1, 1, 80, MAIN, "row 1 blanked")
         listed(s, 1, added, "the list to change")
-        t.keys(*["Down"] * 14)
-        t.wait_for("►", row=18, column=63)
+        t.press(*["Down"] * 14, until="►", row=18, column=63)
         check(t.colour(18, 63) == MAIN, "the pointer of the list to change")
-        t.keys("Enter")
-        t.wait_for(" Category Name?", row=19, column=63)
+        t.press("Enter", until=" Category Name?", row=19, column=63)
         s = t.snap()
         box(s, 18, 61, 23, 80, 1, INFO, False, "the category to change")
         shows(s, 20, 63, "Rent" + " " * 12)
         t.keys("End")
-        t.literal("als")
-        t.keys("Enter")
-        t.wait_for("RE", row=22, column=63)
+        t.type("als", "Enter", until="RE", row=22, column=63)
         t.literal(" n")  # a blank first: the code is trimmed
-        bells = t.bells()
-        t.keys("Enter")
-        t.wait_for("Done!", row=18, column=62)
-        t.wait_bell(bells)
+        t.press("Enter", until="Done!", row=18, column=62, bell=True)
         s = t.snap()
-        for row, text in [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")]:
-            shows(s, row, 62, text)
+        rows_show(s, 62, [(13, " 2 "), (14, "entries found..."), (16, "Please wait...")])
         coloured(s, 14, 62, 79, MAIN, "the recoding's report")
         t.main_screen()
         changed = [c if c[0] != "RE" else ("N", "Rentals") for c in added]
@@ -199,17 +162,14 @@ def test_categories():
         recoded = [e if e[1] != "RE" else (e[0], "N ") + e[2:] for e in ENTRIES]
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in recoded), "its entries recoded")
         # one without entries: "not found..."
-        t.keys("Right", "F3")
-        t.wait_for(" SELECT... ", row=3, column=63)
-        t.keys("Down", "Enter", "Enter", "Enter")
-        t.wait_for("not found...", row=14, column=62)
+        t.press("Right", "F3", until=" SELECT... ", row=3, column=63)
+        t.press("Down", "Enter", "Enter", "Enter", until="not found...", row=14, column=62)
         shows(t.snap(), 13, 62, "BO " + "Books".ljust(16))
         t.main_screen()
 
         # a category removed at once, then its entries after two questions
         bells = t.bells()
-        t.keys("Right", "Delete")
-        t.wait_for(" REMOVE WHAT ? ", row=3, column=63)
+        t.press("Right", "Delete", until=" REMOVE WHAT ? ", row=3, column=63)
         s = t.snap()
         box(s, 2, 61, 23, 80, 2, WARN, False, "the list to remove from")
         check(s.row(1).strip() == "" and s.row(24).strip() == "", "the bars blanked")
@@ -218,27 +178,20 @@ def test_categories():
         t.wait_for("records? (y/N)", row=12, column=62)
         t.wait_bell(bells)
         s = t.snap()
-        for row, text in [(3, "ATTENTION!"), (4, "FO"), (5, "Food            "), (6, "has been removed"),
+        rows_show(s, 62, [(3, "ATTENTION!"), (4, "FO"), (5, "Food            "), (6, "has been removed"),
                           (7, "from category file."), (9, "Do you also wish"), (10, "to remove all "),
-                          (11, "associated ")]:
-            shows(s, row, 62, text)
+                          (11, "associated ")])
         coloured(s, 2, 61, 80, WARN, "the panel in the warning colours")
         check(s.row(24).strip() == "", "row 24 blanked")
-        t.keys("y")
-        t.wait_for("ARE YOU SURE? (y/N)", row=15, column=62)
-        bells = t.bells()
-        t.keys("Y")
-        t.wait_for("Done!", row=22, column=62)
-        t.wait_bell(bells)
+        t.press("y", until="ARE YOU SURE? (y/N)", row=15, column=62)
+        t.press("Y", until="Done!", row=22, column=62, bell=True)
         s = t.snap()
-        for row, text in [(18, " 22 "), (19, "entries found"), (20, "Please wait...")]:
-            shows(s, row, 62, text)
+        rows_show(s, 62, [(18, " 22 "), (19, "entries found"), (20, "Please wait...")])
         t.main_screen()
         left = [e for e in recoded if e[1] != "FO"]
         check(read_file(folder, "2026PWL.DAT") == b"".join(entry(*e) for e in left), "the category's entries removed")
         # the first question answered no: the entries stay
-        t.keys("Right", "Delete")
-        t.wait_for(" REMOVE WHAT ? ", row=3, column=63)
+        t.press("Right", "Delete", until=" REMOVE WHAT ? ", row=3, column=63)
         t.keys("Enter")  # AU
         t.wait_for("records? (y/N)", row=12, column=62)
         t.keys("n")

@@ -5,34 +5,14 @@ screen, a file that cannot be opened, and ESC at each question; on a terminal
 of eight colours."""
 import os
 
-from terminal import (CATEGORIES, HIGHLIGHT1, INFO, MAIN, MAIN_BAR, Terminal, binary, box, check, coloured,
-                      new_folder, read_file, run, shows, write_year)
+from terminal import (CATEGORIES, HIGHLIGHT1, INFO, MAIN, MAIN_BAR, Terminal, another, binary, box, check, coloured,
+                      new_folder, pick, read_file, report_months, report_options, run, run_report, shows, write_year)
 
 BINARY = binary()
 ENTRIES = [("12-20-26", "FO", -150, "groceries"), ("12-01-26", "RE", -450, "rent"), ("11-30-26", "SA", 2000, "salary"),
            ("11-10-26", "FO", -50, "market"), ("10-05-26", "SA", 1000, "bonus")]
 OPTIONS_BAR = " <ESC>│   │ Specify report parameters...".ljust(80, "█")
 DESTINATIONS = ["Printer Port LPT1", "Printer Port LPT2", "Printer Port LPT3", "Display on SCREEN", "FILE"]
-
-
-def pick(t, moves):
-    """The picker: wait for it, move and choose."""
-    t.wait_for(" SELECT Category ", row=3, column=63)
-    t.keys(*moves)
-
-
-def another(t):
-    t.wait_for("Add another category ? (y/n)", row=6, column=3)
-
-
-def months(t, first, last=None):
-    t.wait_for("Begin with month number    ", row=9, column=4)
-    t.literal(first)
-    t.keys("Enter")
-    if last is not None:
-        t.wait_for("...through month number    ", row=12, column=4)
-        t.literal(last)
-        t.keys("Enter")
 
 
 def test_report_options_and_reports():
@@ -42,8 +22,7 @@ def test_report_options_and_reports():
     t = Terminal(BINARY, folder=folder, env={"TERM": "xterm"})
     try:
         t.past_reminders()
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
+        report_options(t)
         s = t.snap()
         shows(s, 1, 1, OPTIONS_BAR, "the dialog's bar")
         coloured(s, 1, 1, len(OPTIONS_BAR.rstrip("█")), MAIN_BAR, "the dialog's bar")
@@ -63,10 +42,8 @@ def test_report_options_and_reports():
         shows(s, 4, 65, "AU Automobile")
         shows(s, 22, 63, " (MORE...)      ")
         check(s.colour(4, 63) == MAIN, "the picker's pointer")
-        t.keys("PageDown")
-        t.wait_for("CL Clothing", row=4, column=65)
-        t.keys("PageUp")
-        t.wait_for("AU Automobile", row=4, column=65)
+        t.press("PageDown", until="CL Clothing", row=4, column=65)
+        t.press("PageUp", until="AU Automobile", row=4, column=65)
         t.keys("Down", "Down", "Down", "Down", "Down", "Enter")
         another(t)
         s = t.snap()
@@ -91,13 +68,13 @@ def test_report_options_and_reports():
         t.keys("n")
 
         # the months: 13 refused, then a last month before the first asks both again
-        months(t, "13")
+        report_months(t, "13")
         t.wait_for("  ", row=9, column=28)
-        months(t, "11", "10")
+        report_months(t, "11", "10")
         t.wait_for("Begin with month number    ", row=9, column=4)
         t.wait_for("  ", row=9, column=28)
         check(t.bells() >= bells + 3, "a bell for each refused month")
-        months(t, "11", "12")
+        report_months(t, "11", "12")
         t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
         s = t.snap()
         shows(s, 9, 4, "Begin with month number 11")
@@ -119,12 +96,8 @@ def test_report_options_and_reports():
         # the name field: the main colours reversed (a bright background shows as its dark one)
         t.wait_colour(24, 3, (1, 7))
         coloured(t.snap(), 24, 3, 62, (1, 7), "the file name field")
-        bells = t.bells()
-        t.keys("Enter")
-        t.wait_bell(bells)
-        t.literal("out.txt")
-        t.keys("Enter")
-        t.wait_for("Add one-line note to top of report? (y/N)", row=12, column=10)
+        t.press("Enter", bell=True)
+        t.type("out.txt", "Enter", until="Add one-line note to top of report? (y/N)", row=12, column=10)
         box(t.snap(), 11, 8, 13, 52, 2, INFO, True, "the note question")
         t.keys("Enter")
         t.main_screen()
@@ -138,25 +111,18 @@ def test_report_options_and_reports():
         check(not any(b"Line items" in line for line in report), "a summary has no line items")
 
         # all categories, December only, in full, with a note, on the screen
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
-        t.keys("a")
-        t.wait_for("* All Categories are Selected *", row=6, column=3)
+        report_options(t)
+        t.press("a", until="* All Categories are Selected *", row=6, column=3)
         box(t.snap(), 5, 1, 7, 35, 1, MAIN, False, "all categories")
-        months(t, "12")
+        report_months(t, "12")
         t.wait_for("...through month number 12", row=12, column=4)  # not asked
-        t.keys("f")
-        t.wait_for("Display on SCREEN", row=21, column=7)
-        t.keys("Down", "Down", "Down", "Enter")
-        t.wait_for("Add one-line note to top of report? (y/N)", row=12, column=10)
-        t.keys("y")
-        t.wait_for(" Enter Your Note... ", row=1, column=3)
+        t.press("f", until="Display on SCREEN", row=21, column=7)
+        t.press("Down", "Down", "Down", "Enter", until="Add one-line note to top of report? (y/N)", row=12, column=10)
+        t.press("y", until=" Enter Your Note... ", row=1, column=3)
         s = t.snap()
         box(s, 1, 1, 3, 80, 2, INFO, False, "the note")
         coloured(s, 2, 3, 78, INFO, "the note's field")
-        t.literal("Year end")
-        t.keys("Enter")
-        t.wait_for("Thistlegrange FILE BROWSER", row=24)
+        t.type("Year end", "Enter", until="Thistlegrange FILE BROWSER", row=24)
         s = t.snap()
         shows(s, 1, 1, ("Cashflow Record for " + "Your Name (run SETUP)".ljust(28) + "           Printed: 12-22-2026")
               .ljust(80), "the report's heading")
@@ -168,8 +134,7 @@ def test_report_options_and_reports():
         shows(s, 8, 1, " --- Summary of money that went OUT ---")
         check(any(s.row(r).startswith("Rent            $        450.00 ( 75.00 %) " + "▒" * 34) for r in range(2, 24)),
               "a shaded bar on the screen:\n" + s.text())
-        t.keys("End")
-        t.wait_for("Report created with the Thistlegrange Purseworth Program", row=22)
+        t.press("End", until="Report created with the Thistlegrange Purseworth Program", row=22)
         s = t.snap()
         shows(s, 23, 1, "-" * 78, "the report's last line")
         check(" 12-20-26  $        150.00  groceries" in s.text(), "the line items:\n" + s.text())
@@ -179,24 +144,14 @@ def test_report_options_and_reports():
         check(not left, "the report's scratch files are gone: %r" % left)
 
         # a file that cannot be opened: the error's description and the name, then the main screen
-        t.keys("F4")
-        t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
-        t.keys("a")
-        months(t, "12")
-        t.wait_for("(S)ummary or (F)ull report ?", row=15, column=4)
-        t.keys("s")
-        t.wait_for(" Send to... ", row=17, column=6)
-        t.keys("Up", "Enter")
-        t.literal("no/such/folder.txt")
-        t.keys("Enter", "n")
+        run_report(t, months=("12",), name="no/such/folder.txt", done=False)
         t.wait_for("Path not found: no/such/folder.txt", row=12, column=20)
         t.main_screen()
 
         # ESC at the first question, at the kind, and the Left arrow in the destinations leave the dialog
         for keys in [["Escape"], ["a", "5", "Enter", "5", "Enter", "Escape"],
                      ["a", "5", "Enter", "5", "Enter", "s", "Left"]]:
-            t.keys("F4")
-            t.wait_for("(A)ll categories, or (S)elect ?", row=3, column=3)
+            report_options(t)
             t.keys(*keys)
             t.main_screen()
         t.quit()

@@ -3,9 +3,15 @@ editor named as C:\\DOS\\EDIT, every line of setup with its notes and what it
 stores, the colour screen's samples and stepping, and the sign-in with the
 passcode set there."""
 from terminal import (ALT_BAR, INFO, MAIN, MAIN_BAR, NEGATIVE, POPUP, POSITIVE, WARN, Terminal, binary, box, check,
-                      coloured, editor_script, new_folder, read_file, run, shows, write_year)
+                      coloured, editor_script, new_folder, read_file, rows_show, run, shows, write_year)
 
 BINARY = binary()
+
+
+def notes(s, top, bottom, what, rows):
+    """A box of notes on setup's line, and the rows of text it holds."""
+    box(s, top, 8, bottom, 68, 2, (15, 0), True, what)
+    rows_show(s, 12, rows)
 
 
 def test_host_editor_setup_colours_and_the_passcode_set_there():
@@ -15,14 +21,12 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
     t = Terminal(BINARY, folder=folder, env={"VISUAL": editor_script()})
     try:
         t.past_reminders()
-        t.keys("F3", "Up", "Enter")
-        t.wait_for("starting external editor C:\\DOS\\EDIT ...", row=12, column=20)
+        t.press("F3", "Up", "Enter", until="starting external editor C:\\DOS\\EDIT ...", row=12, column=20)
         t.wait_for("EDITOR [template.mcr]")
         t.keys("Enter")
         t.main_screen()
 
-        t.keys("F10")
-        t.wait_for("Current User name: ", row=3, column=10)
+        t.press("F10", until="Current User name: ", row=3, column=10)
         s = t.snap()
         check(s.row(1).strip() == "" and s.row(24).strip() == "", "the screen cleared for setup")
         coloured(s, 1, 1, 80, (7, 0), "setup's cleared screen")
@@ -41,64 +45,53 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
             t.wait_for("►", row=3, column=8)
             t.keys(*["Down"] * (row - 3), "Enter")
 
-        def back(row):
-            """Setup drawn again after the line of `row` changed, so its record is written."""
+        def back(row, shown):
+            """Setup drawn again after the line of `row` changed, so its record is written; the line shows `shown`."""
             t.wait_for("►", row=3, column=8)
             t.wait_for(" ", row=row, column=8)
+            t.wait_for(shown, row=row, column=10)
 
         # the user name, typed with blanks in front
         choose(3)
         t.keys(*["Delete"] * 28)
-        t.literal("  Ada Lovelace")
-        t.keys("Enter")
-        t.wait_for("Current User name: Ada Lovelace   ", row=3, column=10)
+        t.type("  Ada Lovelace", "Enter", until="Current User name: Ada Lovelace   ", row=3, column=10)
         check(read_file(folder, "PERSONAL.DAT")[:28] == b"Ada Lovelace".ljust(28), "the name stored")
         # the passcode: its notes, digits typed unseen, asterisks after
         choose(5)
         t.wait_for(" NOTE: make passcode of numbers 0 through 9 ONLY.    ", row=7, column=12)
         s = t.snap()
-        box(s, 6, 8, 11, 68, 2, (15, 0), True, "the passcode's notes")
+        notes(s, 6, 11, "the passcode's notes", [(9, " NOTE: Set Passcode to <zero> to skip upon start-up. "),
+                                                 (10, " If forgotten, delete the file -> PERSONAL.DAT.      ")])
         width = len(" NOTE: make passcode of numbers 0 through 9 ONLY.    ")
         line = s.at(8, 12, width)
         check(line.startswith(" Maximum of 4 characters long, no spaces.") and "(" in line[-12:-5] and
               line[-5:-1].isdigit() and line[-1] == ")", "the second note ends with four digits: %r" % line)
-        shows(s, 9, 12, " NOTE: Set Passcode to <zero> to skip upon start-up. ")
-        shows(s, 10, 12, " If forgotten, delete the file -> PERSONAL.DAT.      ")
-        t.literal("2468")
-        t.wait_for("2468", row=5, column=29)
+        t.type("2468", until="2468", row=5, column=29)
         coloured(t.snap(), 5, 29, 32, (0, 0), "the passcode typed")
-        t.keys("Enter")
-        t.wait_for("Current passcode :  ****", row=5, column=10)
+        t.press("Enter", until="Current passcode :  ****", row=5, column=10)
         check(read_file(folder, "PERSONAL.DAT")[31:33] not in (b"\0\0", (2468).to_bytes(2, "little")),
               "a digest is stored, not the passcode")
         # the currency character
         choose(6)
-        t.literal("£")
-        t.keys("Enter")
-        back(6)
-        t.wait_for("Currency Character = £", row=6, column=10)
+        t.type("£", "Enter")
+        back(6, "Currency Character = £")
         check(read_file(folder, "PERSONAL.DAT")[94] == 0x9C, "the pound sign stored in the code page")
         # the scratch path: its notes, a plain line typed, then none again
         choose(9)
         t.wait_for(" This program makes extensive use of temporary files.", row=18, column=12)
         s = t.snap()
-        box(s, 17, 8, 23, 68, 2, (15, 0), True, "the scratch path's notes")
-        for row, text in [(19, " If you have a RAM drive set up, try using it for    "),
-                          (20, " handling these Scratch Files. Save wear and tear on "),
-                          (21, " your hard disk!                                     "),
-                          (22, " Format: [drive letter]:\\ (ie: D:\\) * See the manual *")]:
-            shows(s, row, 12, text)
-        t.literal("scrx")
-        t.keys("BSpace")
-        t.literal("/")
-        t.keys("Enter")
-        back(9)
-        t.wait_for("Scratch File Path : scr/", row=9, column=10)
+        notes(s, 17, 23, "the scratch path's notes", [
+            (19, " If you have a RAM drive set up, try using it for    "),
+            (20, " handling these Scratch Files. Save wear and tear on "),
+            (21, " your hard disk!                                     "),
+            (22, " Format: [drive letter]:\\ (ie: D:\\) * See the manual *")])
+        t.type("scrx", "BSpace")
+        t.type("/", "Enter")
+        back(9, "Scratch File Path : scr/")
         check(read_file(folder, "PERSONAL.DAT")[63:93] == b"scr/".ljust(30), "the scratch path stored")
         choose(9)
         t.wait_for(" This program makes", row=18, column=12)
-        t.keys("Enter")
-        t.wait_for("Scratch File Path :  ", row=9, column=10)
+        t.press("Enter", until="Scratch File Path :  ", row=9, column=10)
         t.wait_gone("scr/", row=9)
         # the reminder mode, three steps round
         for mode in ["On New Month", "Never", "Always"]:
@@ -108,17 +101,12 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         choose(12)
         t.wait_for(" NOTE: Reminder DATE must be in format MM-DD-YYYY    ", row=4, column=12)
         s = t.snap()
-        box(s, 3, 8, 8, 68, 2, (15, 0), True, "the reminder's notes")
-        for row, text in [(5, " (however, only the first two characters (month) are "),
-                          (6, " used by the program to remind you of things).       "),
-                          (7, " * See the manual for more information *             ")]:
-            shows(s, row, 12, text)
-        t.literal("ab01-15-2027")
-        t.keys("Enter")
-        t.literal("dentist")
-        t.keys("Enter")
-        back(12)
-        t.wait_for("Remember: 01-15-2027 dentist ", row=12, column=10)
+        notes(s, 3, 8, "the reminder's notes", [(5, " (however, only the first two characters (month) are "),
+                                                (6, " used by the program to remind you of things).       "),
+                                                (7, " * See the manual for more information *             ")])
+        t.type("ab01-15-2027", "Enter")
+        t.type("dentist", "Enter")
+        back(12, "Remember: 01-15-2027 dentist ")
         check(read_file(folder, "PERSONAL.DAT")[178:228] == b"01-15-2027" + b"dentist".ljust(40), "the reminder")
 
         # the colour configuration
@@ -158,19 +146,14 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         box(s, 17, 45, 19, 70, 2, WARN, True, "the warning box's sample")
         shows(s, 18, 47, "Warning Box")
         # values step at once; the defaults come back; then one change saved
-        t.keys(*["Down"] * 5, "Enter")
-        t.wait_for(" Main Screen BG        2 ", row=9, column=4)
+        t.press(*["Down"] * 5, "Enter", until=" Main Screen BG        2 ", row=9, column=4)
         check(t.colour(3, 40) == (15, 2), "the sample in the new background")
-        t.keys(*["Down"] * 13, "Enter")
-        t.wait_for(" Negative Amounts      13", row=17, column=4)
+        t.press(*["Down"] * 13, "Enter", until=" Negative Amounts      13", row=17, column=4)
         check(t.colour(5, 35) == (13, 2), "the negative sample in its new colour")
-        t.keys("Up", "Enter")
-        t.wait_for(" Main Screen BG        1 ", row=9, column=4)
+        t.press("Up", "Enter", until=" Main Screen BG        1 ", row=9, column=4)
         shows(t.snap(), 17, 4, " Negative Amounts      12", "the default colours again")
-        t.keys(*["Down"] * 5, "Enter")
-        t.wait_for(" Main Screen BG        2 ", row=9, column=4)
-        t.keys("Up", "Up", "Enter")
-        t.wait_for("Current User name: Ada Lovelace", row=3, column=10)
+        t.press(*["Down"] * 5, "Enter", until=" Main Screen BG        2 ", row=9, column=4)
+        t.press("Up", "Up", "Enter", until="Current User name: Ada Lovelace", row=3, column=10)
         coloured(t.snap(), 3, 10, 40, (7, 0), "setup in its own colours after the colours")
         check(read_file(folder, "PERSONAL.DAT")[106:108] == b"\2\0", "the new background saved")
         t.keys("Escape")
@@ -180,13 +163,9 @@ def test_host_editor_setup_colours_and_the_passcode_set_there():
         shows(s, 3, 13, " £")
 
         # hidden, then signed in with the passcode set in setup; the new reminder shows
-        t.keys("h")
-        t.wait_for("any key...", row=12, column=35)
-        t.keys("x")
-        t.wait_for("passcode please", row=12, column=26)
-        t.literal("2468")
-        t.keys("Enter")
-        t.wait_for(" Don't Forget... ", row=4, column=13)
+        t.press("h", until="any key...", row=12, column=35)
+        t.press("x", until="passcode please", row=12, column=26)
+        t.type("2468", "Enter", until=" Don't Forget... ", row=4, column=13)
         shows(t.snap(), 7, 14, "01-15-2027 dentist", "the reminder set in setup")
         t.keys("x")
         t.main_screen()

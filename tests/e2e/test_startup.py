@@ -22,8 +22,7 @@ def test_first_start_and_main_screen():
         check("No editor specified on command line. Will try: C:\\DOS\\EDIT" in t.row(20), "the editor line")
         check(t.colour(6, 14) == (15, 1), "reminders in the main-screen colours: %r" % (t.colour(6, 14),))
         check(t.colour(18, 11)[0] == 7 and t.row(18)[10] == "░", "the box's shadow")
-        t.keys("x")
-        t.wait_for("records for all categories", row=24)
+        t.press("x", until="records for all categories", row=24)
         check(t.row(1).startswith(" <ESC>│←↕→│<F1>HELP│<INS>│<PGUP>│<PGDN>│<F6>FIND│POINT+<ENTER>EDIT│<TAB>OPTIONS"),
               "the main bar: %r" % t.row(1))
         check(t.row(25) == "███████████████████ Purseworth 1.2(E) ♦ Today is: 12-22-2026████████████████████",
@@ -40,21 +39,16 @@ def test_first_start_and_main_screen():
         check(os.path.getsize(os.path.join(t.folder, "2026PWL.DAT")) == 0, "an empty entry file")
 
         # function keys as xterm sends them, and Tab
-        t.keys("Tab")
-        t.wait_for("<F3>MACROS", row=1)
-        t.keys("F2")
-        t.wait_for("<TAB>OPTIONS", row=1)
-        t.keys("F5")
-        t.wait_for("<TAB>OPTIONS", row=1)
+        t.press("Tab", until="<F3>MACROS", row=1)
+        t.press("F2", until="<TAB>OPTIONS", row=1)
+        t.press("F5", until="<TAB>OPTIONS", row=1)
         # the Linux console's F2 and an rxvt Home are keys too: they only redraw
         t.raw(b"\x1b[[B")
         t.raw(b"\x1b[7~")
         t.wait_for("<TAB>OPTIONS", row=1)
         # a lone ESC
-        t.keys("Escape")
-        t.wait_for("Really Quit (Y/n)", row=13)
-        t.keys("n")
-        t.wait_for("║ ►", row=3)
+        t.press("Escape", until="Really Quit (Y/n)", row=13)
+        t.press("n", until="║ ►", row=3)
         check("Really Quit" not in t.row(13), "n stays on the main screen")
 
         # too small, then larger: centred
@@ -69,8 +63,7 @@ def test_first_start_and_main_screen():
         t.resize(80, 25)
         t.wait_for("Purseworth 1.2(E)", row=25)
 
-        t.keys("Escape")
-        t.wait_for("Really Quit (Y/n)")
+        t.press("Escape", until="Really Quit (Y/n)")
         t.keys("y")
         check(t.wait_exit() == 0, "exit status 0")
         check(t.flag("alternate_on") == "0", "the terminal's own screen is back")
@@ -84,8 +77,7 @@ def test_reminders_of_a_given_editor_and_a_signal():
     try:
         t.wait_for("Don't Forget...")
         check("No editor specified" not in "\n".join(t.text()), "no editor line when one is given")
-        t.keys("x")
-        t.wait_for("records for all categories")
+        t.press("x", until="records for all categories")
         os.kill(t.program_pid(), 15)
         t.wait_exit()
         check(t.flag("alternate_on") == "0", "SIGTERM gives the terminal back")

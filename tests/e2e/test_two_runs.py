@@ -12,7 +12,6 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -82,7 +81,12 @@ class Import:
 
     def finish(self):
         """Waits for it to end; whether it reported its entries added."""
-        out, err = self.process.communicate()
+        try:
+            out, err = self.process.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            out, err = self.process.communicate()
+            check(False, "an import did not end within a minute")
         check(self.killed or self.process.returncode == 0, "an import fails: %r" % err)
         return b"added 2000 entries" in out
 
@@ -118,40 +122,45 @@ def test_the_program_and_imports():
 
     def imports():
         own = random.Random(7)  # the thread's own, for the main thread's draws to stay as they are
-        while not stop.is_set():
+        deadline = time.time() + 240  # bounded, should the main thread fail to stop it
+        while not stop.is_set() and time.time() < deadline:
             one = Import(folder, own)
             if own.random() < 0.3:
                 time.sleep(own.uniform(0, 0.1))
                 one.kill()
             (done if one.finish() else cut).append(one.notes)
 
-    worker = threading.Thread(target=imports)
+    worker = threading.Thread(target=imports, daemon=True)
     worker.start()
-    t = start(folder)
+    t = None
     try:
+        t = start(folder)
         for k in range(16):
             note = "program %03d" % k
             # a new expense of 12 in the first category, today, with its note; newest, it shows first
             t.keys("Insert", "e", "Enter", "Enter", "1", "2", "Enter")
-            t.literal(note)
-            t.keys("Enter", "y")
+            t.type(note, "Enter", "y")
             if k % 4 == 3:
                 time.sleep(rng.uniform(0, 0.4))
                 os.kill(t.program_pid(), signal.SIGKILL)
                 t.wait_exit(timeout=30)
-                t.tmux("kill-server")
+                t.stop()
                 cut.append([note])
                 t = start(folder)
                 continue
             t.wait_for(note, row=3, timeout=30)
             done.append([note])
-    finally:
         stop.set()
         worker.join()
-        t.tmux("kill-server")
-    check_changes(folder, done, cut, "the program and imports")
-    print("the program and imports: %d changes reported done, %d cut off" % (len(done), len(cut)))
-    shutil.rmtree(folder, ignore_errors=True)
+        t.stop()
+        t = None
+        check_changes(folder, done, cut, "the program and imports")
+        print("the program and imports: %d changes reported done, %d cut off" % (len(done), len(cut)))
+    finally:
+        stop.set()
+        if t:
+            t.stop()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def test_a_second_program_asks_first():
@@ -167,15 +176,15 @@ def test_a_second_program_asks_first():
             second.keys("n")
             check(second.wait_exit() == 0, "no: exit status 0")
         finally:
-            second.tmux("kill-server")
+            second.stop()
         check({n: read_file(folder, n) for n in os.listdir(folder)} == before, "no: nothing written")
         os.kill(pid, signal.SIGKILL)
         first.wait_exit()
         third = start(folder)  # nothing asked: the killed program let go
         third.quit()
-        third.tmux("kill-server")
+        third.stop()
     finally:
-        first.tmux("kill-server")
+        first.stop()
         shutil.rmtree(folder, ignore_errors=True)
 
 

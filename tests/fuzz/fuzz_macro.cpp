@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,7 +17,8 @@
 #include "store/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string folder = "/tmp/pwfuzz-macro." + std::to_string(getpid());
+  static const std::string folder =
+      (std::filesystem::temp_directory_path() / "pwfuzz-macro.").string() + std::to_string(getpid());
   static const bool made = [] {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     std::atexit([] {  // the fuzzer ends through exit(): its folder goes with it

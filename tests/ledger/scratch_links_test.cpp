@@ -18,7 +18,9 @@ namespace {
 const char* kScratchNames[] = {"tempcont.$$$", "temptext.$$$", "tempcats.$$$", "temp.$$$"};
 
 // A year, a shared scratch folder with a link at every scratch name, each
-// pointing at a file of its own in a folder outside.
+// pointing at a file of its own in a folder outside. The scratch path is
+// relative: its field holds 30 characters, fewer than a test folder's path
+// may have.
 void PlantLinks(const std::string& shared, const std::string& outside) {
   PersonalSettings s = DefaultSettings();
   s.reminderMode = 1;
@@ -49,20 +51,20 @@ const char* kVisit = "<RIGHT><ENTER><ESC><F1>m<ESC><ESC><F4>s<ENTER>n1<ENTER>12<
 class ScratchLinkTest : public ScreenTest {};
 
 TEST_F(ScratchLinkTest, ALinkAtAScratchNameIsReplacedNotFollowed) {
-  PlantLinks(folder + "/shared", folder + "/outside");
+  PlantLinks("shared", folder + "/outside");
   console->AddKeys(kVisit);
   RunProgram();
   EXPECT_TRUE(waiting);
   ExpectOutsideUntouched(folder + "/outside");
   for (const char* name : kScratchNames)  // every name was used, its link removed first
-    EXPECT_FALSE(fs::is_symlink(folder + "/shared/" + name)) << name;
+    EXPECT_FALSE(fs::is_symlink("shared/" + std::string(name))) << name;
 }
 
 TEST_F(ScratchLinkTest, ALinkThatCannotBeRemovedStopsTheScreenInstead) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to plant links that belong to another user";
   // Planted by root in a sticky folder, the links cannot be removed by the
   // user the program runs as; the program then refuses the name.
-  PlantLinks(folder + "/shared", folder + "/outside");
+  PlantLinks("shared", folder + "/outside");
   fs::permissions(folder, fs::perms::all);
   for (const char* name : {"2026CATS.DAT", "2026PWL.DAT", "PERSONAL.DAT", "pwl.man"})
     fs::permissions(name, fs::perms::all);

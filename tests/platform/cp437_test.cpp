@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(Cp437, TheGlyphsTheProgramDraws) {
-  EXPECT_EQ(Cp437ToUnicode(0), U' ');
-  EXPECT_EQ(Cp437ToUnicode(4), U'♦');
-  EXPECT_EQ(Cp437ToUnicode(16), U'►');
-  EXPECT_EQ(Cp437ToUnicode(18), U'↕');
-  EXPECT_EQ(Cp437ToUnicode(26), U'→');
-  EXPECT_EQ(Cp437ToUnicode(27), U'←');
-  EXPECT_EQ(Cp437ToUnicode(176), U'░');
-  EXPECT_EQ(Cp437ToUnicode(177), U'▒');
-  EXPECT_EQ(Cp437ToUnicode(179), U'│');
-  EXPECT_EQ(Cp437ToUnicode(219), U'█');
-  EXPECT_EQ(Cp437ToUnicode(201), U'╔');
-  EXPECT_EQ(Cp437ToUnicode(130), U'é');
-  EXPECT_EQ(Cp437ToUnicode(156), U'£');
+  const std::pair<int, char32_t> glyphs[] = {
+      {0, U' '},   {4, U'♦'},   {16, U'►'},  {18, U'↕'},  {26, U'→'},  {27, U'←'},  {176, U'░'},
+      {177, U'▒'}, {179, U'│'}, {219, U'█'}, {201, U'╔'}, {130, U'é'}, {156, U'£'},
+  };
+  for (auto [code, glyph] : glyphs) EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(code)), glyph) << code;
 }
 
 TEST(Cp437, EveryCharacterTurnsBackIntoItself) {

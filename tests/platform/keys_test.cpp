@@ -180,3 +180,19 @@ TEST(KeyScript, NamesAndText) {
   EXPECT_EQ(Show(keys), Show({K('a'), K('b'), K(13), X(68), X(84), X(72), K('<'), T(130), K(7), X(133)}));
   EXPECT_THROW(ParseKeyScript("<NOPE>"), std::invalid_argument);
 }
+
+TEST(DecodeKeys, BytesOfASingleByteCharacterSet) {
+  ByteCharset latin1;
+  latin1.fill(-1);
+  latin1[0xE9] = 130;  // é
+  latin1[0xA7] = 21;   // §, a control key's code, but typed
+  DecodedKeys d = DecodeKeys("a\xE9\xA7\xA4\x1b[A\xC3\xA9", true, &latin1);
+  // ¤ is no character of the code page; a UTF-8 é is two bytes of no character here
+  EXPECT_EQ(Show(d.keys), Show({K('a'), T(130), T(21), X(kScanUp)}));
+  EXPECT_EQ(d.consumed, 9u);
+  KeyBuffer input;
+  input.SetCharset(&latin1);
+  input.Add("\xE9");  // whole at once: no byte of it waits for more
+  ASSERT_TRUE(input.HasKey());
+  EXPECT_EQ(Show({input.Take()}), Show({T(130)}));
+}

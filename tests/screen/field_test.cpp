@@ -62,9 +62,7 @@ TEST_F(FieldTest, TheFieldShowsWhereItIsTypedAndEveryCallStartsInOverwrite) {
   std::string text = "xyz";
   int lastKey = 0;
   RunUntilWaiting([&] { EditField(0, text, 5, 10, 6, lastKey); });
-  EXPECT_EQ(Cols(5, 10, 15), "abz   ");
-  EXPECT_EQ(console->Fg(5, 10), 0);
-  EXPECT_EQ(console->Bg(5, 10), 7);
+  ExpectShown({{5, 10, "abz   ", 0, 7}});
   EXPECT_TRUE(Screen().cursorVisible);
   EXPECT_TRUE(Screen().cursorInsertShape);
   EXPECT_EQ(Screen().cursorColumn, 12);

@@ -85,6 +85,19 @@ std::string ScreenTest::Cols(int row, int from, int to) const {
   return text;
 }
 
+void ScreenTest::ExpectShown(const std::vector<Shown>& texts) const {
+  for (const Shown& s : texts) {
+    EXPECT_EQ(Cols(s.row, s.column, s.column + static_cast<int>(s.text.size()) - 1), s.text)
+        << "row " << s.row << ", column " << s.column;
+    if (s.fg >= 0) {
+      EXPECT_EQ(HeadlessConsole::Fg(s.row, s.column), s.fg) << "row " << s.row << ", column " << s.column;
+    }
+    if (s.bg >= 0) {
+      EXPECT_EQ(HeadlessConsole::Bg(s.row, s.column), s.bg) << "row " << s.row << ", column " << s.column;
+    }
+  }
+}
+
 LedgerEntry Entry(const std::string& date, const std::string& code, Money amount, const std::string& note) {
   LedgerEntry e;
   e.date = Fit(date, 8);

@@ -29,6 +29,15 @@ class ScreenTest : public ::testing::Test {
   std::string Row(int row) const { return HeadlessConsole::RowText(row); }
   // Text of columns from..to of a row.
   std::string Cols(int row, int from, int to) const;
+  // A text of the screen at its row and column, and the colours of its first
+  // cell when they are given.
+  struct Shown {
+    int row, column;
+    std::string text;
+    int fg = -1, bg = -1;
+  };
+  // Each text of the table stands where it says.
+  void ExpectShown(const std::vector<Shown>& texts) const;
 
   std::unique_ptr<HeadlessConsole> console;
   std::string folder;

@@ -251,8 +251,8 @@ TEST_F(FileBrowserTest, ALineOfTwoGigabytesIsShownAndPlayedInBoundedMemory) {
 }
 
 TEST(TextReader, LineEndsAndTheDosEndOfFile) {
-  char folder[] = "/tmp/pwtext.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string folder = (std::filesystem::temp_directory_path() / "pwtext.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
   std::string file = std::string(folder) + "/t.txt";
   const std::string block(65535, 'y');  // a CR right after it is the last byte of the reader's first block
   struct {
@@ -294,8 +294,8 @@ TEST(TextReader, LineEndsAndTheDosEndOfFile) {
 }
 
 TEST(TextReader, AUtf8FileIsReadAsCodePage437AndAnyOtherAsItsBytes) {
-  char folder[] = "/tmp/pwtext.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string folder = (std::filesystem::temp_directory_path() / "pwtext.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string file = std::string(folder) + "/t.txt";
   const std::string block(64 * 1024 - 1, 'x');  // a character after it is cut by the reader's first block
   struct {

@@ -58,12 +58,14 @@ TEST_F(SetupTest, EveryChangeIsWrittenAtOnce) {
   EXPECT_EQ(pw.currencyChar, ' ');
   EXPECT_EQ(pw.scratchPath, "/tmp/a/");
 
-  EXPECT_EQ(Cols(3, 10, 56), "Current User name: Jane Doe                    ");
-  EXPECT_EQ(Cols(5, 10, 33), "Current passcode :  ****");
-  EXPECT_EQ(Cols(6, 10, 31), "Currency Character =  ");
-  EXPECT_EQ(Cols(9, 10, 36), "Scratch File Path : /tmp/a/");
-  EXPECT_EQ(Cols(10, 10, 49), "Show Reminders on Start-Up? On New Month");
-  EXPECT_EQ(Cols(12, 10, 37), "Remember: 01-15-2027 car tax");
+  ExpectShown({
+      {3, 10, "Current User name: Jane Doe                    "},
+      {5, 10, "Current passcode :  ****"},
+      {6, 10, "Currency Character =  "},
+      {9, 10, "Scratch File Path : /tmp/a/"},
+      {10, 10, "Show Reminders on Start-Up? On New Month"},
+      {12, 10, "Remember: 01-15-2027 car tax"},
+  });
 
   // a passcode set like this opens the next sign-in
   EXPECT_TRUE(PasscodeMatches(LoadSettings(), "1234"));
@@ -151,14 +153,16 @@ TEST_F(SetupTest, TheColourScreenShowsEverySlotAndItsSamples) {
   SetDefaultColors();
   pw.currencyChar = '#';
   Setup(Line(7));
-  EXPECT_EQ(Cols(1, 33, 50), "Main Function Bar ");
-  EXPECT_EQ(Cols(1, 60, 80), " Alt. Function Bar   ");
-  EXPECT_EQ(Cols(3, 4, 28), "       ITEM           VAL");
-  EXPECT_EQ(Cols(4, 4, 27), " Main Function Bar FG  4");
-  EXPECT_EQ(Cols(19, 4, 28), " Secondary Highlight   14");
-  EXPECT_EQ(Cols(21, 4, 24), " Save Colors and EXIT");
-  EXPECT_EQ(Cols(22, 4, 18), " Default Colors");
-  EXPECT_EQ(Cols(24, 27, 52), "Screen Color Configuration");
+  ExpectShown({
+      {1, 33, "Main Function Bar "},
+      {1, 60, " Alt. Function Bar   "},
+      {3, 4, "       ITEM           VAL"},
+      {4, 4, " Main Function Bar FG  4"},
+      {19, 4, " Secondary Highlight   14"},
+      {21, 4, " Save Colors and EXIT"},
+      {22, 4, " Default Colors"},
+      {24, 27, "Screen Color Configuration"},
+  });
   struct {
     int row, column;
     const char* text;
