@@ -618,12 +618,10 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
     const uint32_t item = k == 1 ? first.item : model.ItemOf(PrefixOf(r, k));
     const Model::Tally* top = model.Top(item, k == 1, all);
     if (all == 0) break;
+    // the earlier notes name a longer payee: the ones that go on as this note does tell
     if (k < kPayeeWords) {
       const uint64_t follower = model.PayeeFollower(item, all);
-      if (follower != 0 && follower != kEnd) {
-        if (k < m && r[k] == follower) continue;
-        break;  // the earlier notes name a longer payee than this one
-      }
+      if (follower != 0 && follower != kEnd) continue;
     }
     // the prefix names a payee when most notes that hold its last word begin with it: not when that is a city
     const uint32_t times = k == 1 ? top->firsts : top->notes;

@@ -13,8 +13,9 @@
 //      most of them go on with one same word, with no number between (a
 //      bank writes a store number behind the name: SHELL 1234 BERLIN), and
 //      that word stands mostly in them (HOME in THE HOME DEPOT, not a city
-//      or MARKT, which follow many payees), the word belongs to the payee
-//      and the note must go on with it too. And the payee's last word must
+//      or MARKT, which follow many payees), the word belongs to the payee,
+//      and only the notes that go on as this one does count (THE BODY SHOP
+//      is not THE HOME DEPOT). And the payee's last word must
 //      stand mostly in notes that begin with the payee: a city or MARKT
 //      alone, or behind POS or SEPA-LASTSCHRIFT, names none;
 //   3. by most of its words: a later word of the note that begins most of

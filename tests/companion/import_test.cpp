@@ -335,6 +335,7 @@ TEST_F(ToolTest, RowsThatNoRuleCodesLearnTheirCodesFromTheEntriesOfThisYearAndTh
                                Entry("09-01-25", "HO", -50000, "CITY PARKING 5")});
   WriteFileBytes("rules.txt", "# the car\nAU  parking\n");
   WriteFileBytes("bank.csv",
+                 "2026-12-20,-150.00,groceries\n"  // the year has it: skipped, with what it learned
                  "2026-01-05,-40.00,Shell 0042 Springfield\n"
                  "2026-01-06,-12.00,GROCERIES 05.01.\n"
                  "2026-01-07,-9.00,CITY PARKING 9\n"
@@ -351,7 +352,8 @@ TEST_F(ToolTest, RowsThatNoRuleCodesLearnTheirCodesFromTheEntriesOfThisYearAndTh
   const std::string before = ReadFileBytes("2026PWL.DAT");
   ASSERT_EQ(Tool(with({"--code", "GI", "-n"})), kToolOk) << err;
   EXPECT_EQ(out,
-            "2026PWL.DAT: would add 5 entries (1 by rule, 2 learned, 2 fallback), 15 then (dry run: nothing changed)\n"
+            "2026PWL.DAT: would add 5 entries (1 by rule, 2 learned, 2 fallback), 15 then; skipped 1 already in 2026 "
+            "(dry run: nothing changed)\n"
             "  record      15  01-05-26  AU $        -40.00  Shell 0042 Springfield                    "
             "learned from \"SHELL 1234 SPRINGFIELD\" \xC3\x97" "2\n"
             "  record      14  01-06-26  FO $        -12.00  GROCERIES 05.01.                          "
@@ -361,21 +363,22 @@ TEST_F(ToolTest, RowsThatNoRuleCodesLearnTheirCodesFromTheEntriesOfThisYearAndTh
             "  record      11  01-09-26  GI $         -5.00  EDEKA MARKT GMBH                          fallback\n");
   ASSERT_EQ(Tool(with({"--code", "GI", "--no-learn", "-n"})), kToolOk) << err;
   EXPECT_EQ(out.substr(0, out.find('\n')),
-            "2026PWL.DAT: would add 5 entries (1 by rule, 4 fallback), 15 then (dry run: nothing changed)");
+            "2026PWL.DAT: would add 5 entries (1 by rule, 4 fallback), 15 then; skipped 1 already in 2026 (dry run: "
+            "nothing changed)");
   EXPECT_NE(out.find("01-05-26  GI $        -40.00  Shell 0042 Springfield                    fallback\n"),
             std::string::npos)
       << out;
   // without --code, only the rows that learn nothing are refused
   EXPECT_EQ(Tool(import), kToolDataError);
   EXPECT_EQ(err,
-            "bank.csv line 4: note \"BOLT TOOLS 77 SPRINGFIELD\" matches no rule of rules.txt and no earlier entry's "
+            "bank.csv line 5: note \"BOLT TOOLS 77 SPRINGFIELD\" matches no rule of rules.txt and no earlier entry's "
             "note (--code XX files such rows under XX)\n"
-            "bank.csv line 5: note \"EDEKA MARKT GMBH\" matches no rule of rules.txt and no earlier entry's note "
+            "bank.csv line 6: note \"EDEKA MARKT GMBH\" matches no rule of rules.txt and no earlier entry's note "
             "(--code XX files such rows under XX)\n"
-            "nothing was added: 2 of 5 rows refused\n");
+            "nothing was added: 2 of 6 rows refused\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   ASSERT_EQ(Tool(with({"--code", "GI"})), kToolOk) << err;
-  EXPECT_EQ(out, "2026PWL.DAT: added 5 entries (1 by rule, 2 learned, 2 fallback), 15 now\n");
+  EXPECT_EQ(out, "2026PWL.DAT: added 5 entries (1 by rule, 2 learned, 2 fallback), 15 now; skipped 1 already in 2026\n");
   EXPECT_EQ(ReadEntry("2026PWL.DAT", 15).code, "AU");
   EXPECT_EQ(ReadEntry("2026PWL.DAT", 14).code, "FO");
 }

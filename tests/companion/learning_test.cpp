@@ -50,7 +50,7 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
   } cases[] = {
       // the same words, with numbers, dates, card digits, case and blanks folded
       {{{"REWE Markt 1234 12.03.26", "FO"}, {"rewe markt  77", "FO"}, {"REWE MARKT GMBH", "HO"}},
-       "REWE  MARKT 5678 XXXX9876 01/02/2026", "FO", How::kSameWords, "REWE Markt 1234 12.03.26", 2},
+       "REWE  MARKT 5678 XXXX XXXX9876 01/02/2026", "FO", How::kSameWords, "REWE Markt 1234 12.03.26", 2},
       {{{"Caf\xC3\xA9 M\xC3\xBCller", "FO"}, {"McDonald's 0815", "GI"}}, "CAFE MULLER *4711", "FO", How::kSameWords,
        "Caf\x82 M\x81ller", 1},
       {{{"McDonald's 0815", "GI"}}, "MCDONALDS 4711", "GI", How::kSameWords, "McDonald's 0815", 1},
@@ -79,10 +79,19 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
         {"SHELL 2 HAMBURG", "AU"},
         {"DM 3 HAMBURG", "GI"}},
        "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee, "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", 3},
+      {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR 1", "HO"},
+        {"SEPA-LASTSCHRIFT HAMBURG WASSER 2", "HO"},
+        {"SEPA-LASTSCHRIFT HAMBURG GAS 3", "HO"},
+        {"SEPA-LASTSCHRIFT STADTWERKE 9", "AU"},
+        {"SEPA-LASTSCHRIFT VERSICHERUNG 8", "GI"},
+        {"REWE 1 HAMBURG", "FO", 4}},
+       "SEPA-LASTSCHRIFT HAMBURG ZOO 4", "", How::kNone, "", 0},
       // a payee of three words, and another that shares only the first
       {{{"THE HOME DEPOT 0456 ATLANTA", "HO", 2}}, "THE HOME DEPOT 0999 DECATUR", "HO", How::kPayee,
        "THE HOME DEPOT 0456 ATLANTA", 2},
       {{{"THE HOME DEPOT 0456 ATLANTA", "HO", 2}}, "THE BODY SHOP 0042 ATLANTA", "", How::kNone, "", 0},
+      {{{"THE HOME DEPOT 0456 ATLANTA", "HO", 3}, {"THE BODY SHOP 12", "GI"}}, "THE BODY SHOP 0042 ATLANTA", "GI",
+       How::kPayee, "THE BODY SHOP 12", 1},
       // a place name, or common words, shared with a known payee are not enough
       {{{"REWE 1234 SPRINGFIELD", "FO", 3}}, "ACME TOOLS 77 SPRINGFIELD", "", How::kNone, "", 0},
       {{{"REWE MARKT GMBH", "FO", 3}}, "EDEKA MARKT GMBH", "", How::kNone, "", 0},
@@ -93,6 +102,9 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
       // most of the words, one of them a known payee's, behind words the bank put first; half is not most
       {{{"REWE 1 BERLIN", "FO", 2}}, "DEBIT 12.03 REWE BERLIN", "FO", How::kMostWords, "REWE 1 BERLIN", 2},
       {{{"REWE 1 BERLIN", "FO", 2}}, "DEBIT REWE 5", "", How::kNone, "", 0},
+      // a city that begins one earlier note names no payee there; the payee behind it does
+      {{{"HAMBURG 1 PARKEN", "AU"}, {"REWE 2 HAMBURG", "AU", 3}}, "VISA HAMBURG REWE 7", "AU", How::kMostWords,
+       "REWE 2 HAMBURG", 3},
       // no code of the year's categories, no words
       {{{"NETFLIX", "ZZ"}}, "NETFLIX", "", How::kNone, "", 0},
       {{{"12345", "FO"}}, "12345 03/05", "", How::kNone, "", 0},
