@@ -249,6 +249,17 @@ void LearningImport(const std::string& tool, const std::string& root) {
   const size_t without = ToolPeak(inProcess);
   std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", "  the import's peak heap",
               withLearning / 1048576.0, without / 1048576.0, 16 + 8 * 1000000 / 1048576.0);
+  // and into years of 100,000 entries, where the bound leaves less room
+  WriteEntryFile("2025PWL.DAT", BenchBankEntries(100000, "2025", knownPayees, 2025));
+  WriteEntryFile("2026PWL.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
+  inProcess.pop_back();
+  const size_t smallWith = ToolPeak(inProcess);
+  inProcess.push_back("--no-learn");
+  WriteEntryFile("2026PWL.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
+  const size_t smallWithout = ToolPeak(inProcess);
+  std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n",
+              "  the same into 2 x 100,000 entries", smallWith / 1048576.0, smallWithout / 1048576.0,
+              16 + 8 * 100000 / 1048576.0);
 }
 
 }  // namespace

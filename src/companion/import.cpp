@@ -127,9 +127,9 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   std::unique_ptr<CodeLearner> learner;
   if (settings.learn && settings.csv.codeColumn == 0) learner = std::make_unique<CodeLearner>(categories);
   struct ToLearn {
-    size_t entry;     // of the records
+    uint32_t entry;    // of the records
     uint32_t question;
-    size_t refusal;   // of result.refused, for a row that has no other code; SIZE_MAX for one that has
+    uint32_t refusal;  // of result.refused, for a row that has no other code; UINT32_MAX for one that has
   };
   std::vector<ToLearn> toLearn;
   auto take = [&](BankRow& row) {
@@ -186,13 +186,13 @@ ImportResult ImportStatement(const ImportSettings& settings) {
       reason.source = CodeSource::kFallback;
       if (learner != nullptr) {
         // what it learns replaces the code; a row without --code is refused unless it learns one
-        size_t refusal = SIZE_MAX;
+        uint32_t refusal = UINT32_MAX;
         if (fixedCode.empty()) {
-          refusal = result.refused.size();
+          refusal = static_cast<uint32_t>(result.refused.size());
           refuse("note " + Quoted(note) + " matches no rule of " + settings.rulesFile +
                  " and no earlier entry's note (--code XX files such rows under XX)");
         }
-        toLearn.push_back({result.reasons.size(), learner->Ask(entry.note), refusal});
+        toLearn.push_back({static_cast<uint32_t>(result.reasons.size()), learner->Ask(entry.note), refusal});
       }
     } else {
       refuse("note " + Quoted(note) + " matches no rule of " + settings.rulesFile +
@@ -228,8 +228,8 @@ ImportResult ImportStatement(const ImportSettings& settings) {
     for (const ToLearn& row : toLearn) {
       const CodeLearner::Learned learned = learner->Answer(row.question);
       if (learned.code == nullptr) continue;
-      if (row.refusal != SIZE_MAX) result.refused[row.refusal].clear();
-      std::memcpy(result.records.data() + row.entry * kEntrySize + kEntryCodeAt, learned.code->data(), kCodeSize);
+      if (row.refusal != UINT32_MAX) result.refused[row.refusal].clear();
+      std::memcpy(result.records.data() + size_t{row.entry} * kEntrySize + kEntryCodeAt, learned.code->data(), kCodeSize);
       if (learnedAt.size() <= row.question) learnedAt.resize(row.question + 1, 0);
       if (learnedAt[row.question] == 0) {
         result.learned.push_back({Cp437ToUtf8(*learned.example), learned.times});

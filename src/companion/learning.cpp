@@ -18,6 +18,10 @@ namespace {
 constexpr size_t kMostWords = (kNoteSize + 1) / 2;
 // A payee is named by at most this many first words (SEPA LASTSCHRIFT HAMBURG KESBAR).
 constexpr size_t kPayeeWords = 4;
+// The model's room: the notes asked about and their words (a household's
+// statement names far fewer; the notes beyond are not learned for), and the
+// other words read whose counts it keeps (those beyond are not counted).
+constexpr size_t kMostQuestions = 1 << 13, kMostAskedWords = 1 << 15, kOtherWords = 1 << 14;
 constexpr uint32_t kNone = UINT32_MAX;
 // What follows a note's last word; word hashes are odd, so it is none of them.
 constexpr uint64_t kEnd = 2;
@@ -254,6 +258,18 @@ struct CodeLearner::Model {
     size_t at = hash & (slots.size() - 1);
     for (; slots[at].hash != 0; at = (at + 1) & (slots.size() - 1))
       if (slots[at].hash == hash) return;
+    if (2 * (items.size() + 1) > slots.size()) {  // at most half full
+      std::vector<Slot> old(slots.size() * 2);
+      old.swap(slots);
+      for (const Slot& slot : old) {
+        if (slot.hash == 0) continue;
+        size_t to = slot.hash & (slots.size() - 1);
+        while (slots[to].hash != 0) to = (to + 1) & (slots.size() - 1);
+        slots[to] = slot;
+      }
+      at = hash & (slots.size() - 1);
+      while (slots[at].hash != 0) at = (at + 1) & (slots.size() - 1);
+    }
     slots[at] = {hash, static_cast<uint32_t>(items.size())};
     items.emplace_back();
   }
@@ -413,8 +429,8 @@ class CodeLearner::NoteGroups {
   }
 
  private:
-  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
-  static constexpr int kSeenBits = 15;
+  static constexpr size_t kMost = 1 << 13, kSlots = 2 * kMost;
+  static constexpr int kSeenBits = 14;
   static constexpr uint32_t kNoWords = kNone;
   struct Group {
     uint64_t key;        // of the words and the code
@@ -467,7 +483,12 @@ class CodeLearner::NoteGroups {
     return slots_[at] - 1;
   }
 
-  std::vector<Group> groups_;
+  // room for as many as may be, made once: a vector that grows holds its old room and its new one at once
+  std::vector<Group> groups_ = [] {
+    std::vector<Group> groups;
+    groups.reserve(kMost);
+    return groups;
+  }();
   std::vector<uint64_t> words_;
   std::vector<uint32_t> slots_ = std::vector<uint32_t>(kSlots);  // a group's number + 1, 0 empty
   std::vector<Seen> seen_ = std::vector<Seen>(size_t{1} << kSeenBits);
@@ -475,10 +496,11 @@ class CodeLearner::NoteGroups {
 
 CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
   for (const CategoryRecord& c : categories) {
-    uint32_t& index = codeIndex_[CodeKeyOf(c.code)];
-    if (index != 0) continue;  // two records of one code: lookups take the first
+    uint16_t& index = codeIndex_[CodeKeyOf(c.code)];
+    // two records of one code: lookups take the first; a file of every code has one more than is learned
+    if (index != 0 || codes_.size() == UINT16_MAX) continue;
     codes_.push_back(c.code);
-    index = static_cast<uint32_t>(codes_.size());
+    index = static_cast<uint16_t>(codes_.size());
   }
 }
 
@@ -498,6 +520,12 @@ uint32_t CodeLearner::Ask(std::string_view given) {
 uint32_t CodeLearner::QuestionOf(std::string_view note) {
   const NoteWords w = WordsOf(note);
   const uint64_t key = KeyOf(w.word.data(), w.count);
+  if (questions_.size() == kMostQuestions || words_.size() + w.count > kMostAskedWords) {
+    // only a note asked before is answered now
+    for (size_t at = key & (keyTable_.size() - 1); keyTable_[at] != 0; at = (at + 1) & (keyTable_.size() - 1))
+      if (keys_[keyTable_[at] - 1] == key) return keyTable_[at] - 1;
+    return kNotAsked;
+  }
   if (2 * (keys_.size() + 1) > keyTable_.size()) {
     keyTable_.assign(PowerOfTwoAtLeast(4 * (keys_.size() + 1)), 0);
     for (size_t q = 0; q < keys_.size(); ++q) {
@@ -528,55 +556,57 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     files.push_back({name, static_cast<uint32_t>(entries)});
     entries += CountEntries(name);
   }
-  Model model;
-  // the words asked about first, so that the bound never leaves one out
-  model.mostWords = words_.size() + std::max<size_t>(65536, static_cast<size_t>(entries) / 8);
-  model.words.resize(PowerOfTwoAtLeast(2 * words_.size() + 2));
-  model.slots.resize(PowerOfTwoAtLeast(2 * kPayeeWords * questions_.size() + 2));  // its key and first words
-  for (const Question& q : questions_) {
-    const uint64_t* w = words_.data() + q.wordsAt;
-    for (size_t i = 0; i < q.words; ++i) {
-      Model::Word* word = model.WordFor(w[i]);
-      if (word->item != kNone) continue;
-      word->item = static_cast<uint32_t>(model.items.size());
-      model.items.emplace_back();
+  answers_.assign(questions_.size(), Kept());
+  {
+    Model model;
+    model.words.resize(1024);  // both grow as they fill
+    model.slots.resize(1024);
+    model.mostWords = SIZE_MAX;  // the words asked about are all kept
+    for (const Question& q : questions_) {
+      const uint64_t* w = words_.data() + q.wordsAt;
+      for (size_t i = 0; i < q.words; ++i) {
+        Model::Word* word = model.WordFor(w[i]);
+        if (word->item != kNone) continue;
+        word->item = static_cast<uint32_t>(model.items.size());
+        model.items.emplace_back();
+      }
+      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
+      if (q.words > 0) model.AddItem(KeyOf(w, q.words));
     }
-    for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
-    if (q.words > 0) model.AddItem(KeyOf(w, q.words));
-  }
-  NoteGroups groups;
-  // read a block at a time, and within it a stretch's notes hashed first, so
-  // that their look-ups wait for memory side by side
-  constexpr int64_t kBlock = 1024, kStretch = 32;
-  std::vector<uint8_t> block(kBlock * kEntrySize);
-  uint64_t hashes[kStretch];
-  uint16_t codes[kStretch];
-  for (const File& f : files) {
-    const RecordFile file(f.name, kEntrySize);
-    for (int64_t first = 0; first < file.count(); first += kBlock) {
-      const int64_t count = std::min(kBlock, file.count() - first);
-      file.Read(first, first + count, block.data());
-      for (int64_t from = 0; from < count; from += kStretch) {
-        const int64_t to = std::min(from + kStretch, count);
-        for (int64_t k = from; k < to; ++k) {
-          const uint8_t* record = block.data() + k * kEntrySize;
-          const uint32_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
-          codes[k - from] = static_cast<uint16_t>(code);
-          if (code == 0) continue;
-          hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
-          groups.Prefetch(hashes[k - from]);
+    model.mostWords = model.wordCount + kOtherWords;
+    NoteGroups groups;
+    // read a block at a time, and within it a stretch's notes hashed first, so
+    // that their look-ups wait for memory side by side
+    constexpr int64_t kBlock = 1024, kStretch = 32;
+    std::vector<uint8_t> block(kBlock * kEntrySize);
+    uint64_t hashes[kStretch];
+    uint16_t codes[kStretch];
+    for (const File& f : files) {
+      const RecordFile file(f.name, kEntrySize);
+      for (int64_t first = 0; first < file.count(); first += kBlock) {
+        const int64_t count = std::min(kBlock, file.count() - first);
+        file.Read(first, first + count, block.data());
+        for (int64_t from = 0; from < count; from += kStretch) {
+          const int64_t to = std::min(from + kStretch, count);
+          for (int64_t k = from; k < to; ++k) {
+            const uint8_t* record = block.data() + k * kEntrySize;
+            const uint16_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
+            codes[k - from] = code;
+            if (code == 0) continue;
+            hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
+            groups.Prefetch(hashes[k - from]);
+          }
+          for (int64_t k = from; k < to; ++k)
+            if (codes[k - from] != 0)
+              groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
+                         static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k),
+                         model);
         }
-        for (int64_t k = from; k < to; ++k)
-          if (codes[k - from] != 0)
-            groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
-                       static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k), model);
       }
     }
+    groups.CountInto(model);
+    for (size_t q = 0; q < questions_.size(); ++q) answers_[q] = AnswerOf(model, questions_[q]);
   }
-  groups.CountInto(model);
-  answers_.clear();
-  for (const Question& q : questions_) answers_.push_back(AnswerOf(model, q));
-  model = Model();
   // the example notes, read in the order they stand
   std::vector<uint32_t> places;
   for (const Kept& a : answers_)
@@ -659,6 +689,7 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
 }
 
 CodeLearner::Learned CodeLearner::Answer(uint32_t question) const {
+  if (question == kNotAsked) return {};
   const Kept& kept = answers_[question];
   if (kept.how == How::kNone) return {};
   return {kept.how, &codes_[kept.code], &examples_[kept.example], kept.times};

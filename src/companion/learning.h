@@ -49,12 +49,15 @@ class CodeLearner {
   CodeLearner& operator=(const CodeLearner&) = delete;
 
   // A note (code page 437, as an entry stores it) to find a code for; returns
-  // its number for Answer. Notes of the same words share a number.
+  // its number for Answer. Notes of the same words share a number. Notes of
+  // more than 8,192 sets of words, or 32,768 words in all, are not all kept:
+  // the ones beyond get kNotAsked, which learns nothing.
+  static constexpr uint32_t kNotAsked = UINT32_MAX;
   uint32_t Ask(std::string_view note);
   // Reads the entries of the files (a file that does not exist is passed
-  // over) and answers every note asked so far. What it keeps of them grows
-  // with the words of the notes asked, and with the other words read by at
-  // most 6 bytes an entry read.
+  // over) and answers every note asked so far. What it keeps of them is
+  // bounded by the notes asked, and by 16,384 other words whose counts it
+  // keeps; words beyond those are not counted.
   void Learn(const std::vector<std::string>& entryFiles);
   // The answer for a note asked before Learn; it lives as long as the learner.
   Learned Answer(uint32_t question) const;
@@ -77,7 +80,7 @@ class CodeLearner {
   // The number of the question of a note's words, made when it is new.
   uint32_t QuestionOf(std::string_view note);
 
-  std::vector<uint32_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
+  std::vector<uint16_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
   std::vector<std::string> codes_;
   std::vector<Question> questions_;
   std::vector<uint64_t> words_;     // the questions' words, each question's in order
@@ -88,7 +91,7 @@ class CodeLearner {
     uint64_t hash = 0;
     uint32_t question = 0;
   };
-  static constexpr int kAskedBits = 14;
+  static constexpr int kAskedBits = 12;
   std::vector<Asked> asked_;
   std::vector<Kept> answers_;
   std::vector<std::string> examples_;

@@ -135,3 +135,20 @@ TEST_F(Learning, EveryFileGivenCountsAndAMissingOneIsPassedOver) {
   EXPECT_EQ(*learner.Answer(rewe).example, "REWE 13 BERLIN");
   EXPECT_FALSE(std::filesystem::exists("2024PWL.DAT"));
 }
+
+TEST_F(Learning, NotesBeyondTheRoomAreNotKept) {
+  CodeLearner learner(kCategories);
+  auto name = [](int i) {  // a word of letters for each number
+    std::string word;
+    for (; i > 0 || word.empty(); i /= 26) word += static_cast<char>('A' + i % 26);
+    return word;
+  };
+  uint32_t first = learner.Ask("PAYEE " + name(0));
+  for (int i = 1; i < 8192; ++i) EXPECT_EQ(learner.Ask("PAYEE " + name(i)), static_cast<uint32_t>(i));
+  EXPECT_EQ(learner.Ask("PAYEE " + name(8192)), CodeLearner::kNotAsked);
+  EXPECT_EQ(learner.Ask("payee " + name(0) + " 77"), first);  // asked before
+  WriteEntries("2026PWL.DAT", {Entry("03-01-26", "FO", -10000, "PAYEE A")});
+  learner.Learn({"2026PWL.DAT"});
+  ASSERT_NE(learner.Answer(first).code, nullptr);
+  EXPECT_EQ(learner.Answer(CodeLearner::kNotAsked).code, nullptr);
+}
