@@ -429,7 +429,7 @@ class CodeLearner::NoteGroups {
   }
 
  private:
-  static constexpr size_t kMost = 1 << 13, kSlots = 2 * kMost;
+  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
   static constexpr int kSeenBits = 14;
   static constexpr uint32_t kNoWords = kNone;
   struct Group {
