@@ -40,6 +40,12 @@ class Learning : public ScreenTest {
 }  // namespace
 
 TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
+  // direct debits, one of a payee named for its city, and other payees in the city
+  const std::vector<Earlier> debits = {{"SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", "HO", 3},
+                                       {"SEPA-LASTSCHRIFT STADTWERKE KD-NR 77", "AU"},
+                                       {"REWE 1 HAMBURG", "FO"},
+                                       {"SHELL 2 HAMBURG", "AU"},
+                                       {"DM 3 HAMBURG", "GI"}};
   struct {
     std::vector<Earlier> earlier;
     const char* note;
@@ -67,18 +73,9 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
       {{{"POS REWE 1234", "FO"}, {"POS SHELL 99", "AU"}, {"POS REWE 77", "FO"}}, "POS REWE 5 BERLIN", "FO",
        How::kPayee, "POS REWE 1234", 2},
       // a city behind the words a bank puts first names no payee; the payee goes on to four words
-      {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", "HO", 3},
-        {"SEPA-LASTSCHRIFT STADTWERKE KD-NR 77", "AU"},
-        {"REWE 1 HAMBURG", "FO"},
-        {"SHELL 2 HAMBURG", "AU"},
-        {"DM 3 HAMBURG", "GI"}},
-       "SEPA-LASTSCHRIFT HAMBURG ROMUSPEL KD-NR 12", "", How::kNone, "", 0},
-      {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", "HO", 3},
-        {"SEPA-LASTSCHRIFT STADTWERKE KD-NR 77", "AU"},
-        {"REWE 1 HAMBURG", "FO"},
-        {"SHELL 2 HAMBURG", "AU"},
-        {"DM 3 HAMBURG", "GI"}},
-       "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee, "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", 3},
+      {debits, "SEPA-LASTSCHRIFT HAMBURG ROMUSPEL KD-NR 12", "", How::kNone, "", 0},
+      {debits, "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee, "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88",
+       3},
       {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR 1", "HO"},
         {"SEPA-LASTSCHRIFT HAMBURG WASSER 2", "HO"},
         {"SEPA-LASTSCHRIFT HAMBURG GAS 3", "HO"},
