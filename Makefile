@@ -17,7 +17,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's packages, by names that Debian 12 and 13 both offer: what building
 # and running need, and what only the tests and benchmarks need.
 RUN_PACKAGES = cmake g++ make libncurses-dev libofx-dev
-TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev hledger ledger beancount man-db librsvg2-bin
+TEST_PACKAGES = libgtest-dev python3 tmux faketime procps clang libclang-rt-dev hledger ledger beancount man-db librsvg2-bin tzdata
 PROGRAMS = purseworth purseworth-tool
 # The folders make install puts files in (GNUInstallDirs' defaults), for uninstall.
 INSTALL_FOLDERS = bin share/man/man1 share/purseworth

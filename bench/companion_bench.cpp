@@ -19,12 +19,12 @@
 #include <malloc.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +34,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/tool.h"
 #include "generate.h"
 #include "generate_bank.h"
-#include "platform/batch_console.h"
 #include "store/date_order.h"
 #include "store/fileio.h"
 
@@ -61,7 +59,8 @@ double Median(std::vector<double> v) {
 }
 
 // Runs a program (no shell) with its output to `output`; false when it fails.
-bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
+// `peakKiB`, when given, is set to the most memory the program held (its maximum resident set).
+bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null", long* peakKiB = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -73,7 +72,9 @@ bool Run(const std::vector<std::string>& args, const std::string& output = "/dev
   int status = -1;
   bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  if (started) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (started) wait4(pid, &status, 0, &usage);
+  if (peakKiB != nullptr) *peakKiB = usage.ru_maxrss;
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -117,34 +118,6 @@ void Year(const std::string& folder, int64_t count) {
   WriteCategoryFile(folder + "/2026CATS.DAT", BenchCategories());
 }
 
-// The heap the benchmark's process holds, now and at most since it was last
-// reset, counted by the operators new and delete below.
-std::atomic<size_t> heapNow{0}, heapPeak{0};
-
-void* Counted(void* p) {
-  if (p == nullptr) throw std::bad_alloc();
-  const size_t now = heapNow += malloc_usable_size(p);
-  for (size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);) {
-  }
-  return p;
-}
-void Uncounted(void* p) {
-  if (p == nullptr) return;
-  heapNow -= malloc_usable_size(p);
-  std::free(p);
-}
-
-// Runs the tool in this process; returns the most heap it held.
-size_t ToolPeak(const std::vector<std::string>& args) {
-  const BatchConsole console;
-  const int null = open("/dev/null", O_WRONLY);
-  heapPeak = heapNow.load();
-  const size_t before = heapNow;
-  RunTool(args, null, null);
-  close(null);
-  return heapPeak - before;
-}
-
 // The import's learning on a household's bank notes: 1,000 payees known from
 // a year of 1,000,000 entries and the year before of as many, and a statement
 // of 100,000 rows of which 1 in 10 is of one of 200 payees new to them.
@@ -180,6 +153,7 @@ void LearningImport(const std::string& tool, const std::string& root) {
   std::FILE* f = std::fopen("bank.csv", "wb");
   std::fwrite(csv.data(), 1, csv.size(), f);
   std::fclose(f);
+  std::string().swap(csv);
   const std::vector<std::string> import = {tool, "import", "--year", "2026", "--csv", "bank.csv", "--date-column",
                                            "1", "--amount-column", "2", "--note-column", "3", "--code", fallback};
   auto with = [&](const char* option) {
@@ -239,37 +213,36 @@ void LearningImport(const std::string& tool, const std::string& root) {
   std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", "import learning, 100,000 into 2 x 1,000,000 / --no-learn (1 CPU)",
               Median(learning), Median(plain), Median(ratios), "<= 1.5");
 
-  // the most heap the import holds, with its learning and without
-  std::vector<std::string> inProcess = import;
-  inProcess.erase(inProcess.begin());
-  fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
-  const size_t withLearning = ToolPeak(inProcess);
-  inProcess.push_back("--no-learn");
-  fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
-  const size_t without = ToolPeak(inProcess);
-  std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", "  the import's peak heap",
-              withLearning / 1048576.0, without / 1048576.0, 16 + 8 * 1000000 / 1048576.0);
-  // and into years of 100,000 entries, where the bound leaves less room
+  // the most memory the import holds, with its learning and without, into this
+  // year and into years of 100,000 entries, where the bound leaves less room
+  auto peaks = [&](int64_t entries) {
+    // A child holds its parent's memory until it runs the program, and its
+    // peak counts it: the generator's goes back first, and the peak so far
+    // is reset to what is held (clear_refs), less than any import holds.
+    malloc_trim(0);
+    auto resetPeak = [] {
+      std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+      if (f != nullptr) std::fputs("5", f), std::fclose(f);
+    };
+    long learning = 0, without = 0;
+    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+    resetPeak();
+    Run(import, "/dev/null", &learning);
+    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+    resetPeak();
+    Run(with("--no-learn"), "/dev/null", &without);
+    char what[64];
+    std::snprintf(what, sizeof what, "  the import's peak memory into 2 x %lld entries", static_cast<long long>(entries));
+    std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", what, learning / 1024.0,
+                without / 1024.0, 16 + 8.0 * static_cast<double>(entries) / 1048576);
+  };
+  peaks(1000000);
   WriteEntryFile("2025PWL.DAT", BenchBankEntries(100000, "2025", knownPayees, 2025));
-  WriteEntryFile("2026PWL.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
-  inProcess.pop_back();
-  const size_t smallWith = ToolPeak(inProcess);
-  inProcess.push_back("--no-learn");
-  WriteEntryFile("2026PWL.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
-  const size_t smallWithout = ToolPeak(inProcess);
-  std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n",
-              "  the same into 2 x 100,000 entries", smallWith / 1048576.0, smallWithout / 1048576.0,
-              16 + 8 * 100000 / 1048576.0);
+  WriteEntryFile("before.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
+  peaks(100000);
 }
 
 }  // namespace
-
-void* operator new(size_t size) { return Counted(std::malloc(size)); }
-void* operator new[](size_t size) { return Counted(std::malloc(size)); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, size_t) noexcept { Uncounted(p); }
 
 int main(int argc, char** argv) {
   const std::string tool = PW_TOOL;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "companion/bank_files.h"
+#include "companion/csv_heading.h"
 #include "store/entries.h"
 
 enum class BankFormat { kCsv, kOfx, kQif };
@@ -17,6 +18,8 @@ struct ImportSettings {
   BankFormat format = BankFormat::kCsv;
   std::string file;                // "-": standard input
   CsvLayout csv;                   // kCsv
+  bool findCsvLayout = false;      // kCsv: what the command line leaves of the layout is found (FindCsvLayout)
+  CsvGiven csvGiven;               // then: what it gives
   std::string dateOrder = "mdy";   // kQif
   bool decimalComma = false;       // kQif (kCsv has its own in `csv`)
   std::string code;                // for rows that no rule and no code column give one; empty: none
@@ -29,9 +32,20 @@ struct ImportSettings {
 
 // How a row got its code.
 enum class CodeSource : uint8_t { kColumn, kRule, kLearned, kFallback };
-struct CodeReason {
-  CodeSource source = CodeSource::kColumn;
-  uint32_t detail = 0;  // kRule: the rule's line; kLearned: its place in ImportResult::learned
+// In four bytes, as an import keeps one for each of its rows.
+class CodeReason {
+ public:
+  static constexpr uint32_t kMostDetail = (1u << 30) - 1;  // a greater detail is kept as this
+  CodeReason() = default;
+  CodeReason(CodeSource source, uint32_t detail)
+      : detail_(detail < kMostDetail ? detail : kMostDetail), source_(static_cast<uint32_t>(source)) {}
+  CodeSource source() const { return static_cast<CodeSource>(source_); }
+  // kRule: the rule's line; kLearned: its place in ImportResult::learned
+  uint32_t detail() const { return detail_; }
+
+ private:
+  uint32_t detail_ : 30 = 0;
+  uint32_t source_ : 2 = 0;
 };
 // What a code was learned from.
 struct LearnedFrom {
@@ -50,6 +64,7 @@ struct ImportResult {
   int64_t countBefore = 0;
   int64_t otherYears = 0;            // rows skipped as dated outside the year
   int64_t duplicates = 0;            // rows skipped as already in the year
+  std::string said;                  // what was chosen of a CSV layout found; empty when none was
 };
 
 // Reads the statement and turns its rows into entries. When no row is

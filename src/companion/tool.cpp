@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "companion/arguments.h"
 #include "companion/chart.h"
@@ -195,12 +196,11 @@ void RefuseOptionsOfOtherFormats(const Options& options, const std::string& form
     if (options.Has(name)) throw UsageError(name + " is for " + format + " statements");
 }
 
-int RunImport(const Options& options, int outFd, int errFd) {
-  static const std::vector<std::string> kCsvOnly = {"--date-column",   "--amount-column", "--debit-column",
-                                                    "--credit-column", "--note-column",   "--code-column",
-                                                    "--date-format",   "--separator",     "--skip-rows"};
-  ImportSettings settings;
-  const std::string year = options.Year();
+// The statement's format and file; the options of other formats are refused.
+void ReadStatementOptions(const Options& options, ImportSettings& settings) {
+  static const std::vector<std::string> kCsvOnly = {
+      "--date-column", "--amount-column", "--debit-column", "--credit-column", "--note-column", "--code-column",
+      "--date-format", "--separator",     "--skip-rows",    "--skip-last",     "--decimal-point"};
   if (options.Has("--csv")) {
     settings.format = BankFormat::kCsv;
     settings.file = options.Get("--csv");
@@ -211,40 +211,61 @@ int RunImport(const Options& options, int outFd, int errFd) {
   }
   if (settings.format != BankFormat::kQif) RefuseOptionsOfOtherFormats(options, "QIF", {"--date-order"});
   if (settings.format == BankFormat::kOfx) RefuseOptionsOfOtherFormats(options, "CSV and QIF", {"--decimal-comma"});
-  CsvLayout& csv = settings.csv;
-  if (settings.format == BankFormat::kCsv) {
-    for (const char* needed : {"--date-column", "--note-column"})
-      if (!options.Has(needed)) throw UsageError("--csv needs " + std::string(needed));
-    const bool one = options.Has("--amount-column"), two = options.Has("--debit-column") && options.Has("--credit-column");
-    if (one == two || (!two && (options.Has("--debit-column") || options.Has("--credit-column"))))
-      throw UsageError("--csv needs either --amount-column or both --debit-column and --credit-column");
-    csv.dateColumn = options.Number("--date-column", 1, 1000);
-    csv.amountColumn = options.Number("--amount-column", 1, 1000);
-    csv.debitColumn = options.Number("--debit-column", 1, 1000);
-    csv.creditColumn = options.Number("--credit-column", 1, 1000);
-    csv.noteColumn = options.Number("--note-column", 1, 1000);
-    csv.codeColumn = options.Number("--code-column", 1, 1000);
-    csv.dateFormat = options.Get("--date-format", csv.dateFormat);
-    if (!ValidDateFormat(csv.dateFormat))
-      throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + csv.dateFormat + "\"");
-    const std::string separator = options.Get("--separator", ",");
-    if (separator.size() != 1 || separator == "\"") throw UsageError("--separator must be one character other than \"");
-    csv.separator = separator[0];
-    csv.decimalComma = options.Has("--decimal-comma");
-    if (csv.decimalComma && csv.separator == ',')
-      throw UsageError("--decimal-comma needs a --separator other than the comma");
-    csv.skipRows = options.Number("--skip-rows", 0, 1000000);
-  }
   settings.dateOrder = options.Get("--date-order", "mdy");
   if (settings.dateOrder != "mdy" && settings.dateOrder != "dmy" && settings.dateOrder != "ymd")
     throw UsageError("--date-order must be mdy, dmy or ymd, not \"" + settings.dateOrder + "\"");
   settings.decimalComma = options.Has("--decimal-comma");
+}
+
+// The character between a CSV file's columns: one, or the tab as "tab" or "\t".
+char SeparatorOption(const Options& options) {
+  const std::string separator = options.Get("--separator", ",");
+  if (separator == "tab" || separator == "\\t") return '\t';
+  if (separator.size() != 1 || separator == "\"")
+    throw UsageError("--separator must be one character (not the double quote) or tab, not \"" + separator + "\"");
+  return separator[0];
+}
+
+// The CSV layout the command line gives; what it leaves out of the columns
+// is found from the file's heading, and then also what else it leaves out.
+void ReadCsvOptions(const Options& options, ImportSettings& settings) {
+  CsvLayout& csv = settings.csv;
+  const bool one = options.Has("--amount-column"), out = options.Has("--debit-column"),
+             in = options.Has("--credit-column");
+  if ((one && (out || in)) || out != in)
+    throw UsageError("--csv needs either --amount-column or both --debit-column and --credit-column");
+  csv.dateColumn = options.Number("--date-column", 1, 1000);
+  csv.amountColumn = options.Number("--amount-column", 1, 1000);
+  csv.debitColumn = options.Number("--debit-column", 1, 1000);
+  csv.creditColumn = options.Number("--credit-column", 1, 1000);
+  csv.noteColumn = options.Number("--note-column", 1, 1000);
+  csv.codeColumn = options.Number("--code-column", 1, 1000);
+  csv.dateFormat = options.Get("--date-format", csv.dateFormat);
+  if (!ValidDateFormat(csv.dateFormat))
+    throw UsageError("--date-format must hold YYYY (or YY), MM and DD once each, not \"" + csv.dateFormat + "\"");
+  csv.separator = SeparatorOption(options);
+  if (options.Has("--decimal-comma") && options.Has("--decimal-point"))
+    throw UsageError("give --decimal-comma or --decimal-point, not both");
+  csv.decimalComma = options.Has("--decimal-comma");
+  csv.skipRows = options.Number("--skip-rows", 0, 1000000);
+  csv.skipLast = options.Number("--skip-last", 0, 1000);
+  settings.findCsvLayout = csv.dateColumn == 0 || (!one && !out) || csv.noteColumn == 0;
+  settings.csvGiven = {options.Has("--separator"), options.Has("--date-format"),
+                       options.Has("--decimal-comma") || options.Has("--decimal-point"), options.Has("--skip-rows")};
+  if (csv.decimalComma && csv.separator == ',' && (options.Has("--separator") || !settings.findCsvLayout))
+    throw UsageError("--decimal-comma needs a --separator other than the comma");
+}
+
+// How the rows get their categories, and what becomes of rows the year
+// cannot take as they are.
+void ReadEntryOptions(const Options& options, ImportSettings& settings) {
   settings.code = options.Get("--code");
   settings.rulesFile = options.Get("--rules");
+  const bool codeColumn = settings.format == BankFormat::kCsv && settings.csv.codeColumn != 0;
   if (options.Has("--code") && settings.code.empty()) throw UsageError("--code needs a code");
-  if (csv.codeColumn != 0 && (options.Has("--code") || options.Has("--rules")))
+  if (codeColumn && (options.Has("--code") || options.Has("--rules")))
     throw UsageError("--code-column gives every row its code: give it without --code and --rules");
-  if (csv.codeColumn == 0 && !options.Has("--code") && !options.Has("--rules"))
+  if (!codeColumn && !options.Has("--code") && !options.Has("--rules"))
     throw UsageError("give --code, --rules or --code-column: the rows need categories");
   const std::string otherYears = options.Get("--other-years", "refuse");
   if (otherYears != "refuse" && otherYears != "skip")
@@ -253,17 +274,20 @@ int RunImport(const Options& options, int outFd, int errFd) {
   settings.allowDuplicates = options.Has("--allow-duplicates");
   settings.dryRun = options.Has("--dry-run");
   settings.learn = !options.Has("--no-learn");
-  OpenYear(year);
-  ApplyToolSettings();
-  ImportResult result = ImportStatement(settings);
-  if (!result.refused.empty()) {
-    std::string text;
-    for (const std::string& why : result.refused) text += why + "\n";
-    text += "nothing was added: " + std::to_string(result.refused.size()) + " of " + std::to_string(result.rows) +
-            " rows refused\n";
-    Say(errFd, text, "standard error");
-    return kToolDataError;
-  }
+}
+
+// The refusals, and that nothing was added.
+int SayRefusals(const ImportResult& result, int errFd) {
+  std::string text;
+  for (const std::string& why : result.refused) text += why + "\n";
+  text += "nothing was added: " + std::to_string(result.refused.size()) + " of " + std::to_string(result.rows) +
+          " rows refused\n";
+  Say(errFd, text, "standard error");
+  return kToolDataError;
+}
+
+// What was added (or, in a dry run, would be, entry by entry) and what was skipped.
+std::string AddedText(const ImportSettings& settings, const ImportResult& result, const std::string& year) {
   const size_t added = result.count();
   const std::string counts = CodeCounts(result);
   const std::string count =
@@ -272,17 +296,26 @@ int RunImport(const Options& options, int outFd, int errFd) {
   std::string skipped;
   if (result.duplicates > 0) skipped += "; skipped " + std::to_string(result.duplicates) + " already in " + year;
   if (result.otherYears > 0) skipped += "; skipped " + std::to_string(result.otherYears) + " dated outside " + year;
-  std::string text;
-  if (settings.dryRun) {
-    text = pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped +
-           " (dry run: nothing changed)\n";
-    for (size_t i = 0; i < added; ++i)
-      text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i],
-                        CodeReasonText(result, i));
-  } else {
-    text = pw.entryFileName + ": added " + count + ", " + after + " now" + skipped + "\n";
-  }
-  Say(outFd, text);
+  if (!settings.dryRun) return pw.entryFileName + ": added " + count + ", " + after + " now" + skipped + "\n";
+  std::string text =
+      pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped + " (dry run: nothing changed)\n";
+  for (size_t i = 0; i < added; ++i)
+    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i], CodeReasonText(result, i));
+  return text;
+}
+
+int RunImport(const Options& options, int outFd, int errFd) {
+  ImportSettings settings;
+  const std::string year = options.Year();
+  ReadStatementOptions(options, settings);
+  if (settings.format == BankFormat::kCsv) ReadCsvOptions(options, settings);
+  ReadEntryOptions(options, settings);
+  OpenYear(year);
+  ApplyToolSettings();
+  const ImportResult result = ImportStatement(settings);
+  if (!result.said.empty()) Say(outFd, result.said + "\n");
+  if (!result.refused.empty()) return SayRefusals(result, errFd);
+  Say(outFd, AddedText(settings, result, year));
   return kToolOk;
 }
 
@@ -395,18 +428,21 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"import",
        "add a bank's statement (CSV, OFX or QIF) as entries",
        "Adds every transaction of a bank's statement as an entry, each at its place in date order as the program "
-       "places a new entry. A transaction whose date, amount and note equal an entry of the year is skipped, so that "
-       "a statement imported twice adds nothing the second time. A row that cannot be read, or whose date lies "
-       "outside the year, is refused and named with the option that would read it; when any row is refused, nothing "
-       "is added. A row that no rule gives a code takes the code of the entries of the year and the year before whose "
-       "notes match its note clearly: the same words (numbers, dates and letter case aside), the same payee, or most "
-       "of its words; only a row that matches none takes --code. The dry run shows each row's code and why. The "
-       "entry file is rewritten once, crash-safely: after a failure it holds all the new entries or none.",
+       "places a new entry. An amount or a date is taken only as the statement writes it exactly. A CSV file with a "
+       "heading needs no column options: its columns, separator, date format and decimal style are found from the "
+       "heading's names and the rows, and one line says what was chosen; options given win. A transaction whose "
+       "date, amount and note equal an entry of the year is skipped, so that a statement imported twice adds nothing "
+       "the second time. A row that cannot be read, or whose date lies outside the year, is refused and named with "
+       "the option that would read it; when any row is refused, nothing is added. A row that no rule gives a code "
+       "takes the code of the entries of the year and the year before whose notes match its note clearly: the same "
+       "words (numbers, dates and letter case aside), the same payee, or most of its words; only a row that matches "
+       "none takes --code. The dry run shows each row's code and why. The entry file is rewritten once, "
+       "crash-safely: after a failure it holds all the new entries or none.",
        {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
         {"--csv", "FILE", kOneOf, "a CSV file, or"},
         {"--ofx", "FILE", kOneOf, "an OFX statement (1.x or 2.x; date posted, amount, name and memo), or"},
         {"--qif", "FILE", kOneOf, "a QIF file (D date, T or U amount, P payee, M memo, ^ end)"},
-        {"--date-column", "N", kOptional, "CSV: the column of the dates, counted from 1"},
+        {"--date-column", "N", kOptional, "CSV: the column of the dates, counted from 1 (found from the heading)"},
         {"--amount-column", "N", kOptional, "CSV: the column of the amounts (a negative amount is money out), or"},
         {"--debit-column", "N", kOptional, "CSV: the column of money out and"},
         {"--credit-column", "N", kOptional, "CSV: the column of money in (an empty cell is 0)"},
@@ -418,11 +454,15 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--code", "XX", kOptional, "the category of the rows that neither a rule nor the year's entries give one"},
         {"--no-learn", "", kOptional, "give the rows that no rule gives a code --code, learning nothing from the entries"},
         {"--date-format", "FORMAT", kOptional,
-         "CSV: YYYY (or YY), MM and DD as the rows write them (YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY ...)"},
+         "CSV: YYYY (or YY), MM and DD as the rows write them, hh mm ss for a time, * at the end for anything after "
+         "(YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY hh:mm, YYYY-MM-DD* ...)"},
         {"--date-order", "ORDER", kOptional, "QIF: the order of the dates' numbers, mdy, dmy or ymd (mdy)"},
-        {"--separator", "C", kOptional, "CSV: the character between columns (,)"},
+        {"--separator", "C", kOptional, "CSV: the character between columns, or tab (,)"},
         {"--decimal-comma", "", kOptional, "amounts are written 1.234,56"},
+        {"--decimal-point", "", kOptional, "CSV: amounts are written 1,234.56 (without column options, when the rows "
+                                           "do not tell)"},
         {"--skip-rows", "N", kOptional, "CSV: rows at the top to leave out, such as a heading (0)"},
+        {"--skip-last", "N", kOptional, "CSV: rows at the end to leave out, such as a closing balance (0)"},
         {"--other-years", "WHAT", kOptional, "rows dated outside the year: refuse (all rows or none) or skip (refuse)"},
         {"--allow-duplicates", "", kOptional, "add the rows that the year holds already too"},
         {"--dry-run", "", kOptional, "show what would be added and change nothing", 'n'}},
@@ -440,8 +480,12 @@ const std::vector<OptionDeclaration>& ToolOptions() {
 }
 
 int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
-  auto fail = [&](const std::string& message, int status) {
-    Say(errFd, kProgram + ": " + message + "\n", "standard error");
+  auto fail = [&](std::string_view message, int status) {
+    try {
+      Say(errFd, kProgram + ": " + std::string(message) + "\n", "standard error");
+    } catch (...) {
+      // no memory left for the words, or no standard error: the status says it
+    }
     return status;
   };
   auto unknown = [&](const std::string& name) {
@@ -491,5 +535,8 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
     return fail(e.what(), kToolDataError);
   } catch (const FileError& e) {
     return fail(e.what(), kToolDataError);
+  } catch (...) {
+    // out of memory, or anything else that stopped the command: said as the program says it
+    return fail(CurrentErrorText(), kToolDataError);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "companion/arguments.h"
 #include "globals/globals.h"
 #include "platform/errors.h"
 #include "store/data_files.h"
@@ -10,7 +11,10 @@
 
 void OpenYear(const std::string& year) {
   MakeYearFileNames(year);
-  if (!FileExists(pw.entryFileName)) throw FileError(ENOENT, pw.entryFileName);
+  if (FileExists(pw.entryFileName)) return;
+  if (FileExists(pw.categoryFileName)) throw FileError(ENOENT, pw.entryFileName);
+  throw DataError(FileError(ENOENT, pw.entryFileName).what() + std::string(" (no files of ") + year +
+                  " here yet: purseworth-tool init --year " + year + " makes them)");
 }
 
 PersonalSettings ReadSettings() {

@@ -12,7 +12,8 @@
 
 // Names the year's files as the program does (entryFileName and
 // categoryFileName). The entry file must exist: the tool never creates one,
-// so a mistyped year is an error, not a new empty year (FileError).
+// so a mistyped year is an error, not a new empty year (FileError; a
+// DataError naming `init` when the year has no files at all).
 void OpenYear(const std::string& year);
 
 // The settings record as the sign-in reads it, but without writing anything:

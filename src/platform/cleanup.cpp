@@ -72,4 +72,5 @@ void RemoveFileInProgressOnSignals() {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
 }

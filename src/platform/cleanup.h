@@ -19,5 +19,6 @@ void RemoveScratchFiles();
 
 // For a program without a terminal to give back (the command-line tool):
 // SIGINT, SIGTERM and SIGHUP remove the scratch files, then end the
-// program as the signal would have.
+// program as the signal would have. A write past the file-size limit
+// (SIGXFSZ) fails with its error instead of ending the program.
 void RemoveFileInProgressOnSignals();

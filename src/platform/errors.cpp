@@ -21,7 +21,8 @@ std::string ErrorDescription(int code) {
     case ENOENT: return "File not found";
     case ENOTDIR: return "Path not found";
     case EACCES: case EPERM: case EROFS: case EISDIR: return "Permission denied";
-    case ENOSPC: case EDQUOT: case EFBIG: return "Disk full";
+    case ENOSPC: case EDQUOT: return "Disk full";
+    case EFBIG: return "File too large";  // past the file-size limit (ulimit -f) or the file system's largest file
     case ETIMEDOUT: case EIO: return "Device timeout";
     case ENXIO: case ENODEV: case EBUSY: case EAGAIN: return "Device unavailable";
     case ENAMETOOLONG: case EINVAL: case EILSEQ: case ELOOP: return "Bad file name";

@@ -241,7 +241,7 @@ TerminalConsole::TerminalConsole() : charset_(LocaleCharset()) {
   Install(SIGBUS, OnTerminate);
   std::set_terminate(OnUnhandledError);
   signal(SIGPIPE, SIG_IGN);
-  // A file-size limit then fails the write (EFBIG, shown as "Disk full")
+  // A file-size limit then fails the write (EFBIG, "File too large")
   // instead of killing the program in the middle of a change.
   signal(SIGXFSZ, SIG_IGN);
   lastFlush_ = lastPoll_ = Clock::now();

@@ -286,7 +286,7 @@ void ReportOutput::Open() {
   RefuseDataFileAsOutput(d);
   // Not waited on: a FIFO that nothing reads fails at once (Device
   // unavailable) instead of holding the program; the writes then wait as usual.
-  fd_ = open(d.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  fd_ = OpenOrCreate(d, O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK);
   // creating can only miss a file when a folder on its path is missing
   if (fd_ < 0) throw FileError(errno == ENOENT ? ENOTDIR : errno, d);
   if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) ThrowErrno(d);

@@ -30,6 +30,32 @@ constexpr size_t kWriteBlock = 1024 * 1024;
 int stepsCounted = 0;
 int failAt = 0;
 int failError = ENOSPC;
+std::function<void(const FileCall&)> traceCalls;
+
+void Trace(FileCall::Kind kind, const std::string& name, const std::string& newName = {}) {
+  if (!traceCalls) return;
+  FileCall call;
+  call.kind = kind;
+  call.name = name;
+  call.newName = newName;
+  traceCalls(call);
+}
+
+// A call on an open file, reported with the file's inode.
+void Trace(FileCall::Kind kind, int fd, const std::string& name, uint64_t offset = 0, std::string_view bytes = {}) {
+  if (!traceCalls) return;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return;
+  FileCall call;
+  call.kind = kind;
+  call.name = name;
+  call.device = static_cast<uint64_t>(st.st_dev);
+  call.inode = static_cast<uint64_t>(st.st_ino);
+  call.fd = fd;
+  call.offset = offset;
+  call.bytes = bytes;
+  traceCalls(call);
+}
 
 // Counts a step of writing; whether it is the one a test asked to fail.
 bool FailThisStep() {
@@ -86,6 +112,13 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Removes a name: whether it did, errno set when not.
+bool Unlink(const std::string& fileName) {
+  if (unlink(fileName.c_str()) != 0) return false;
+  Trace(FileCall::kUnlink, fileName);
+  return true;
+}
+
 // Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
 // that cannot flush a folder (EINVAL) has nothing to flush.
 int SyncFolder(const std::string& folder) {
@@ -94,6 +127,7 @@ int SyncFolder(const std::string& folder) {
   int result = fsync(dir) == 0 || errno == EINVAL ? 0 : -1;
   int error = errno;
   close(dir);
+  if (result == 0) Trace(FileCall::kSyncFolder, folder);
   errno = error;
   return result;
 }
@@ -121,9 +155,30 @@ void EnsureFile(const std::string& fileName) {
     return;
   }
   if (errno != ENOENT) ThrowErrno(fileName);
-  fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  fd = OpenOrCreate(fileName, O_WRONLY);
   if (fd < 0) ThrowErrno(fileName);
+  Trace(FileCall::kClose, fd, fileName);
   close(fd);
+}
+
+int OpenOrCreate(const std::string& fileName, int flags) {
+  int fd = open(fileName.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd >= 0) {
+    // the umask may have taken bits away; it never adds any
+    if (fchmod(fd, kNewFileMode) != 0) {
+      const int error = errno;
+      close(fd);
+      unlink(fileName.c_str());
+      errno = error;
+      return -1;
+    }
+    Trace(FileCall::kCreate, fd, fileName);
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  // There already, or a link to where a file is still to be made: that one
+  // gets no more than kNewFileMode either.
+  return open(fileName.c_str(), flags | O_CREAT | O_CLOEXEC, kNewFileMode);
 }
 
 uint64_t FileSize(const std::string& fileName) {
@@ -350,6 +405,7 @@ void WriteAll(int fd, std::span<const std::string_view> pieces, const std::strin
     }
     throw FileError(failError, reportName);
   }
+  const off_t offset = traceCalls ? lseek(fd, 0, SEEK_CUR) : 0;
   std::vector<iovec> left;
   for (std::string_view piece : pieces)
     if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
@@ -368,6 +424,11 @@ void WriteAll(int fd, std::span<const std::string_view> pieces, const std::strin
       if (left[first].iov_len == 0) ++first;
     }
   }
+  if (traceCalls) {
+    std::string bytes;
+    for (std::string_view piece : pieces) bytes += piece;
+    Trace(FileCall::kWrite, fd, reportName, static_cast<uint64_t>(std::max<off_t>(offset, 0)), bytes);
+  }
 }
 
 void WriteAll(int fd, const void* data, size_t size, const std::string& reportName) {
@@ -381,18 +442,29 @@ int OpenExistingFile(const std::string& fileName) {
   return fd;
 }
 
-int CreateScratchFile(const std::string& fileName) {
-  if (unlink(fileName.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+int CreateScratchFile(const std::string& fileName, mode_t mode) {
+  if (!Unlink(fileName) && errno != ENOENT && errno != ENOTDIR) ThrowErrno(fileName);
+  // A name taken again between the removal and the open (a link planted
+  // there, a file of another program) is refused: O_EXCL opens only a file
+  // it makes itself.
+  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) {
     // creating can only miss a file when a folder on its path is missing
     throw FileError(errno == ENOENT ? ENOTDIR : errno, fileName);
   }
+  // before any byte: the umask may have taken bits away
+  if (fchmod(fd, mode) != 0) {
+    const int error = errno;
+    close(fd);
+    unlink(fileName.c_str());
+    throw FileError(error, fileName);
+  }
+  Trace(FileCall::kCreate, fd, fileName);
   return fd;
 }
 
 void RemoveFile(const std::string& fileName) {
-  if (unlink(fileName.c_str()) != 0 && errno != ENOENT) ThrowErrno(fileName);
+  if (!Unlink(fileName) && errno != ENOENT) ThrowErrno(fileName);
 }
 
 void RemoveFileAndFlush(const std::string& fileName) {
@@ -432,7 +504,8 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
   // still finds it to remove
   SetFileInProgress(scratch);
   try {
-    fd = CreateScratchFile(scratch);
+    // no one may read it whom the data file keeps out
+    fd = CreateScratchFile(scratch, exists ? st.st_mode & 07777 : kNewFileMode);
   } catch (const FileError& e) {
     ClearFileInProgress();
     throw FileError(e.code(), dataName);  // the user knows the data file, not its scratch file
@@ -442,16 +515,18 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     produce(writer);
     writer.Flush();
     Step(dataName, [&] { return fsync(fd); });
-    if (exists) Step(dataName, [&] { return fchmod(fd, st.st_mode & 07777); });
+    Trace(FileCall::kSync, fd, scratch);
+    Trace(FileCall::kClose, fd, scratch);
     Step(dataName, [&] {
       int c = close(fd);
       fd = -1;  // released even when close reports an error
       return c;
     });
     Step(dataName, [&] { return rename(scratch.c_str(), target.c_str()); });
+    Trace(FileCall::kRename, scratch, target);
   } catch (...) {
     if (fd >= 0) close(fd);
-    unlink(scratch.c_str());
+    Unlink(scratch);
     ClearFileInProgress();
     throw;
   }
@@ -480,5 +555,7 @@ void FailStepAt(int n, int error) {
 }
 
 int StepsCounted() { return stepsCounted; }
+
+void TraceFileCalls(std::function<void(const FileCall&)> trace) { traceCalls = std::move(trace); }
 
 void ResetStepCount() { stepsCounted = 0; }

@@ -18,8 +18,17 @@
 // to the nearest whole number, halves to even.
 int64_t RecordCount(uint64_t fileSize, size_t recordSize);
 
-// Opens a file the way the program always has: a missing file is created empty.
+// The mode of every file the program makes that does not replace one: only
+// its owner may read it or write it.
+inline constexpr mode_t kNewFileMode = 0600;
+
+// Opens a file the way the program always has: a missing file is created
+// empty (kNewFileMode).
 void EnsureFile(const std::string& fileName);
+
+// Opens a file with `flags` (O_WRONLY, O_RDWR ...; O_CLOEXEC is added), a
+// missing one created with kNewFileMode whatever the umask; -1 with errno set.
+int OpenOrCreate(const std::string& fileName, int flags);
 
 // Opens an existing regular file for reading (a missing one is FileError, not
 // created); returns its descriptor.
@@ -174,8 +183,11 @@ void ReplaceFileWith(const std::string& dataName, std::string_view bytes);
 std::string WholeFile(const std::string& fileName);
 
 // Creates a scratch file for writing, replacing an older file of the name and
-// never following a symbolic link planted there; returns its descriptor.
-int CreateScratchFile(const std::string& fileName);
+// never following a symbolic link planted there, nor opening a file another
+// program puts in its place meanwhile; returns its descriptor. It has `mode`
+// (that of the file it will replace) from the first moment, whatever the
+// umask.
+int CreateScratchFile(const std::string& fileName, mode_t mode = kNewFileMode);
 
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
@@ -192,6 +204,22 @@ void FailStepAt(int n, int error);
 // Steps counted since the last FailStepAt or ResetStepCount.
 int StepsCounted();
 void ResetStepCount();
+
+// Test support: every call by which a file's names or bytes change, reported
+// as it is made, so that a test can replay them as a power cut would have
+// left them.
+struct FileCall {
+  enum Kind { kCreate, kWrite, kSync, kClose, kRename, kLink, kUnlink, kSyncFolder };
+  Kind kind = kCreate;
+  std::string name;                // the file (a write: the name its errors give); kSyncFolder: the folder
+  std::string newName;             // kRename, kLink: the name it is given
+  uint64_t device = 0, inode = 0;  // kCreate, kWrite, kSync, kClose: the file's
+  int fd = -1;                     // kCreate, kWrite, kSync, kClose
+  uint64_t offset = 0;             // kWrite
+  std::string_view bytes;          // kWrite
+};
+// Reports each such call to `trace` from now on; nullptr stops the reports.
+void TraceFileCalls(std::function<void(const FileCall&)> trace);
 
 // The one place where bytes reach a file: writes all of them, the pieces
 // one after the other, or throws FileError.

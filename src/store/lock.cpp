@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "store/fileio.h"
 #include "store/intent.h"
 
 namespace {
@@ -20,7 +21,7 @@ int folderLockHolders = 0;
 // A lock file, made when missing, never through a link planted at its name;
 // -1 with errno set when it cannot be opened.
 int OpenLockFile(const char* name) {
-  int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = OpenOrCreate(name, O_RDWR | O_NOFOLLOW);
   if (fd < 0 && errno == EACCES) {
     fd = open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // made by another user
     if (fd < 0 && errno == ENOENT) errno = EACCES;       // none yet, in a folder this user may not write

@@ -298,9 +298,22 @@ def test_standard_input_and_a_line_of_2_gb():
         qif = b"!Type:Bank\nD1/6/26\nT-2\nPfrom a pipe too\n^\n"
         done = process([TOOL, "import", "-y", "2026", "--qif", "-", "--code", "FO"], folder, input=qif)
         check(done.returncode == 0, "import --qif -: %r" % done.stderr)
+        done = process([TOOL, "import", "-y", "2026", "--csv", "-", "--code", "FO"], folder,
+                       input=b"Datum;Verwendungszweck;Betrag\n08.01.2026;by its heading;-4,00\n")
+        check(done.returncode == 0 and b"read by its heading on line 1" in done.stdout,
+              "import --csv - by its heading: %r %r" % (done.stdout, done.stderr))
+        ofx = (b"OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+               b"<CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+               b"<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260107<TRNAMT>-3.25<FITID>1<NAME>AT&T from a pipe</STMTTRN>"
+               b"</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n")
+        done = process([TOOL, "import", "-y", "2026", "--ofx", "-", "--code", "FO"], folder, input=ofx)
+        check(done.returncode == 0, "import --ofx -: %r" % done.stderr)
         data = open(entry_file, "rb").read()
-        check(data[:18] == b"01-06-26FO" + struct.pack("<q", -20000) and b"from a pipe".ljust(40) in data,
-              "both statements read from standard input: %r" % data)
+        check(data == b"01-08-26FO" + struct.pack("<q", -40000) + b"by its heading".ljust(40) +
+              b"01-07-26FO" + struct.pack("<q", -32500) + b"AT&T from a pipe".ljust(40) +
+              b"01-06-26FO" + struct.pack("<q", -20000) + b"from a pipe too".ljust(40) +
+              b"01-05-26FO" + struct.pack("<q", -15000) + b"from a pipe".ljust(40),
+              "the statements read from standard input: %r" % data)
         if sanitized(TOOL):
             return  # a debug build with AddressSanitizer takes minutes over 2 GB
         with open(os.path.join(folder, "long.csv"), "wb") as f:

@@ -1,5 +1,5 @@
-"""Errors the program cannot handle end it cleanly: a full disk in the middle
-of a change ends it with the error and the file name on standard error, exit
+"""Errors the program cannot handle end it cleanly: a file grown past the
+file-size limit in the middle of a change (as a full disk would) ends it with the error and the file name on standard error, exit
 status 1, the terminal given back and the data file as it was; a signal at
 any screen, or a crash, gives the terminal back and leaves the files whole."""
 import os
@@ -29,16 +29,17 @@ def year_folder(entries):
     return folder, data
 
 
-def test_a_full_disk_during_a_re_sort():
+def test_a_file_size_limit_during_a_re_sort():
     folder, data = year_folder(5000)  # 290,000 bytes, out of date order
-    # a file-size limit of 100 KiB stands in for a full disk
+    # the scratch copy cannot grow past 100 KiB
     t = Terminal(BINARY, folder=folder, wrapper="sh -c 'ulimit -f 100; exec \"$0\" \"$@\"'")
     try:
         t.wait_for("records for all categories", row=24)
         t.keys("F5")
         status = t.wait_exit()
-        check(status == 1, "exit status 1 after a full disk: %d" % status)
-        check(t.stderr().strip() == "purseworth: Disk full: 2026PWL.DAT", "the error and the file: %r" % t.stderr())
+        check(status == 1, "exit status 1 after the limit: %d" % status)
+        check(t.stderr().strip() == "purseworth: File too large: 2026PWL.DAT",
+              "the error and the file: %r" % t.stderr())
         check(t.flag("alternate_on") == "0", "the terminal is given back")
         check(t.flag("cursor_flag") == "1", "the cursor is shown again")
         with open(os.path.join(folder, "2026PWL.DAT"), "rb") as f:
@@ -128,5 +129,5 @@ def test_a_crash_gives_the_terminal_back():
             t.close()
 
 
-run(test_a_full_disk_during_a_re_sort, test_out_of_memory_in_a_report, test_signals_at_every_kind_of_screen,
+run(test_a_file_size_limit_during_a_re_sort, test_out_of_memory_in_a_report, test_signals_at_every_kind_of_screen,
     test_a_crash_gives_the_terminal_back)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/program.h"
 #include "companion/tool.h"
@@ -79,4 +80,61 @@ TEST_F(IntentTest, ADamagedIntentRecordStopsTheCompanionAndTheProgram) {
   }
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
   EXPECT_TRUE(FileExists(kIntentFileName)) << "left for the user to look at";
+}
+
+// A record that names a file by a path (outside the folder, or in a folder
+// within it), or whose flag byte is neither 0 nor 1, is damaged: the start
+// stops on it and writes nothing, wherever the names point.
+TEST_F(IntentTest, ARecordNamingAPathOrWithABadFlagIsDamaged) {
+  auto number = [](uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+  };
+  // a recode of AB to XY that also writes the category file
+  auto record = [&](const std::string& categoryFile, const std::string& entryFile, char given) {
+    const std::string categories = "XYAlpha           ";
+    return std::string("PWINTENT1\x01" "ABXY") + number(categoryFile.size(), 2) + categoryFile +
+           number(entryFile.size(), 2) + entryFile + given + number(categories.size(), 4) + categories;
+  };
+  const struct {
+    const char* categoryFile;
+    const char* entryFile;
+    char given;
+    bool damaged;
+  } cases[] = {
+      {"2026CATS.DAT", "2026PWL.DAT", 1, false},  // a whole record, completed
+      {"../2026CATS.DAT", "2026PWL.DAT", 1, true},
+      {"2026CATS.DAT", "../2026PWL.DAT", 1, true},
+      {"ledger/2026CATS.DAT", "2026PWL.DAT", 1, true},
+      {"..", "2026PWL.DAT", 1, true},
+      {".", "2026PWL.DAT", 1, true},
+      {"", "2026PWL.DAT", 1, true},
+      {"2026CATS.DAT", "2026PWL.DAT", 2, true},
+      {"2026CATS.DAT", "2026PWL.DAT", '\xFF', true},
+  };
+  std::filesystem::create_directory("ledger");
+  const std::string top = std::filesystem::current_path().string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.categoryFile) + " " + c.entryFile + " " + std::to_string(static_cast<uint8_t>(c.given)));
+    // the ledger in a folder of its own, with a year outside it too
+    std::filesystem::current_path(top);
+    Year();
+    std::filesystem::current_path(top + "/ledger");
+    Year();
+    WriteFileBytes(kIntentFileName, record(c.categoryFile, c.entryFile, c.given));
+    const std::string outside = ReadFileBytes("../2026CATS.DAT") + ReadFileBytes("../2026PWL.DAT");
+    const std::string inside = ReadFileBytes("2026CATS.DAT") + ReadFileBytes("2026PWL.DAT");
+    int status = 0;
+    const std::string error = ToolError({"check", "--year", "2026"}, status);
+    EXPECT_EQ(ReadFileBytes("../2026CATS.DAT") + ReadFileBytes("../2026PWL.DAT"), outside);
+    if (c.damaged) {
+      EXPECT_EQ(error, "purseworth-tool: Damaged file: purseworth.intent\n");
+      EXPECT_EQ(ReadFileBytes("2026CATS.DAT") + ReadFileBytes("2026PWL.DAT"), inside);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(ReadFileBytes("2026CATS.DAT"), "XYAlpha           ");
+      EXPECT_FALSE(FileExists(kIntentFileName));
+    }
+  }
 }

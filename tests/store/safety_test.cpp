@@ -89,3 +89,35 @@ TEST_F(SafetyTest, AScratchFileNeverFollowsAPlantedLink) {
   EXPECT_EQ(ReadFileBytes("outside/target"), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink("tempcont.$$$"));
 }
+
+// A link put at the scratch file's name between its removal and its making
+// (by another program of the user, or in a folder others may write) is
+// refused, not written through.
+TEST_F(SafetyTest, ALinkPutAtTheScratchNameAsItIsMadeIsRefused) {
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    EmptyFolder();
+    std::filesystem::create_directory("outside");
+    WriteFileBytes("outside/target", "keep");
+    WriteEntries("2026PWL.DAT", ManyEntries(10));
+    WriteFileBytes("2026PWL.$$$", "left by a crash");
+    const std::string entries = ReadFileBytes("2026PWL.DAT");
+    TraceFileCalls([&](const FileCall& call) {
+      if (call.kind != FileCall::kUnlink || call.name != "2026PWL.$$$") return;
+      if (hard)
+        std::filesystem::create_hard_link("outside/target", "2026PWL.$$$");
+      else
+        std::filesystem::create_symlink("outside/target", "2026PWL.$$$");
+    });
+    try {
+      InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new"));
+      ADD_FAILURE() << "the change went through the link";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.code(), EEXIST);
+      EXPECT_EQ(e.fileName(), "2026PWL.DAT");
+    }
+    TraceFileCalls(nullptr);
+    EXPECT_EQ(ReadFileBytes("outside/target"), "keep");
+    EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
+  }
+}

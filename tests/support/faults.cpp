@@ -3,30 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <map>
-#include <string>
 
 #include "platform/errors.h"
 #include "store/fileio.h"
 #include "store/intent.h"
 #include "support/harness.h"
-
-namespace {
-
-std::map<std::string, std::string> FolderBytes() {
-  std::map<std::string, std::string> files;
-  for (auto& entry : std::filesystem::directory_iterator("."))
-    if (!IsLockFile(entry.path().filename().string()))
-      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
-  return files;
-}
-
-void EmptyFolder() {
-  for (auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry);
-}
-
-}  // namespace
 
 void FailEachStep(const std::function<void()>& setup, const std::function<void()>& operation) {
   EmptyFolder();

@@ -126,6 +126,18 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
 
 bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
 
+FolderContents FolderBytes() {
+  FolderContents files;
+  for (auto& entry : fs::directory_iterator("."))
+    if (!IsLockFile(entry.path().filename().string()))
+      files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+void EmptyFolder() {
+  for (auto& entry : fs::directory_iterator(".")) fs::remove_all(entry);
+}
+
 std::string ReadFileBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   std::ostringstream s;

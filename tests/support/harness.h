@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 // Whether a name is one of the folder's lock files, which stay once made and
 // hold no data: folder listings of tests leave them out.
 bool IsLockFile(const std::string& name);
+
+// The current folder's files by name, with their bytes, its lock files left
+// out; and the folder emptied.
+using FolderContents = std::map<std::string, std::string>;
+FolderContents FolderBytes();
+void EmptyFolder();
 
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& fileName);
