@@ -436,9 +436,9 @@ class CodeLearner::NoteGroups {
     uint64_t key;        // of the words and the code
     uint64_t wordsKey;   // of the words and where numbers end the first
     uint64_t wordsHash;  // KeyOf the words
-    uint32_t wordsAt;   // in words_
+    uint32_t wordsAt;    // in words_
     uint32_t afterLeftOut;
-    uint32_t place;     // of the first
+    uint32_t place;      // of the first
     uint32_t times;
     uint16_t code;
     uint8_t words;
@@ -451,7 +451,7 @@ class CodeLearner::NoteGroups {
     uint16_t times = 0;  // notes since, not yet in the group's count
   };
 
-  // What Read tells apart of a note's words: the words, and where a number ends the first two.
+  // What Read tells apart of a note's words: the words, and where a number ends one of the first.
   static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
     return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
   }

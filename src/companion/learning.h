@@ -15,9 +15,9 @@
 //      that word stands mostly in them (HOME in THE HOME DEPOT, not a city
 //      or MARKT, which follow many payees), the word belongs to the payee,
 //      and only the notes that go on as this one does count (THE BODY SHOP
-//      is not THE HOME DEPOT). And the payee's last word must
-//      stand mostly in notes that begin with the payee: a city or MARKT
-//      alone, or behind POS or SEPA-LASTSCHRIFT, names none;
+//      is not THE HOME DEPOT). And the payee's last word must stand mostly
+//      in notes that begin with the payee: a city or MARKT alone, or behind
+//      POS or SEPA-LASTSCHRIFT, names none;
 //   3. by most of its words: a later word of the note that begins most of
 //      the earlier notes holding it, and of one code, and more than half of
 //      the note's words found in earlier notes of that code.

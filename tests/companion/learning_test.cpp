@@ -117,8 +117,10 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
 }
 
 TEST_F(Learning, EveryFileGivenCountsAndAMissingOneIsPassedOver) {
-  WriteEntries("2025PWL.DAT", {Entry("05-01-25", "AU", -10000, "SHELL 12 BERLIN"),
-                               Entry("04-01-25", "FO", -10000, "REWE 13 BERLIN")});
+  // more notes of one payee than a small counter holds
+  std::vector<LedgerEntry> lastYear(70000, Entry("05-01-25", "AU", -10000, "SHELL 12 BERLIN"));
+  lastYear.push_back(Entry("04-01-25", "FO", -10000, "REWE 13 BERLIN"));
+  WriteEntries("2025PWL.DAT", lastYear);
   WriteEntries("2026PWL.DAT", {Entry("03-01-26", "AU", -10000, "SHELL 14 BERLIN")});
   CodeLearner learner(kCategories);
   const uint32_t shell = learner.Ask("SHELL 99 MUNICH"), rewe = learner.Ask("REWE 98"), again = learner.Ask("shell 7 munich");
@@ -126,7 +128,7 @@ TEST_F(Learning, EveryFileGivenCountsAndAMissingOneIsPassedOver) {
   EXPECT_EQ(again, shell);  // notes of the same words are asked once
   ASSERT_NE(learner.Answer(shell).code, nullptr);
   EXPECT_EQ(*learner.Answer(shell).code, "AU");
-  EXPECT_EQ(learner.Answer(shell).times, 2);
+  EXPECT_EQ(learner.Answer(shell).times, 70001);
   EXPECT_EQ(*learner.Answer(shell).example, "SHELL 14 BERLIN");  // this year's, read first
   ASSERT_NE(learner.Answer(rewe).code, nullptr);
   EXPECT_EQ(*learner.Answer(rewe).example, "REWE 13 BERLIN");
