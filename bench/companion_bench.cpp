@@ -180,12 +180,14 @@ void LearningImport(const std::string& tool, const std::string& root) {
     } else {
       ++knownRows;
       knownRight += payee.code == code;
-      if (payee.code != code && knownRows - knownRight <= 5) std::printf("  a known payee's row (%s) got %s: %s", payee.code.c_str(), code, text);
+      if (payee.code != code && knownRows - knownRight <= 5)
+        std::printf("  a known payee's row (%s) got %s: %s", payee.code.c_str(), code, text);
       knownLearned += learned;
     }
   }
   std::fclose(dry);
-  if (lines != rows) std::printf("  the dry run lists %d rows, not %d: some were taken as in the year already\n", lines, rows);
+  if (lines != rows)
+    std::printf("  the dry run lists %d rows, not %d: some were taken as in the year already\n", lines, rows);
   std::printf("%-58s %9.2f %%  (%d of %d; %d learned)  >= 95 %%\n", "  rows of payees of 2025 given their payee's code",
               100.0 * knownRight / knownRows, knownRight, knownRows, knownLearned);
   std::printf("%-58s %9d    (of %d)  0\n", "  rows of payees new to the ledger given a learned code", newLearned,
@@ -224,16 +226,17 @@ void LearningImport(const std::string& tool, const std::string& root) {
       std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
       if (f != nullptr) std::fputs("5", f), std::fclose(f);
     };
-    long learning = 0, without = 0;
+    long held = 0, without = 0;
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     resetPeak();
-    Run(import, "/dev/null", &learning);
+    Run(import, "/dev/null", &held);
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     resetPeak();
     Run(with("--no-learn"), "/dev/null", &without);
     char what[64];
-    std::snprintf(what, sizeof what, "  the import's peak memory into 2 x %lld entries", static_cast<long long>(entries));
-    std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", what, learning / 1024.0,
+    std::snprintf(what, sizeof what, "  the import's peak memory into 2 x %lld entries",
+                  static_cast<long long>(entries));
+    std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", what, held / 1024.0,
                 without / 1024.0, 16 + 8.0 * static_cast<double>(entries) / 1048576);
   };
   peaks(1000000);

@@ -89,14 +89,16 @@ class CodeChooser {
     for (uint32_t entry = 0; entry < result.reasons.size(); ++entry) {
       CodeReason& reason = result.reasons[entry];
       if (reason.source() != CodeSource::kFallback) continue;
-      const uint32_t question = reason.detail() == CodeReason::kMostDetail ? CodeLearner::kNotAsked : reason.detail();
+      const uint32_t question =
+          reason.detail() == CodeReason::kMostDetail ? CodeLearner::kNotAsked : reason.detail();
       reason = CodeReason(CodeSource::kFallback, 0);
       const CodeLearner::Learned learned = learner_->Answer(question);
       const bool refused = refusal != refusals_.end() && refusal->first == entry;
       if (refused) ++refusal;
       if (learned.code == nullptr) continue;
       if (refused) result.refused[(refusal - 1)->second].clear();
-      std::memcpy(result.records.data() + size_t{entry} * kEntrySize + kEntryCodeAt, learned.code->data(), kCodeSize);
+      std::memcpy(result.records.data() + size_t{entry} * kEntrySize + kEntryCodeAt, learned.code->data(),
+                  kCodeSize);
       if (learnedAt.size() <= question) learnedAt.resize(question + 1, 0);
       if (learnedAt[question] == 0) {
         result.learned.push_back({Cp437ToUtf8(*learned.example), learned.times});
@@ -138,8 +140,10 @@ class CodeChooser {
     return found->code;
   }
 
-  std::string NoCode(const std::string& note, const char* learnt) const {
-    return "note " + Quoted(note) + " matches no rule of " + rulesFile_ + learnt + " (--code XX files such rows under XX)";
+  // Why a row has no code: its note matches no rule (`besides`: nor anything else).
+  std::string NoCode(const std::string& note, const char* besides) const {
+    return "note " + Quoted(note) + " matches no rule of " + rulesFile_ + besides +
+           " (--code XX files such rows under XX)";
   }
 
   struct Match {

@@ -406,7 +406,8 @@ class CodeLearner::NoteGroups {
     Settle(seen);
     const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
     const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
-    const uint32_t group = w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
+    const uint32_t group =
+        w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
     seen = {hash, group, code, 0};
   }
   // Counts the groups into the model and forgets them.

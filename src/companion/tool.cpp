@@ -300,7 +300,8 @@ std::string AddedText(const ImportSettings& settings, const ImportResult& result
   std::string text =
       pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped + " (dry run: nothing changed)\n";
   for (size_t i = 0; i < added; ++i)
-    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i], CodeReasonText(result, i));
+    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i],
+                      CodeReasonText(result, i));
   return text;
 }
 
@@ -452,7 +453,8 @@ const std::vector<ToolCommand>& ToolCommands() {
          "lines of a code and a POSIX extended regular expression matched against the note ignoring case: the first "
          "match gives the code"},
         {"--code", "XX", kOptional, "the category of the rows that neither a rule nor the year's entries give one"},
-        {"--no-learn", "", kOptional, "give the rows that no rule gives a code --code, learning nothing from the entries"},
+        {"--no-learn", "", kOptional,
+         "give the rows that no rule gives a code --code, learning nothing from the entries"},
         {"--date-format", "FORMAT", kOptional,
          "CSV: YYYY (or YY), MM and DD as the rows write them, hh mm ss for a time, * at the end for anything after "
          "(YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY hh:mm, YYYY-MM-DD* ...)"},

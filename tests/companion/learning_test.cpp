@@ -74,8 +74,8 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
        How::kPayee, "POS REWE 1234", 2},
       // a city behind the words a bank puts first names no payee; the payee goes on to four words
       {debits, "SEPA-LASTSCHRIFT HAMBURG ROMUSPEL KD-NR 12", "", How::kNone, "", 0},
-      {debits, "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee, "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88",
-       3},
+      {debits, "Sepa-Lastschrift Hamburg Kesbar Mandat 5", "HO", How::kPayee,
+       "SEPA-LASTSCHRIFT HAMBURG KESBAR KD-NR 88", 3},
       {{{"SEPA-LASTSCHRIFT HAMBURG KESBAR 1", "HO"},
         {"SEPA-LASTSCHRIFT HAMBURG WASSER 2", "HO"},
         {"SEPA-LASTSCHRIFT HAMBURG GAS 3", "HO"},
@@ -123,7 +123,8 @@ TEST_F(Learning, EveryFileGivenCountsAndAMissingOneIsPassedOver) {
   WriteEntries("2025PWL.DAT", lastYear);
   WriteEntries("2026PWL.DAT", {Entry("03-01-26", "AU", -10000, "SHELL 14 BERLIN")});
   CodeLearner learner(kCategories);
-  const uint32_t shell = learner.Ask("SHELL 99 MUNICH"), rewe = learner.Ask("REWE 98"), again = learner.Ask("shell 7 munich");
+  const uint32_t shell = learner.Ask("SHELL 99 MUNICH"), rewe = learner.Ask("REWE 98");
+  const uint32_t again = learner.Ask("shell 7 munich");
   learner.Learn({"2026PWL.DAT", "2025PWL.DAT", "2024PWL.DAT"});
   EXPECT_EQ(again, shell);  // notes of the same words are asked once
   ASSERT_NE(learner.Answer(shell).code, nullptr);
