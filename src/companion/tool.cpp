@@ -179,12 +179,17 @@ int RunCheck(const Options& options, int outFd, int) {
 }
 
 // An entry as the dry run lists it: its record number, date, code, amount and note.
-std::string EntryLine(const LedgerEntry& entry, int64_t place) {
+std::string EntryLine(const LedgerEntry& entry, int64_t place, const std::string& reason) {
   std::string number = std::to_string(place);
   std::string line = "  record " + std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') + number + "  ";
   line += entry.date + "  " + Cp437ToUtf8(entry.code) + " " + Cp437ToUtf8(std::string(1, pw.currencyChar));
   line += FormatAmount(entry.amount) + "  ";
-  AppendCp437AsUtf8(line, TrimmedField(entry.note));
+  if (reason.empty()) {
+    AppendCp437AsUtf8(line, TrimmedField(entry.note));
+  } else {  // the reasons stand in a column behind the notes
+    AppendCp437AsUtf8(line, entry.note);
+    line += "  " + reason;
+  }
   return line + "\n";
 }
 
@@ -271,6 +276,7 @@ void ReadEntryOptions(const Options& options, ImportSettings& settings) {
   settings.skipOtherYears = otherYears == "skip";
   settings.allowDuplicates = options.Has("--allow-duplicates");
   settings.dryRun = options.Has("--dry-run");
+  settings.learn = !options.Has("--no-learn");
 }
 
 // The refusals, and that nothing was added.
@@ -286,7 +292,9 @@ int SayRefusals(const ImportResult& result, int errFd) {
 // What was added (or, in a dry run, would be, entry by entry) and what was skipped.
 std::string AddedText(const ImportSettings& settings, const ImportResult& result, const std::string& year) {
   const size_t added = result.count();
-  const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
+  const std::string counts = CodeCounts(result);
+  const std::string count =
+      std::to_string(added) + (added == 1 ? " entry" : " entries") + (counts.empty() ? "" : " (" + counts + ")");
   const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
   std::string skipped;
   if (result.duplicates > 0) skipped += "; skipped " + std::to_string(result.duplicates) + " already in " + year;
@@ -295,7 +303,8 @@ std::string AddedText(const ImportSettings& settings, const ImportResult& result
   std::string text =
       pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped + " (dry run: nothing changed)\n";
   for (size_t i = 0; i < added; ++i)
-    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i]);
+    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i],
+                      CodeReasonText(result, i));
   return text;
 }
 
@@ -429,7 +438,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "heading's names and the rows, and one line says what was chosen; options given win. A transaction whose "
        "date, amount and note equal an entry of the year is skipped, so that a statement imported twice adds nothing "
        "the second time. A row that cannot be read, or whose date lies outside the year, is refused and named with "
-       "the option that would read it; when any row is refused, nothing is added. The entry file is rewritten once, "
+       "the option that would read it; when any row is refused, nothing is added. A row that no rule gives a code "
+       "takes the code of the entries of the year and the year before whose notes match its note clearly: the same "
+       "words (numbers, dates and letter case aside), the same payee, or most of its words; only a row that matches "
+       "none takes --code. The dry run shows each row's code and why. The entry file is rewritten once, "
        "crash-safely: after a failure it holds all the new entries or none.",
        {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
         {"--csv", "FILE", kOneOf, "a CSV file, or"},
@@ -444,7 +456,9 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--rules", "FILE", kOptional,
          "lines of a code and a POSIX extended regular expression matched against the note ignoring case: the first "
          "match gives the code"},
-        {"--code", "XX", kOptional, "the category of the rows that no rule gives one"},
+        {"--code", "XX", kOptional, "the category of the rows that neither a rule nor the year's entries give one"},
+        {"--no-learn", "", kOptional,
+         "give the rows that no rule gives a code --code, learning nothing from the entries"},
         {"--date-format", "FORMAT", kOptional,
          "CSV: YYYY (or YY), MM and DD as the rows write them, hh mm ss for a time, * at the end for anything after "
          "(YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY hh:mm, YYYY-MM-DD* ...)"},
