@@ -25,7 +25,9 @@
 #include "plain_entries.h"
 #include "platform/headless_console.h"
 #include "store/changes.h"
+#include "store/date_order.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/settings.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +134,45 @@ int main() {
   Same("  same bytes as record by record", ours == FileBytes(entries));
   Measure("a category's entries removed / record by record", "", 3, restore, [&] { RemoveCategoryEntries(name, code); },
           [&] { PlainRemoveEntries(entries, code); });
+
+  {  // what the history costs a change of 1,000,000 entries: a folder keeping it against one that keeps none
+    std::printf("\ngenerating 1,000,000 entries twice ...\n");
+    const std::string kept = folder + "/kept", notKept = folder + "/not-kept";
+    WriteEntryFile("big.dat", BenchEntries(1000000, "2026"));
+    for (const std::string& f : {kept, notKept}) {
+      fs::create_directories(f);
+      fs::copy_file("big.dat", f + "/2026PWL.DAT");
+      WriteCategoryFile(f + "/2026CATS.DAT", categories);
+    }
+    RemoveFile("big.dat");
+    fs::current_path(notKept);
+    SetKeepRule({0, 0, 0});  // history --keep 0,0,0
+    LedgerEntry newest;
+    newest.date = "12-31-26";
+    newest.code = code;
+    newest.amount = -10000;
+    newest.note = Fit("newest", 40);
+    auto insert = [&](const std::string& f) {
+      fs::current_path(f);
+      const StepName step({.kind = StepKind::kNewEntry});
+      InsertEntry("2026PWL.DAT", newest);
+    };
+    auto remove = [&](const std::string& f) {
+      fs::current_path(f);
+      const StepName step({.kind = StepKind::kDelete});
+      RemoveEntry("2026PWL.DAT", 500000);
+    };
+    // the history filled to its bound first: from then on each change also lets its oldest step go, as in use
+    for (int i = 0; i < 12; ++i) {
+      insert(kept);
+      insert(notKept);
+    }
+    Measure("insert a newest entry, 1,000,000: history kept / none kept", "<= 1.05", 21, [] {},
+            [&] { insert(kept); }, [&] { insert(notKept); });
+    Measure("one entry deleted, 1,000,000: history kept / none kept", "<= 1.05", 21, [] {}, [&] { remove(kept); },
+            [&] { remove(notKept); });
+    fs::current_path(folder);
+  }
 
   {  // the note search over 10,000,000 entries: a generated million, ten times over
     WriteEntryFile("million.dat", BenchEntries(1000000, "2026"));

@@ -5,6 +5,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/date_order.h"
+#include "store/history.h"
 
 void InsertInOrder(const LedgerEntry& entry) {
   DrawBox({15, 10, 17, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
@@ -22,6 +23,7 @@ void ShowPassLine(int64_t pass, int64_t count) {
 }  // namespace
 
 void ResortEntries() {
+  const StepName step({.kind = StepKind::kResort});
   const int64_t n = CountEntries(pw.entryFileName);
   DrawBox({12, 18, 14, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(13, 22, "Hold on while file is re-sorted...");

@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace {
@@ -68,6 +69,7 @@ int64_t InsertEntry(const std::string& fileName, const LedgerEntry& entry) {
     w.Write(fresh, kEntrySize);
     records.WriteRange(w, at, n);
   });
+  NoteTotalChange(entry.amount);
   return at + 1;
 }
 
@@ -123,4 +125,5 @@ void ResortEntryFile(const std::string& fileName, int64_t passes) {
       i = j;
     }
   });
+  NoteTotalChange(0);
 }

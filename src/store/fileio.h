@@ -82,6 +82,28 @@ class RecordReader {
   bool atEnd_ = false;
 };
 
+// The records of a file read by stretches, as threads side by side may:
+// as many as RecordCount gives, those partly or wholly past the end read as
+// zero bytes.
+class RecordFile {
+ public:
+  // creates the file empty when missing
+  RecordFile(const std::string& fileName, size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  int64_t count() const { return count_; }
+  // Records `from` to `to` - 1 (0-based, to <= count()) into `out`.
+  void Read(int64_t from, int64_t to, uint8_t* out) const;
+
+ private:
+  std::string fileName_;
+  int fd_ = -1;
+  size_t recordSize_;
+  uint64_t size_ = 0;
+  int64_t count_ = 0;
+};
+
 // How a mapping's pages come in: all at once as it is made (for one reader
 // going through the whole file), or as each is first read (for readers of
 // parts of it on threads of their own, who bring theirs in side by side).
@@ -167,6 +189,18 @@ std::string WholeFile(const std::string& fileName);
 // umask.
 int CreateScratchFile(const std::string& fileName, mode_t mode = kNewFileMode);
 
+// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush.
+int SyncFolder(const std::string& folder);
+
+// The calls by which the history keeps its own files (store/history.h), each
+// reported as the door's others are (TraceFileCalls): 0, or -1 with errno set.
+int LinkFile(const std::string& from, const std::string& to);
+int RenameFile(const std::string& from, const std::string& to);
+int SyncFile(int fd, const std::string& name);
+// Removes a name: whether it did (errno set when not).
+bool RemoveName(const std::string& name);
+
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
 // RemoveFile, then the folder flushed so that the removal lasts (a step of
@@ -182,6 +216,15 @@ void FailStepAt(int n, int error);
 // Steps counted since the last FailStepAt or ResetStepCount.
 int StepsCounted();
 void ResetStepCount();
+// While it lives, writing counts no steps: the history's own files, whose
+// failure fails no change (it only leaves the step out).
+class StepsNotCounted {
+ public:
+  StepsNotCounted();
+  ~StepsNotCounted();
+  StepsNotCounted(const StepsNotCounted&) = delete;
+  StepsNotCounted& operator=(const StepsNotCounted&) = delete;
+};
 
 // Test support: every call by which a file's names or bytes change, reported
 // as it is made, so that a test can replay them as a power cut would have

@@ -84,6 +84,14 @@ TEST_F(RecordsTest, MappedRecordsPadADamagedLastRecord) {
       ReplaceFile("copy.dat", "copy.$$$", [&](FileWriter& w) { records.WriteRange(w, from, c.count); });
       EXPECT_EQ(ReadFileBytes("copy.dat"), padded.substr(from * kEntrySize)) << c.size << " from " << from;
     }
+    // read by stretches, as the report's parts read it
+    const RecordFile file("cut.dat", kEntrySize);
+    ASSERT_EQ(file.count(), c.count) << c.size;
+    for (int64_t from = 0; from <= c.count; ++from) {
+      std::string read(static_cast<size_t>(c.count - from) * kEntrySize, 'x');
+      file.Read(from, c.count, reinterpret_cast<uint8_t*>(read.data()));
+      EXPECT_EQ(read, padded.substr(from * kEntrySize)) << c.size << " from " << from;
+    }
   }
 }
 
