@@ -85,29 +85,38 @@ class EntryChecker {
   // Record k + 1 of the file.
   void Check(const uint8_t* r, int64_t k) {
     const EntryView entry(r);
-    auto name = [&] { return "record " + std::to_string(k + 1); };
     // entries of a day stand together: the last date's verdict is kept
     if (entry.date() != std::string_view(lastDate_, kDateSize)) {
       std::memcpy(lastDate_, entry.date().data(), kDateSize);
       lastDateOfYear_ = IsDateOfYear(entry.date(), yearNumber_);
+      lastDay_ = OrderDayOf(lastDate_);
     }
-    if (!lastDateOfYear_) {
-      const std::string lastDay = LastDayInstead(entry.date(), yearNumber_);
-      findings_.Fault("dates", name() + ": date " + Shown(entry.date()) +
-                                   (lastDay.empty() ? " is not a date of " + year_
-                                                    : " has a day its month does not have (export writes " +
-                                                          lastDay + ")"));
-    }
-    if (!known_[entry.codeKey()])
-      findings_.Fault("codes", name() + ": code " + Shown(entry.code()) + " has no category");
-    const uint64_t key = OrderKeyOfRecord(r);
-    if (k > 0 && key > previousKey_)
-      findings_.Fault("out of order",
-                      name() + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+    if (!lastDateOfYear_) DateFault(entry, k);
+    if (!known_[entry.codeKey()]) CodeFault(entry, k);
+    const uint64_t key = OrderKeyOn(lastDay_, entry.code().data());
+    if (k > 0 && key > previousKey_) OrderFault(k);
     previousKey_ = key;
   }
 
  private:
+  // The faults are told apart from the pass over every record, which stays
+  // small enough to be made part of its loop.
+  static std::string Name(int64_t k) { return "record " + std::to_string(k + 1); }
+  [[gnu::cold, gnu::noinline]] void DateFault(const EntryView& entry, int64_t k) {
+    const std::string lastDay = LastDayInstead(entry.date(), yearNumber_);
+    findings_.Fault("dates", Name(k) + ": date " + Shown(entry.date()) +
+                                 (lastDay.empty() ? " is not a date of " + year_
+                                                  : " has a day its month does not have (export writes " +
+                                                        lastDay + ")"));
+  }
+  [[gnu::cold, gnu::noinline]] void CodeFault(const EntryView& entry, int64_t k) {
+    findings_.Fault("codes", Name(k) + ": code " + Shown(entry.code()) + " has no category");
+  }
+  [[gnu::cold, gnu::noinline]] void OrderFault(int64_t k) {
+    findings_.Fault("out of order",
+                    Name(k) + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+  }
+
   Findings& findings_;
   const std::string& year_;
   const int yearNumber_;
@@ -115,6 +124,7 @@ class EntryChecker {
   uint64_t previousKey_ = 0;
   char lastDate_[kDateSize] = {};
   bool lastDateOfYear_ = false;
+  uint64_t lastDay_ = 0;  // its part of the order key
 };
 
 // The entry file's faults, read a block at a time.

@@ -12,25 +12,7 @@ namespace {
 
 uint64_t Digit(uint8_t c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
-// What a code character's decimal digits shift the key by: 10, 100 or 1000.
-struct DecimalShifts {
-  uint64_t of[256];
-  constexpr DecimalShifts() : of() {
-    for (int c = 0; c < 256; ++c) of[c] = c >= 100 ? 1000 : c >= 10 ? 100 : 10;
-  }
-};
-constexpr DecimalShifts kShift;
-
-// Each digit weighed apart, not one after the other: a re-sort or a check
-// computes one key per record.
-uint64_t KeyOf(const char* date, const char* code) {
-  auto digit = [&](int p) { return Digit(static_cast<uint8_t>(date[p])); };
-  // YY MM DD of MM-DD-YY
-  const uint64_t day =
-      digit(6) * 100000 + digit(7) * 10000 + digit(0) * 1000 + digit(1) * 100 + digit(3) * 10 + digit(4);
-  const auto c0 = static_cast<uint8_t>(code[0]), c1 = static_cast<uint8_t>(code[1]);
-  return (day * kShift.of[c0] + c0) * kShift.of[c1] + c1;
-}
+uint64_t KeyOf(const char* date, const char* code) { return OrderKeyOn(OrderDayOf(date), code); }
 
 std::vector<uint64_t> KeysOf(const MappedRecords& records) {
   std::vector<uint64_t> keys(static_cast<size_t>(records.count()));
@@ -39,6 +21,14 @@ std::vector<uint64_t> KeysOf(const MappedRecords& records) {
 }
 
 }  // namespace
+
+// Each digit weighed apart, not one after the other: a re-sort or a check
+// computes one key per record.
+uint64_t OrderDayOf(const char* date) {
+  auto digit = [&](int p) { return Digit(static_cast<uint8_t>(date[p])); };
+  // YY MM DD of MM-DD-YY
+  return digit(6) * 100000 + digit(7) * 10000 + digit(0) * 1000 + digit(1) * 100 + digit(3) * 10 + digit(4);
+}
 
 uint64_t OrderKeyOfRecord(const uint8_t* record) {
   const EntryView entry(record);
