@@ -182,7 +182,7 @@ ReportEntries StageReportEntries(const ReportRequest& request, const std::string
     while (const uint8_t* block = reader.NextBlock(n))
       for (int64_t i = 0; i < n; ++i) tally(block + i * static_cast<int64_t>(kEntrySize));
   } else {
-    staged.entries = std::make_unique<const MappedRecords>(entryFile, kEntrySize);
+    staged.entries = std::make_unique<const MappedRecords>(entryFile, kEntrySize, Paging::kOnUse);
     if (staged.entries->count() > UINT32_MAX) throw FileError(EFBIG, entryFile);
     TallyAndKeep(staged, tally, 2 * groups);
   }

@@ -39,7 +39,7 @@ bool AmountFits(Money amount) {
   // to two decimals, halves away from zero, as FormatAmount rounds
   return amount >= 0 && (static_cast<uint64_t>(amount) + 50) / 100 <= 9'999'999'999u;
 }
-bool AmountField(Money amount, char* field) {
+[[gnu::always_inline]] inline bool AmountField(Money amount, char* field) {
   if (!AmountFits(amount)) return false;
   const uint64_t cents = (static_cast<uint64_t>(amount) + 50) / 100;
   uint64_t whole = cents / 100;
@@ -82,7 +82,7 @@ constexpr size_t kLongestItemLine = 128;
 // Writes an entry's item line with its CR LF into `line` (kLongestItemLine
 // bytes at least): the date, its amount made positive, the note; returns
 // its length.
-size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
+[[gnu::always_inline]] inline size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
   if (!AmountField(amount, line + 12)) return WideItemLine(entry, amount, currency, line);
   line[0] = ' ';
   std::memcpy(line + 1, entry.date().data(), kDateSize);

@@ -105,8 +105,9 @@ class RecordFile {
 };
 
 // How a mapping's pages come in: all at once as it is made (for one reader
-// going through the whole file), or as each is first read (for readers of
-// parts of it on threads of their own, who bring theirs in side by side).
+// going through the whole file), or as each is first read, the system
+// mapping the pages around it too (a full report's, read a group at a time:
+// measured a little faster than all at once).
 enum class Paging { kAtOnce, kOnUse };
 
 // A whole file mapped read-only into memory.
