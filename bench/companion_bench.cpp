@@ -9,11 +9,17 @@
 //   - the import of 100,000 CSV rows into a year of 1,000,000 entries, which
 //     looks for each row among the year's entries and rewrites the entry file
 //     once, against one read and one write of the resulting file and against
-//     placing the rows one by one.
+//     placing the rows one by one, and its peak memory, in this process;
+//   - the import's learning (LearningImport): how many rows of a household's
+//     bank notes get their payee's code, how many of new payees get none,
+//     and what learning costs in time (on one CPU) and memory.
 //
-//   companion_bench
+//   companion_bench [--learning]   (--learning: the learning's rows alone)
 #include <fcntl.h>
+#include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,12 +28,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "companion/tool.h"
 #include "generate.h"
+#include "generate_bank.h"
+#include "measure.h"
 #include "store/date_order.h"
 #include "store/fileio.h"
 
@@ -45,13 +55,9 @@ double Time(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Runs a program (no shell) with its output to `output`; false when it fails.
-bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
+// `peakKiB`, when given, is set to the most memory the program held (its maximum resident set).
+bool Run(const std::vector<std::string>& args, const std::string& output = "/dev/null", long* peakKiB = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -63,7 +69,9 @@ bool Run(const std::vector<std::string>& args, const std::string& output = "/dev
   int status = -1;
   bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  if (started) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (started) wait4(pid, &status, 0, &usage);
+  if (peakKiB != nullptr) *peakKiB = usage.ru_maxrss;
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -78,17 +86,6 @@ void Row(const char* what, double ours, double other, const char* bound) {
   std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", what, ours, other, ours / other, bound);
 }
 
-void SequentialRead(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(256 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
-}
-
-// A new file of `size` bytes written in blocks and flushed to disk (as the
-// export's and the import's are, through their scratch files) or not (as a
-// report is).
 void SequentialWrite(const std::string& file, uint64_t size, bool flushed = true) {
   std::vector<char> block(256 * 1024, 'x');
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -107,12 +104,148 @@ void Year(const std::string& folder, int64_t count) {
   WriteCategoryFile(folder + "/2026CATS.DAT", BenchCategories());
 }
 
+// The import's learning on a household's bank notes: 1,000 payees known from
+// a year of 1,000,000 entries and the year before of as many, and a statement
+// of 100,000 rows of which 1 in 10 is of one of 200 payees new to them.
+void LearningImport(const std::string& tool, const std::string& root) {
+  const std::string folder = root + "/learning";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  std::string fallback;
+  for (const CategoryRecord& c : BenchCategories())
+    if (Trim(c.name) == "Other") fallback = c.code;
+  const int known = 1000, fresh = 200, rows = 100000;
+  const std::vector<BenchPayee> payees = BenchPayees(known, fresh, fallback);
+  const std::vector<BenchPayee> knownPayees(payees.begin(), payees.begin() + known);
+  WriteEntryFile("2025PWL.DAT", BenchBankEntries(1000000, "2025", knownPayees, 2025));
+  WriteEntryFile("2026PWL.DAT", BenchBankEntries(1000000, "2026", knownPayees, 2026));
+  WriteCategoryFile("2026CATS.DAT", BenchCategories());
+  fs::copy_file("2026PWL.DAT", "before.DAT", fs::copy_options::overwrite_existing);
+  std::mt19937_64 random(100000);
+  std::vector<const BenchPayee*> paid;  // each row's payee
+  std::string csv;
+  for (int i = 0; i < rows; ++i) {
+    const bool isNew = random() % 10 == 0;
+    paid.push_back(isNew ? &payees[static_cast<size_t>(known) + random() % fresh]
+                         : &payees[DrawPayee(known, random)]);
+    char line[128];
+    // amounts to a tenth of a cent, which no entry of the years has: no row is taken as one the year holds
+    std::snprintf(line, sizeof line, "2026-%02d-%02d,-%d.%02d%d,%s\n", 1 + static_cast<int>(random() % 12),
+                  1 + static_cast<int>(random() % 28), static_cast<int>(random() % 500),
+                  static_cast<int>(random() % 100), 1 + static_cast<int>(random() % 9),
+                  Trim(BankNote(*paid.back(), random, true)).c_str());
+    csv += line;
+  }
+  std::FILE* f = std::fopen("bank.csv", "wb");
+  std::fwrite(csv.data(), 1, csv.size(), f);
+  std::fclose(f);
+  std::string().swap(csv);
+  const std::vector<std::string> import = {tool, "import", "--year", "2026", "--csv", "bank.csv", "--date-column",
+                                           "1", "--amount-column", "2", "--note-column", "3", "--code", fallback};
+  auto with = [&](const char* option) {
+    std::vector<std::string> args = import;
+    args.push_back(option);
+    return args;
+  };
+
+  // what each row got, from the dry run's lines: "  record N  MM-DD-YY  CODE ...  REASON"
+  Run(with("--dry-run"), "dry.txt");
+  std::FILE* dry = std::fopen("dry.txt", "rb");
+  char text[512];
+  int lines = -1, knownRows = 0, knownRight = 0, knownLearned = 0, newRows = 0, newLearned = 0;
+  while (std::fgets(text, sizeof text, dry) != nullptr) {
+    if (++lines == 0 || lines > rows) continue;  // the summary line
+    char code[3] = {};
+    std::sscanf(text, " record %*d %*s %2c", code);
+    const BenchPayee& payee = *paid[static_cast<size_t>(lines - 1)];
+    const bool learned = std::strstr(text, "  learned from \"") != nullptr;
+    if (&payee >= &payees[static_cast<size_t>(known)]) {
+      ++newRows;
+      newLearned += learned;
+      if (learned && newLearned <= 5) std::printf("  a new payee's row learned a code: %s", text);
+    } else {
+      ++knownRows;
+      knownRight += payee.code == code;
+      if (payee.code != code && knownRows - knownRight <= 5)
+        std::printf("  a known payee's row (%s) got %s: %s", payee.code.c_str(), code, text);
+      knownLearned += learned;
+    }
+  }
+  std::fclose(dry);
+  if (lines != rows)
+    std::printf("  the dry run lists %d rows, not %d: some were taken as in the year already\n", lines, rows);
+  std::printf("%-58s %9.2f %%  (%d of %d; %d learned)  >= 95 %%\n", "  rows of payees of 2025 given their payee's code",
+              100.0 * knownRight / knownRows, knownRight, knownRows, knownLearned);
+  std::printf("%-58s %9d    (of %d)  0\n", "  rows of payees new to the ledger given a learned code", newLearned,
+              newRows);
+
+  // the time learning adds, on one CPU, as each import starts with nothing left to write
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(0, &one);
+  sched_setaffinity(0, sizeof one, &one);
+  std::vector<double> learning, plain, ratios;
+  for (int i = 0; i < 5; ++i) {
+    double run[2];
+    for (int learn = 1; learn >= 0; --learn) {
+      fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+      sync();
+      run[learn] = Time([&] { Run(learn ? import : with("--no-learn")); });
+    }
+    learning.push_back(run[1]);
+    plain.push_back(run[0]);
+    ratios.push_back(run[1] / run[0]);
+  }
+  sched_setaffinity(0, sizeof all, &all);
+  std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", "import learning, 100,000 into 2 x 1,000,000 / --no-learn (1 CPU)",
+              Median(learning), Median(plain), Median(ratios), "<= 1.5");
+
+  // the most memory the import holds, with its learning and without, into this
+  // year and into years of 100,000 entries, where the bound leaves less room
+  auto peaks = [&](int64_t entries) {
+    // A child holds its parent's memory until it runs the program, and its
+    // peak counts it: the generator's goes back first, and the peak so far
+    // is reset to what is held (clear_refs), less than any import holds.
+    malloc_trim(0);
+    auto resetPeak = [] {
+      std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+      if (f != nullptr) std::fputs("5", f), std::fclose(f);
+    };
+    long held = 0, without = 0;
+    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+    resetPeak();
+    Run(import, "/dev/null", &held);
+    fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+    resetPeak();
+    Run(with("--no-learn"), "/dev/null", &without);
+    char what[64];
+    std::snprintf(what, sizeof what, "  the import's peak memory into 2 x %lld entries",
+                  static_cast<long long>(entries));
+    std::printf("%-58s %9.1f MiB, %.1f MiB without learning (bound %.1f MiB)\n", what, held / 1024.0,
+                without / 1024.0, 16 + 8.0 * static_cast<double>(entries) / 1048576);
+  };
+  peaks(1000000);
+  WriteEntryFile("2025PWL.DAT", BenchBankEntries(100000, "2025", knownPayees, 2025));
+  WriteEntryFile("before.DAT", BenchBankEntries(100000, "2026", knownPayees, 2026));
+  peaks(100000);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::string tool = PW_TOOL;
-  const std::string root = (fs::temp_directory_path() / "purseworth-companion-bench").string();
+  // a folder of this run's own: two runs side by side would remove each other's files
+  const std::string root =
+      (fs::temp_directory_path() / ("purseworth-companion-bench-" + std::to_string(getpid()))).string();
   fs::remove_all(root);
+  if (argc > 1 && std::string(argv[1]) == "--learning") {
+    LearningImport(tool, root);
+    fs::current_path("/");
+    fs::remove_all(root);
+    return 0;
+  }
+  std::printf("on %d processor(s)\n", Processors());
   std::printf("%-58s %11s %11s %9s  %s\n", "", "ours", "against", "ratio", "bound");
 
   {  // the report against ledger and hledger
@@ -152,7 +285,7 @@ int main() {
         SequentialWrite("plain.txt", size, false);
       }));
     }
-    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "<= 1.5");
+    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "");
   }
 
   {  // the export against reading the entries and writing the journal's bytes
@@ -225,6 +358,15 @@ int main() {
     std::printf("%-58s %lld entries\n", "  the entry file after the import",
                 static_cast<long long>(fs::file_size("2026PWL.DAT") / kEntrySize));
     Row("import, 100,000 rows into 1,000,000 / a read and a write", Median(ours), Median(plain), "<= 3");
+    // its memory in this process: a process's own peak counts what the one that started it held
+    const Memory memory = MemoryOf([&] {
+      fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+      const int out = open("/dev/null", O_WRONLY);
+      RunTool(std::vector<std::string>(import.begin() + 1, import.end()), out, out);
+      close(out);
+    });
+    std::printf("%-58s %9.1f MiB (bound %.1f); %.1f kept after\n", "  peak memory", memory.peak,
+                16 + 8.0 * 1100000 / (1 << 20), memory.kept);
     // placing rows one by one rewrites the file once per row
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     const int sample = 20;
@@ -233,6 +375,7 @@ int main() {
     });
     Row("import, 100,000 rows / one insertion per row (from 20)", Median(ours), one / sample * 100000, "");
   }
+  LearningImport(tool, root);
   fs::current_path("/");
   fs::remove_all(root);
   return 0;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "companion/bank_reading.h"
 #include "companion/codes.h"
 #include "companion/csv_heading.h"
+#include "companion/learning.h"
 #include "companion/rules.h"
 #include "companion/text.h"
 #include "companion/year.h"
@@ -38,23 +40,74 @@ class CodeChooser {
         byColumn_(settings.csv.codeColumn != 0 && settings.format == BankFormat::kCsv),
         fixedCode_(FixedCode(settings.code, categories)),
         rulesFile_(settings.rulesFile),
-        rules_(settings.rulesFile.empty() ? Rules() : Rules(settings.rulesFile, categories)) {}
+        rules_(settings.rulesFile.empty() ? Rules() : Rules(settings.rulesFile, categories)) {
+    if (settings.learn && !byColumn_) learner_ = std::make_unique<CodeLearner>(categories);
+  }
 
-  // The code (as stored) of the row with this note: its code column's;
-  // else that of the first rule its note matches, else --code's. False,
-  // with the reason, when none gives one.
-  bool Choose(const BankRow& row, const std::string& note, std::string& code, std::string& why) {
+  // The code (as stored) of the row with this note (and this note as its
+  // entry `entry` stores it), and how it got it: its code column's; else that
+  // of the first rule its note matches; else, as one to learn (Learn),
+  // --code's. False, with the reason, when none can give it one. When only
+  // learning can, true with the reason it is refused for unless it learns one.
+  bool Choose(const BankRow& row, const std::string& note, const std::string& entryNote, uint32_t entry,
+              std::string& code, CodeReason& reason, std::string& why) {
+    reason = CodeReason();
     if (byColumn_) return FromColumn(row.code, code, why);
-    if (const std::string* ruled = rules_.CodeFor(note)) {
+    int64_t line = 0;
+    if (const std::string* ruled = rules_.CodeFor(note, &line)) {
       code = *ruled;
+      reason = CodeReason(CodeSource::kRule, static_cast<uint32_t>(line));
+      return true;
+    }
+    reason = CodeReason(CodeSource::kFallback, 0);
+    if (learner_ != nullptr) {
+      code = fixedCode_.empty() ? std::string(kCodeSize, ' ') : fixedCode_;
+      if (fixedCode_.empty()) why = NoCode(note, " and no earlier entry's note");
+      reason = CodeReason(CodeSource::kFallback, learner_->Ask(entryNote));  // until it is learned
+      ++toLearn_;
+      lastEntry_ = entry;
       return true;
     }
     if (!fixedCode_.empty()) {
       code = fixedCode_;
       return true;
     }
-    why = "note " + Quoted(note) + " matches no rule of " + rulesFile_ + " (--code XX files such rows under XX)";
+    why = NoCode(note, "");
     return false;
+  }
+  // The refusal that the row Choose has just taken stands as until it learns a code.
+  void RefusedUntilLearned(uint32_t refusal) { refusals_.push_back({lastEntry_, refusal}); }
+
+  // Gives the rows to learn for the codes that the notes of the year's and
+  // the year before's entries give them: their records' codes and reasons,
+  // and, for those that had no code and learn one, their refusals taken back.
+  void Learn(ImportResult& result, int year) {
+    if (toLearn_ == 0) return;
+    learner_->Learn({pw.entryFileName, EntryFileNameOf(std::to_string(year - 1))});
+    std::vector<uint32_t> learnedAt;  // by question: its place in result.learned + 1, 0 for none yet
+    auto refusal = refusals_.begin();
+    for (uint32_t entry = 0; entry < result.reasons.size(); ++entry) {
+      CodeReason& reason = result.reasons[entry];
+      if (reason.source() != CodeSource::kFallback) continue;
+      const uint32_t question =
+          reason.detail() == CodeReason::kMostDetail ? CodeLearner::kNotAsked : reason.detail();
+      reason = CodeReason(CodeSource::kFallback, 0);
+      const CodeLearner::Learned learned = learner_->Answer(question);
+      const bool refused = refusal != refusals_.end() && refusal->first == entry;
+      if (refused) ++refusal;
+      if (learned.code == nullptr) continue;
+      if (refused) result.refused[(refusal - 1)->second].clear();
+      std::memcpy(result.records.data() + size_t{entry} * kEntrySize + kEntryCodeAt, learned.code->data(),
+                  kCodeSize);
+      if (learnedAt.size() <= question) learnedAt.resize(question + 1, 0);
+      if (learnedAt[question] == 0) {
+        result.learned.push_back({Cp437ToUtf8(*learned.example), learned.times});
+        learnedAt[question] = static_cast<uint32_t>(result.learned.size());
+      }
+      reason = CodeReason(CodeSource::kLearned, learnedAt[question] - 1);
+    }
+    std::erase(result.refused, std::string());
+    learner_.reset();  // what it learned is in the result now; its room goes back before the year is walked
   }
 
  private:
@@ -87,16 +140,28 @@ class CodeChooser {
     return found->code;
   }
 
+  // Why a row has no code: its note matches no rule (`besides`: nor anything else).
+  std::string NoCode(const std::string& note, const char* besides) const {
+    return "note " + Quoted(note) + " matches no rule of " + rulesFile_ + besides +
+           " (--code XX files such rows under XX)";
+  }
+
   struct Match {
     const CategoryRecord* category;  // nullptr: none, for `why`
     std::string why;
   };
+
   const std::vector<CategoryRecord>& categories_;
   const bool byColumn_;
   const std::string fixedCode_;
   const std::string rulesFile_;
   const Rules rules_;
   std::unordered_map<uint64_t, Match> matched_;  // by the code column's text, its length and bytes
+  // The rows to learn for have a fallback reason whose detail is their question (CodeLearner::Ask).
+  std::unique_ptr<CodeLearner> learner_;
+  size_t toLearn_ = 0;
+  uint32_t lastEntry_ = 0;                                // the last of them
+  std::vector<std::pair<uint32_t, uint32_t>> refusals_;  // of those without a code: entry and refusal
 };
 
 // Each row of the statement made an entry record of the open year, or refused.
@@ -118,11 +183,21 @@ class EntryMaker {
     entry_.amount = row.amount;
     MakeNote(row.note);
     std::string why;
-    if (!codes_.Choose(row, note_, entry_.code, why)) return Refuse(row, why);
+    CodeReason reason;
+    const uint32_t entry = static_cast<uint32_t>(result_.records.size() / kEntrySize);
+    if (!codes_.Choose(row, note_, entry_.note, entry, entry_.code, reason, why)) return Refuse(row, why);
+    if (!why.empty()) {  // no code but one it may learn
+      codes_.RefusedUntilLearned(static_cast<uint32_t>(result_.refused.size()));
+      Refuse(row, why);
+    }
     total_ += entry_.amount;
     result_.records.resize(result_.records.size() + kEntrySize);
     EncodeEntry(entry_, result_.records.data() + result_.records.size() - kEntrySize);
+    result_.reasons.push_back(reason);
   }
+
+  // The codes of the rows that learn theirs (CodeChooser::Learn).
+  void LearnCodes() { codes_.Learn(result_, yearNumber_); }
 
   // The sum of the entries made, wide enough for any number of them.
   __int128 total() const { return total_; }
@@ -343,6 +418,7 @@ void DropDuplicates(const std::vector<bool>& already, ImportResult& result, __in
   for (size_t i = 0; i < already.size(); ++i) {
     if (!already[i]) {
       if (kept != i) std::memcpy(records + kept * kEntrySize, records + i * kEntrySize, kEntrySize);
+      result.reasons[kept] = result.reasons[i];
       ++kept;
     } else {
       ++result.duplicates;
@@ -350,6 +426,7 @@ void DropDuplicates(const std::vector<bool>& already, ImportResult& result, __in
     }
   }
   result.records.resize(kept * kEntrySize);
+  result.reasons.resize(kept);
 }
 
 }  // namespace
@@ -363,6 +440,7 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   const std::string& entryFile = pw.entryFileName;
   const FolderLock lock(entryFile);
   result.countBefore = CountEntries(entryFile);
+  maker.LearnCodes();
   if (!result.refused.empty()) return result;
   InsertionPlan plan(result.records);
   std::vector<bool> already;
@@ -377,4 +455,35 @@ ImportResult ImportStatement(const ImportSettings& settings) {
   if (!settings.dryRun && !result.records.empty()) plan.Write(entryFile, result.records);
   result.places = plan.Places();
   return result;
+}
+
+std::string CodeReasonText(const ImportResult& result, size_t i) {
+  const CodeReason& reason = result.reasons[i];
+  switch (reason.source()) {
+    case CodeSource::kRule:
+      return "rule " + std::to_string(reason.detail());
+    case CodeSource::kLearned: {
+      const LearnedFrom& from = result.learned[reason.detail()];
+      return "learned from " + Quoted(from.example) + " \xC3\x97" + std::to_string(from.times);
+    }
+    case CodeSource::kFallback:
+      return "fallback";
+    case CodeSource::kColumn:
+      break;
+  }
+  return "";
+}
+
+std::string CodeCounts(const ImportResult& result) {
+  int64_t counts[4] = {};
+  for (const CodeReason& reason : result.reasons) ++counts[static_cast<int>(reason.source())];
+  std::string text;
+  auto add = [&](CodeSource source, const char* what) {
+    const int64_t n = counts[static_cast<int>(source)];
+    if (n > 0) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+  };
+  add(CodeSource::kRule, "by rule");
+  add(CodeSource::kLearned, "learned");
+  add(CodeSource::kFallback, "fallback");
+  return text;
 }

@@ -22,6 +22,7 @@ Rules::Rules(const std::string& fileName, const std::vector<CategoryRecord>& cat
     if (category == nullptr) throw DataError(where + "code \"" + line.substr(0, 2) + "\" " + why);
     auto rule = std::make_unique<Rule>();
     rule->code = category->code;
+    rule->line = number;
     const std::string expression = line.substr(gap);
     const int error = regcomp(&rule->expression, expression.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
     if (error != 0) {
@@ -35,8 +36,11 @@ Rules::Rules(const std::string& fileName, const std::vector<CategoryRecord>& cat
   }
 }
 
-const std::string* Rules::CodeFor(const std::string& note) const {
-  for (const auto& rule : rules_)
-    if (regexec(&rule->expression, note.c_str(), 0, nullptr, 0) == 0) return &rule->code;
+const std::string* Rules::CodeFor(const std::string& note, int64_t* line) const {
+  for (const auto& rule : rules_) {
+    if (regexec(&rule->expression, note.c_str(), 0, nullptr, 0) != 0) continue;
+    if (line != nullptr) *line = rule->line;
+    return &rule->code;
+  }
   return nullptr;
 }

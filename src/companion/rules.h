@@ -5,6 +5,7 @@
 #pragma once
 #include <regex.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ class Rules {
   Rules& operator=(const Rules&) = delete;
 
   // The code (as stored) of the first rule whose expression matches `note`
-  // (UTF-8), or nullptr when none does.
-  const std::string* CodeFor(const std::string& note) const;
+  // (UTF-8), or nullptr when none does; `line` is then set to the rule's line.
+  const std::string* CodeFor(const std::string& note, int64_t* line = nullptr) const;
 
  private:
   // A compiled expression, freed with its rule (also when a later line is refused).
@@ -33,6 +34,7 @@ class Rules {
       if (compiled) regfree(&expression);
     }
     std::string code;
+    int64_t line = 0;  // of the file
     regex_t expression{};
     bool compiled = false;
   };

@@ -13,6 +13,7 @@
 #include "companion/chart.h"
 #include "companion/check.h"
 #include "companion/export.h"
+#include "companion/history_command.h"
 #include "companion/import.h"
 #include "companion/init.h"
 #include "companion/report_command.h"
@@ -24,7 +25,9 @@
 #include "platform/terminfo.h"
 #include "reports/staging.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/intent.h"
+#include "store/undo.h"
 #include "version.h"
 
 namespace {
@@ -176,12 +179,17 @@ int RunCheck(const Options& options, int outFd, int) {
 }
 
 // An entry as the dry run lists it: its record number, date, code, amount and note.
-std::string EntryLine(const LedgerEntry& entry, int64_t place) {
+std::string EntryLine(const LedgerEntry& entry, int64_t place, const std::string& reason) {
   std::string number = std::to_string(place);
   std::string line = "  record " + std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') + number + "  ";
   line += entry.date + "  " + Cp437ToUtf8(entry.code) + " " + Cp437ToUtf8(std::string(1, pw.currencyChar));
   line += FormatAmount(entry.amount) + "  ";
-  AppendCp437AsUtf8(line, TrimmedField(entry.note));
+  if (reason.empty()) {
+    AppendCp437AsUtf8(line, TrimmedField(entry.note));
+  } else {  // the reasons stand in a column behind the notes
+    AppendCp437AsUtf8(line, entry.note);
+    line += "  " + reason;
+  }
   return line + "\n";
 }
 
@@ -268,6 +276,7 @@ void ReadEntryOptions(const Options& options, ImportSettings& settings) {
   settings.skipOtherYears = otherYears == "skip";
   settings.allowDuplicates = options.Has("--allow-duplicates");
   settings.dryRun = options.Has("--dry-run");
+  settings.learn = !options.Has("--no-learn");
 }
 
 // The refusals, and that nothing was added.
@@ -283,7 +292,9 @@ int SayRefusals(const ImportResult& result, int errFd) {
 // What was added (or, in a dry run, would be, entry by entry) and what was skipped.
 std::string AddedText(const ImportSettings& settings, const ImportResult& result, const std::string& year) {
   const size_t added = result.count();
-  const std::string count = std::to_string(added) + (added == 1 ? " entry" : " entries");
+  const std::string counts = CodeCounts(result);
+  const std::string count =
+      std::to_string(added) + (added == 1 ? " entry" : " entries") + (counts.empty() ? "" : " (" + counts + ")");
   const std::string after = std::to_string(result.countBefore + static_cast<int64_t>(added));
   std::string skipped;
   if (result.duplicates > 0) skipped += "; skipped " + std::to_string(result.duplicates) + " already in " + year;
@@ -292,7 +303,8 @@ std::string AddedText(const ImportSettings& settings, const ImportResult& result
   std::string text =
       pw.entryFileName + ": would add " + count + ", " + after + " then" + skipped + " (dry run: nothing changed)\n";
   for (size_t i = 0; i < added; ++i)
-    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i]);
+    text += EntryLine(DecodeEntry(result.records.data() + i * kEntrySize), result.places[i],
+                      CodeReasonText(result, i));
   return text;
 }
 
@@ -304,6 +316,7 @@ int RunImport(const Options& options, int outFd, int errFd) {
   ReadEntryOptions(options, settings);
   OpenYear(year);
   ApplyToolSettings();
+  const StepName step({.kind = StepKind::kImport, .file = settings.file});
   const ImportResult result = ImportStatement(settings);
   if (!result.said.empty()) Say(outFd, result.said + "\n");
   if (!result.refused.empty()) return SayRefusals(result, errFd);
@@ -425,7 +438,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "heading's names and the rows, and one line says what was chosen; options given win. A transaction whose "
        "date, amount and note equal an entry of the year is skipped, so that a statement imported twice adds nothing "
        "the second time. A row that cannot be read, or whose date lies outside the year, is refused and named with "
-       "the option that would read it; when any row is refused, nothing is added. The entry file is rewritten once, "
+       "the option that would read it; when any row is refused, nothing is added. A row that no rule gives a code "
+       "takes the code of the entries of the year and the year before whose notes match its note clearly: the same "
+       "words (numbers, dates and letter case aside), the same payee, or most of its words; only a row that matches "
+       "none takes --code. The dry run shows each row's code and why. The entry file is rewritten once, "
        "crash-safely: after a failure it holds all the new entries or none.",
        {{"--year", "YYYY", kOptional, "the year (this year)", 'y'},
         {"--csv", "FILE", kOneOf, "a CSV file, or"},
@@ -440,7 +456,9 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--rules", "FILE", kOptional,
          "lines of a code and a POSIX extended regular expression matched against the note ignoring case: the first "
          "match gives the code"},
-        {"--code", "XX", kOptional, "the category of the rows that no rule gives one"},
+        {"--code", "XX", kOptional, "the category of the rows that neither a rule nor the year's entries give one"},
+        {"--no-learn", "", kOptional,
+         "give the rows that no rule gives a code --code, learning nothing from the entries"},
         {"--date-format", "FORMAT", kOptional,
          "CSV: YYYY (or YY), MM and DD as the rows write them, hh mm ss for a time, * at the end for anything after "
          "(YYYY-MM-DD; also MM/DD/YYYY, DD.MM.YY hh:mm, YYYY-MM-DD* ...)"},
@@ -455,6 +473,27 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--allow-duplicates", "", kOptional, "add the rows that the year holds already too"},
         {"--dry-run", "", kOptional, "show what would be added and change nothing", 'n'}},
        RunImport},
+      {"history",
+       "list the steps of history, the changes that can be undone",
+       "Lists the steps of history kept in purseworth.history, newest first, one a line: its number, when it was "
+       "made, the year, what it was, and the year's entries and total before and after it. Every change of a data "
+       "file, by the program or by this tool, is a step, and keeps the file it replaced as a hard link (a copy where "
+       "the file system has no hard links). Kept are the last 100 steps and every step of the last 30 days, the older "
+       "ones within 10 times the size of the data files; the newest step is always kept.",
+       {{"--year", "YYYY", kOptional, "only the steps of this year (every step)", 'y'},
+        {"--keep", "STEPS,DAYS,TIMES", kOptional,
+         "from now on keep the last STEPS steps and every step of the last DAYS days, the older ones within TIMES "
+         "times the data files' size (100,30,10; 0,0,0 keeps none)"}},
+       RunHistory},
+      {"undo",
+       "put the files back as they were before a step",
+       "Puts the files of a step back as they were before it, and so undoes it and every later step of the same "
+       "year (or of the settings file); without STEP the newest step. The undo is a step itself: undone, it brings "
+       "the files back as they were after. A step no longer kept, of another year than --year, or whose kept files "
+       "are gone or were changed, is refused and nothing is changed.",
+       {{"--year", "YYYY", kOptional, "the newest step of this year; a STEP of another year is refused", 'y'}},
+       RunUndo,
+       "STEP"},
   };
   return kCommands;
 }
@@ -521,6 +560,8 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
                 kToolUsageError);
   } catch (const DataError& e) {
     return fail(e.what(), kToolDataError);
+  } catch (const UndoRefused& e) {
+    return fail(command->name + ": " + e.what(), kToolDataError);
   } catch (const FileError& e) {
     return fail(e.what(), kToolDataError);
   } catch (...) {

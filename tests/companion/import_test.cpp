@@ -187,16 +187,17 @@ TEST_F(ToolTest, OfxStatementsOfBothVersionsWithRules) {
   const std::vector<std::string> v1 = {"import", "--ofx", "v1.ofx", "--rules", "rules.txt", "--code", "HO"};
   ASSERT_EQ(Tool({"import", "--ofx", "v1.ofx", "--rules", "rules.txt", "--code", "HO", "-n"}), kToolOk) << err;
   EXPECT_EQ(out,
-            "2026PWL.DAT: would add 3 entries, 13 then (dry run: nothing changed)\n"
-            "  record      11  03-05-26  FO $        -12.50  CORNER SHOP - milk & bread\n"
-            "  record      10  03-31-26  PA $      2,500.00  ACME PAYROLL\n"
-            "  record       9  04-01-26  HO $        -30.00  Electric Co - April\n");
+            "2026PWL.DAT: would add 3 entries (2 by rule, 1 fallback), 13 then (dry run: nothing changed)\n"
+            "  record      11  03-05-26  FO $        -12.50  CORNER SHOP - milk & bread                rule 2\n"
+            "  record      10  03-31-26  PA $      2,500.00  ACME PAYROLL                              rule 4\n"
+            "  record       9  04-01-26  HO $        -30.00  Electric Co - April                       fallback\n");
   ASSERT_EQ(Tool({"import", "--ofx", "v2.ofx", "--rules", "rules.txt", "--code", "HO", "-n"}), kToolOk) << err;
-  EXPECT_NE(out.find("03-05-26  FO $        -12.50  Caf\xC3\xA9 M\xC3\xBCller - milk & bread\n"), std::string::npos)
+  EXPECT_NE(out.find("03-05-26  FO $        -12.50  Caf\xC3\xA9 M\xC3\xBCller - milk & bread                rule 2\n"),
+            std::string::npos)
       << out;
   // the same statement twice adds nothing the second time
   ASSERT_EQ(Tool(v1), kToolOk) << err;
-  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries, 13 now\n");
+  EXPECT_EQ(out, "2026PWL.DAT: added 3 entries (2 by rule, 1 fallback), 13 now\n");
   const std::string once = ReadFileBytes("2026PWL.DAT");
   ASSERT_EQ(Tool(v1), kToolOk) << err;
   EXPECT_EQ(out, "2026PWL.DAT: added 0 entries, 13 now; skipped 3 already in 2026\n");
@@ -215,9 +216,11 @@ TEST_F(ToolTest, QifRecordsInEachDateOrder) {
                  "D03/05/2025\nT-5\nPlast year\n^\n");
   ASSERT_EQ(Tool({"import", "--qif", "bank.qif", "--code", "HO", "--other-years", "skip", "-n"}), kToolOk) << err;
   EXPECT_EQ(out,
-            "2026PWL.DAT: would add 2 entries, 12 then; skipped 1 dated outside 2026 (dry run: nothing changed)\n"
-            "  record       1  12-31-26  HO $     -1,234.56  Landlord - December rent\n"
-            "  record      10  03-04-26  HO $         25.00  market refund\n");
+            "2026PWL.DAT: would add 2 entries (1 learned, 1 fallback), 12 then; skipped 1 dated outside 2026 (dry run: "
+            "nothing changed)\n"
+            "  record       1  12-31-26  HO $     -1,234.56  Landlord - December rent                  fallback\n"
+            "  record      10  03-04-26  FO $         25.00  market refund                             "
+            "learned from \"market\" \xC3\x97" "1\n");
   struct {
     const char* order;
     const char* date;
@@ -247,9 +250,11 @@ TEST_F(ToolTest, CsvColumnsOfMoneyOutAndIn) {
             kToolOk)
       << err;
   EXPECT_EQ(out,
-            "2026PWL.DAT: would add 2 entries, 12 then; skipped 1 dated outside 2026 (dry run: nothing changed)\n"
-            "  record      10  03-05-26  FO $        -12.50  Corner shop\n"
-            "  record       9  03-06-26  FO $      2,500.00  Salary\n");
+            "2026PWL.DAT: would add 2 entries (1 learned, 1 fallback), 12 then; skipped 1 dated outside 2026 (dry run: "
+            "nothing changed)\n"
+            "  record      10  03-05-26  FO $        -12.50  Corner shop                               fallback\n"
+            "  record       9  03-06-26  PA $      2,500.00  Salary                                    "
+            "learned from \"salary november\" \xC3\x97" "2\n");
 }
 
 TEST_F(ToolTest, RowsTheYearHoldsAreSkippedOnce) {
@@ -295,7 +300,8 @@ TEST_F(ToolTest, ARulesFileIsRefusedByItsLine) {
       {"FO  (shop", "rules.txt line 2: the expression \"(shop\" is not a POSIX extended regular expression ("},
       {"QQ  shop", "rules.txt line 2: code \"QQ\" is not a category of 2026CATS.DAT"},
       {"FOshop", "rules.txt line 2: not a code of two characters, blanks and an expression"},
-      {"FO  shop", "bank.csv line 2: note \"electric\" matches no rule of rules.txt (--code XX files such rows under XX)"},
+      {"FO  shop", "bank.csv line 2: note \"electric\" matches no rule of rules.txt and no earlier entry's note (--code "
+                   "XX files such rows under XX)"},
   };
   const std::string before = ReadFileBytes("2026PWL.DAT");
   for (auto& c : cases) {
@@ -331,7 +337,62 @@ TEST_F(ToolTest, ARefusalNamesTheOptionThatReadsTheRow) {
   // a DOS file ends at its Ctrl+Z
   WriteFileBytes("bank.csv", "2026-01-05,-1,a\r\n\x1a\xff\xfe not a row,,\n");
   ASSERT_EQ(Tool(import), kToolOk) << err;
-  EXPECT_EQ(out, "2026PWL.DAT: added 1 entry, 11 now\n");
+  EXPECT_EQ(out, "2026PWL.DAT: added 1 entry (1 fallback), 11 now\n");
+}
+
+TEST_F(ToolTest, RowsThatNoRuleCodesLearnTheirCodesFromTheEntriesOfThisYearAndTheLast) {
+  WriteEntries("2025PWL.DAT", {Entry("12-01-25", "AU", -400000, "SHELL 1234 SPRINGFIELD"),
+                               Entry("11-01-25", "AU", -410000, "SHELL 1234 SPRINGFIELD"),
+                               Entry("10-01-25", "FO", -100000, "REWE MARKT GMBH 77 SPRINGFIELD"),
+                               Entry("09-01-25", "HO", -50000, "CITY PARKING 5")});
+  WriteFileBytes("rules.txt", "# the car\nAU  parking\n");
+  WriteFileBytes("bank.csv",
+                 "2026-12-20,-150.00,groceries\n"  // the year has it: skipped, with what it learned
+                 "2026-01-05,-40.00,Shell 0042 Springfield\n"
+                 "2026-01-06,-12.00,GROCERIES 05.01.\n"
+                 "2026-01-07,-9.00,CITY PARKING 9\n"
+                 "2026-01-08,-3.00,BOLT TOOLS 77 SPRINGFIELD\n"
+                 "2026-01-09,-5.00,EDEKA MARKT GMBH\n");
+  const std::vector<std::string> import = {"import",          "--csv", "bank.csv",      "--date-column", "1",
+                                           "--amount-column", "2",     "--note-column", "3",             "--rules",
+                                           "rules.txt"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = import;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string before = ReadFileBytes("2026PWL.DAT");
+  ASSERT_EQ(Tool(with({"--code", "GI", "-n"})), kToolOk) << err;
+  EXPECT_EQ(out,
+            "2026PWL.DAT: would add 5 entries (1 by rule, 2 learned, 2 fallback), 15 then; skipped 1 already in 2026 "
+            "(dry run: nothing changed)\n"
+            "  record      15  01-05-26  AU $        -40.00  Shell 0042 Springfield                    "
+            "learned from \"SHELL 1234 SPRINGFIELD\" \xC3\x97" "2\n"
+            "  record      14  01-06-26  FO $        -12.00  GROCERIES 05.01.                          "
+            "learned from \"groceries\" \xC3\x97" "1\n"
+            "  record      13  01-07-26  AU $         -9.00  CITY PARKING 9                            rule 2\n"
+            "  record      12  01-08-26  GI $         -3.00  BOLT TOOLS 77 SPRINGFIELD                 fallback\n"
+            "  record      11  01-09-26  GI $         -5.00  EDEKA MARKT GMBH                          fallback\n");
+  ASSERT_EQ(Tool(with({"--code", "GI", "--no-learn", "-n"})), kToolOk) << err;
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "2026PWL.DAT: would add 5 entries (1 by rule, 4 fallback), 15 then; skipped 1 already in 2026 (dry run: "
+            "nothing changed)");
+  EXPECT_NE(out.find("01-05-26  GI $        -40.00  Shell 0042 Springfield                    fallback\n"),
+            std::string::npos)
+      << out;
+  // without --code, only the rows that learn nothing are refused
+  EXPECT_EQ(Tool(import), kToolDataError);
+  EXPECT_EQ(err,
+            "bank.csv line 5: note \"BOLT TOOLS 77 SPRINGFIELD\" matches no rule of rules.txt and no earlier entry's "
+            "note (--code XX files such rows under XX)\n"
+            "bank.csv line 6: note \"EDEKA MARKT GMBH\" matches no rule of rules.txt and no earlier entry's note "
+            "(--code XX files such rows under XX)\n"
+            "nothing was added: 2 of 6 rows refused\n");
+  EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+  ASSERT_EQ(Tool(with({"--code", "GI"})), kToolOk) << err;
+  EXPECT_EQ(out, "2026PWL.DAT: added 5 entries (1 by rule, 2 learned, 2 fallback), 15 now; skipped 1 already in 2026\n");
+  EXPECT_EQ(ReadEntry("2026PWL.DAT", 15).code, "AU");
+  EXPECT_EQ(ReadEntry("2026PWL.DAT", 14).code, "FO");
 }
 
 namespace {
@@ -632,9 +693,9 @@ TEST_F(StatementTest, AHeadingsLayoutIsSaidInADryRunAndAYearWithoutFilesNamesIni
   EXPECT_EQ(out,
             "bank.csv: read by its heading on line 1 (separator ','): date column 1 \"Date\" as MM/DD/YYYY, amount "
             "column 3 \"Amount\" as 1,234.56, note column 2 \"Description\"; 1 row skipped at the top\n"
-            "2026PWL.DAT: would add 2 entries, 12 then (dry run: nothing changed)\n"
-            "  record       9  03-15-26  FO $        -12.50  Corner shop\n"
-            "  record      12  01-15-26  FO $         -1.00  New year\n");
+            "2026PWL.DAT: would add 2 entries (2 fallback), 12 then (dry run: nothing changed)\n"
+            "  record       9  03-15-26  FO $        -12.50  Corner shop                               fallback\n"
+            "  record      12  01-15-26  FO $         -1.00  New year                                  fallback\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
   // a pipe is read once, however often the heading's search reads the text
   ASSERT_EQ(mkfifo("bank.fifo", 0600), 0);
@@ -645,7 +706,7 @@ TEST_F(StatementTest, AHeadingsLayoutIsSaidInADryRunAndAYearWithoutFilesNamesIni
   close(unblock);
   fs::remove("bank.fifo");
   EXPECT_EQ(fromPipe, kToolOk) << err;
-  EXPECT_NE(out.find("would add 2 entries, 12 then"), std::string::npos) << out;
+  EXPECT_NE(out.find("would add 2 entries (2 fallback), 12 then"), std::string::npos) << out;
   EXPECT_EQ(Tool({"import", "--year", "2025", "--csv", "bank.csv", "--code", "FO"}), kToolDataError);
   EXPECT_EQ(err, "purseworth-tool: File not found: 2025PWL.DAT (no files of 2025 here yet: purseworth-tool init --year "
                  "2025 makes them)\n");

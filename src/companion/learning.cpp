@@ -1,0 +1,697 @@
+#include "companion/learning.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "store/entries.h"
+#include "store/fileio.h"
+#include "platform/ascii.h"
+#include "store/record.h"
+
+namespace {
+
+// A note of kNoteSize bytes holds at most this many words: each is a letter and a blank at least.
+constexpr size_t kMostWords = (kNoteSize + 1) / 2;
+// A payee is named by at most this many first words (SEPA LASTSCHRIFT HAMBURG KESBAR).
+constexpr size_t kPayeeWords = 4;
+// The model's room: the notes asked about and their words (a household's
+// statement names far fewer; the notes beyond are not learned for), and the
+// other words read whose counts it keeps (those beyond are not counted).
+constexpr size_t kMostQuestions = 1 << 13, kMostAskedWords = 1 << 15, kOtherWords = 1 << 14;
+constexpr uint32_t kNone = UINT32_MAX;
+// What follows a note's last word; word hashes are odd, so it is none of them.
+constexpr uint64_t kEnd = 2;
+
+// How a byte of a note reads: 0 between words, kDigit, kLeftOut (inside a
+// word, and left out of it), else the letter it folds to.
+constexpr uint8_t kDigit = 1, kLeftOut = 2;
+constexpr std::array<uint8_t, 256> kFolded = [] {
+  std::array<uint8_t, 256> fold{};
+  for (int c = 'A'; c <= 'Z'; ++c) fold[c] = fold[c + 'a' - 'A'] = static_cast<uint8_t>(c);
+  for (int c = '0'; c <= '9'; ++c) fold[c] = kDigit;
+  fold['\''] = kLeftOut;  // MCDONALD'S is MCDONALDS
+  fold['&'] = '&';        // H&M, AT&T
+  // code page 437's accented letters as their plain ones; æ and Æ are one letter, as is ß
+  const char* plain80 = "CUEAAAACEEEIIIAAE\x92\x92OOOUUYOU";  // 0x80 to 0x9A
+  for (int i = 0; plain80[i] != 0; ++i) fold[0x80 + i] = static_cast<uint8_t>(plain80[i]);
+  const char* plainA0 = "AIOUNN";  // 0xA0 to 0xA5
+  for (int i = 0; plainA0[i] != 0; ++i) fold[0xA0 + i] = static_cast<uint8_t>(plainA0[i]);
+  fold[0xE1] = 0xE1;
+  return fold;
+}();
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+// Hashes that stand for things are odd, so that 0 marks an empty slot.
+uint64_t Combine(uint64_t a, uint64_t b) { return Mix(a * 0x9E3779B97F4A7C15u ^ b) | 1; }
+constexpr uint64_t kKeySeed = 0x4B4559, kPrefixSeed = 0x505245;
+
+struct NoteWords {
+  std::array<uint64_t, kMostWords> word;
+  size_t count = 0;
+  uint32_t afterLeftOut = 0;  // bit i: a token left out (a number) stands before word i
+  // What follows word i in a vote on the payee's name: the next word, or kEnd
+  // at the note's end or a number, which ends a name as banks write it (SHELL 1234 BERLIN).
+  uint64_t Follower(size_t i) const { return i + 1 < count && (afterLeftOut >> (i + 1) & 1) == 0 ? word[i + 1] : kEnd; }
+  // Whether word i stands earlier in the note too.
+  bool Repeated(size_t i) const { return std::find(word.begin(), word.begin() + i, word[i]) != word.begin() + i; }
+};
+
+NoteWords WordsOf(std::string_view note) {
+  NoteWords words;
+  for (size_t i = 0; i < note.size() && words.count < kMostWords; ++i) {  // i: after a word, the blank behind it
+    uint64_t h = 0xCBF29CE484222325u;
+    size_t letters = 0, xs = 0;
+    bool digit = false;
+    for (; i < note.size() && kFolded[static_cast<uint8_t>(note[i])] != 0; ++i) {
+      const uint8_t c = kFolded[static_cast<uint8_t>(note[i])];
+      if (c == kDigit) {
+        digit = true;
+      } else if (c != kLeftOut) {
+        h = (h ^ c) * 0x100000001B3u;
+        ++letters;
+        xs += c == 'X';
+      }
+    }
+    if (letters == 0 && !digit) continue;  // blanks and signs between words
+    if (letters == 0 || digit || (xs == letters && letters >= 4)) {
+      words.afterLeftOut |= uint32_t{1} << words.count;
+      continue;
+    }
+    words.word[words.count++] = Mix(h) | 1;
+  }
+  return words;
+}
+
+// A hash of a note's bytes as they stand for its words: ASCII letters in
+// upper case, and each token's bytes from its first digit on all 0, as are
+// digits (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1, hash alike).
+// Tokens are runs of ASCII letters, digits, & and '; the other bytes stay as
+// they are. Notes of one hash so have the same words: a token with a digit
+// is left out of them whole, whatever its other bytes, and the bytes that
+// stay tell the words and where they end.
+uint64_t HashOf(const uint8_t* bytes) {
+  static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu};
+  uint64_t sum = 0;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) {
+    uint64_t chunk;
+    std::memcpy(&chunk, bytes + 8 * i, 8);
+    sum += chunk * kTimes[i];
+  }
+  return Mix(sum);
+}
+#if defined(__SSE2__)
+// Eight bytes, each 0xFF for its bit of the index.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> spread{};
+  for (size_t bits = 0; bits < 256; ++bits)
+    for (int j = 0; j < 8; ++j)
+      if (bits >> j & 1) spread[bits] |= uint64_t{0xFF} << (8 * j);
+  return spread;
+}();
+
+uint64_t FoldedHash(const uint8_t* note) {
+  auto within = [](__m128i v, char first, char last) {  // lanes from first to last, both ASCII
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  alignas(16) uint8_t bytes[48];
+  uint64_t tokens = 0, digits = 0;  // a bit a byte
+  for (int i = 0; i < 3; ++i) {
+    // the last eight bytes alone, with nothing behind them
+    __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
+                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
+    const __m128i letter = within(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xDF))), 'A', 'Z');
+    const __m128i digit = within(v, '0', '9');
+    const __m128i token = _mm_or_si128(_mm_or_si128(letter, digit), within(v, '&', '\''));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes) + i,
+                    _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+    tokens |= static_cast<uint64_t>(_mm_movemask_epi8(token)) << (16 * i);
+    digits |= static_cast<uint64_t>(_mm_movemask_epi8(digit)) << (16 * i);
+  }
+  // adding a token's first digit carries through the rest of the token
+  const uint64_t zeroed = (tokens & ~(tokens + digits)) | digits;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) {
+    const uint64_t zero = kSpread[zeroed >> (8 * i) & 0xFF];
+    uint64_t chunk;
+    std::memcpy(&chunk, bytes + 8 * i, 8);
+    chunk = (chunk & ~zero) | (zero & 0x3030303030303030u);
+    std::memcpy(bytes + 8 * i, &chunk, 8);
+  }
+  return HashOf(bytes);
+}
+#else
+uint64_t FoldedHash(const uint8_t* note) {
+  uint8_t bytes[kNoteSize];
+  bool zero = false;  // within a token, from its first digit on
+  for (size_t i = 0; i < kNoteSize; ++i) {
+    const uint8_t c = note[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' || c == '\'';
+    zero = token && (zero || digit);
+    bytes[i] = zero ? '0' : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+  }
+  return HashOf(bytes);
+}
+#endif
+
+uint64_t KeyOf(const uint64_t* words, size_t count) {
+  uint64_t key = kKeySeed;
+  for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
+  return key;
+}
+uint64_t PrefixOf(const uint64_t* words, size_t count) {
+  uint64_t key = kPrefixSeed;
+  for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
+  return key;
+}
+
+// A code holds the match when it has at least 3/4 of the earlier notes that match.
+bool Clear(uint64_t top, uint64_t all) { return top * 4 >= all * 3; }
+
+size_t PowerOfTwoAtLeast(size_t n) {
+  size_t size = 16;
+  while (size < n) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+// What the entries read say about the words of the notes asked.
+struct CodeLearner::Model {
+  // Per code: the earlier notes of it that hold an item.
+  struct Tally {
+    uint32_t next = kNone;     // the item's next tally
+    uint32_t notes = 0;
+    uint32_t firsts = 0;       // of them, those a word begins
+    uint32_t example = kNone;  // the place of one of them; for a word, one it begins
+    uint16_t code = 0;
+  };
+  // A word of a note asked, its first two to kPayeeWords words, or all its words.
+  struct Item {
+    uint64_t follower = 0;  // the majority vote over the words that follow it (a word's, where it begins a note)
+    uint32_t votes = 0;
+    uint32_t tallies = kNone;
+  };
+  // Every word read, up to a bound, with how often it stands in notes and begins them.
+  struct Word {
+    uint64_t hash = 0;  // 0: an empty slot
+    uint32_t notes = 0, firsts = 0;
+    uint32_t item = kNone;  // a word of a note asked
+  };
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t item = kNone;
+  };
+
+  std::vector<Word> words;
+  size_t wordCount = 0, mostWords = 0;
+  std::vector<Slot> slots;
+  std::vector<Item> items;
+  std::vector<Tally> tallies;
+
+  const Word* FindWord(uint64_t hash) const {
+    for (size_t at = hash & (words.size() - 1);; at = (at + 1) & (words.size() - 1)) {
+      if (words[at].hash == hash) return &words[at];
+      if (words[at].hash == 0) return nullptr;
+    }
+  }
+  // The word's slot, made when it has none and the bound leaves room; nullptr when it does not.
+  Word* WordFor(uint64_t hash) {
+    size_t at = hash & (words.size() - 1);
+    for (; words[at].hash != 0; at = (at + 1) & (words.size() - 1))
+      if (words[at].hash == hash) return &words[at];
+    if (wordCount >= mostWords) return nullptr;
+    if (2 * (wordCount + 1) > words.size()) {
+      std::vector<Word> old(words.size() * 2);
+      old.swap(words);
+      for (const Word& w : old)
+        if (w.hash != 0) *Place(w.hash) = w;
+      at = Place(hash) - words.data();
+    }
+    ++wordCount;
+    words[at].hash = hash;
+    return &words[at];
+  }
+  Word* Place(uint64_t hash) {
+    size_t at = hash & (words.size() - 1);
+    while (words[at].hash != 0) at = (at + 1) & (words.size() - 1);
+    return &words[at];
+  }
+  uint32_t ItemOf(uint64_t hash) const {
+    for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
+      if (slots[at].hash == hash) return slots[at].item;
+      if (slots[at].hash == 0) return kNone;
+    }
+  }
+  void AddItem(uint64_t hash) {
+    size_t at = hash & (slots.size() - 1);
+    for (; slots[at].hash != 0; at = (at + 1) & (slots.size() - 1))
+      if (slots[at].hash == hash) return;
+    if (2 * (items.size() + 1) > slots.size()) {  // at most half full
+      std::vector<Slot> old(slots.size() * 2);
+      old.swap(slots);
+      for (const Slot& slot : old) {
+        if (slot.hash == 0) continue;
+        size_t to = slot.hash & (slots.size() - 1);
+        while (slots[to].hash != 0) to = (to + 1) & (slots.size() - 1);
+        slots[to] = slot;
+      }
+      at = hash & (slots.size() - 1);
+      while (slots[at].hash != 0) at = (at + 1) & (slots.size() - 1);
+    }
+    slots[at] = {hash, static_cast<uint32_t>(items.size())};
+    items.emplace_back();
+  }
+  // The item's tally of the code, made when it has none; the one found moves
+  // to the front, as the notes are counted in runs of a code (CountInto).
+  Tally& TallyOf(uint32_t item, uint16_t code) {
+    uint32_t& head = items[item].tallies;
+    for (uint32_t at = head, before = kNone; at != kNone; before = at, at = tallies[at].next) {
+      if (tallies[at].code != code) continue;
+      if (before != kNone) {
+        tallies[before].next = tallies[at].next;
+        tallies[at].next = head;
+        head = at;
+      }
+      return tallies[at];
+    }
+    Tally tally;
+    tally.next = head;
+    tally.code = code;
+    head = static_cast<uint32_t>(tallies.size());
+    tallies.push_back(tally);
+    return tallies.back();
+  }
+  const Tally* FindTally(uint32_t item, uint16_t code) const {
+    for (uint32_t at = items[item].tallies; at != kNone; at = tallies[at].next)
+      if (tallies[at].code == code) return &tallies[at];
+    return nullptr;
+  }
+  // The tally with the most notes (firsts, when `firsts`), and their sum over the codes.
+  const Tally* Top(uint32_t item, bool firsts, uint64_t& all) const {
+    const Tally* top = nullptr;
+    all = 0;
+    for (uint32_t at = items[item].tallies; at != kNone; at = tallies[at].next) {
+      const Tally& t = tallies[at];
+      const uint32_t n = firsts ? t.firsts : t.notes;
+      all += n;
+      if (n > 0 && (top == nullptr || n > (firsts ? top->firsts : top->notes))) top = &t;
+    }
+    return top;
+  }
+  // `times` votes of a majority vote for `follower`.
+  static void Vote(Item& item, uint64_t follower, uint32_t times) {
+    if (item.follower == follower) {
+      item.votes += times;
+    } else if (item.votes >= times) {
+      item.votes -= times;
+    } else {
+      item.follower = follower;
+      item.votes = times - item.votes;
+    }
+  }
+  // The word that most of the item's `all` notes go on with, when it is a
+  // word of their payee: one that stands mostly in notes that begin as they
+  // do (at most twice their number hold it), not a place or a common word
+  // that follows many payees. 0 when there is none, kEnd when most end there.
+  uint64_t PayeeFollower(uint32_t item, uint64_t all) const {
+    const Item& it = items[item];
+    // A vote that keeps half its notes is of a word that at least half of them go on with.
+    if (uint64_t{it.votes} * 2 < all) return 0;
+    if (it.follower == kEnd) return kEnd;
+    const Word* follower = FindWord(it.follower);
+    // a word left out for the bound is counted as belonging: then fewer notes match, not more
+    return follower == nullptr || follower->notes <= 2 * all ? it.follower : 0;
+  }
+  // Whether a word names payees: at least half of the notes that hold it begin with it.
+  static bool NamesPayees(const Word& word) { return word.firsts > 0 && uint64_t{word.firsts} * 2 >= word.notes; }
+
+  // Counts `times` notes of these words (of KeyOf `key`) and the code `code`, the first of them at `place`.
+  void Read(const NoteWords& w, uint64_t key, uint16_t code, uint32_t place, uint32_t times) {
+    bool firstAsked = false;
+    for (size_t i = 0; i < w.count; ++i) {
+      if (i > 0 && w.Repeated(i)) continue;
+      Word* word = WordFor(w.word[i]);
+      if (word == nullptr) continue;
+      word->notes += times;
+      if (i == 0) word->firsts += times;
+      if (word->item == kNone) continue;
+      Tally& tally = TallyOf(word->item, code);
+      tally.notes += times;
+      if (i > 0) continue;
+      if (tally.firsts == 0) tally.example = place;
+      tally.firsts += times;
+      Vote(items[word->item], w.Follower(0), times);
+      firstAsked = true;
+    }
+    // a note asked about begins with these words only if it begins with its first
+    for (size_t k = 2; firstAsked && k <= std::min(w.count, kPayeeWords); ++k) {
+      const uint32_t item = ItemOf(PrefixOf(w.word.data(), k));
+      if (item == kNone) break;
+      Tally& tally = TallyOf(item, code);
+      if (tally.notes == 0) tally.example = place;
+      tally.notes += times;
+      if (k < kPayeeWords) Vote(items[item], w.Follower(k - 1), times);
+    }
+    const uint32_t item = firstAsked ? ItemOf(key) : kNone;
+    if (item != kNone) {
+      Tally& tally = TallyOf(item, code);
+      if (tally.notes == 0) tally.example = place;
+      tally.notes += times;
+    }
+  }
+};
+
+// The notes read, gathered by their words and code: an entry file holds a
+// few payees' notes many times over, so that each set of words is counted
+// into the model once, however often it was read. A note seen lately in
+// the same letters and places of numbers (FoldedHash) is gathered without
+// taking it apart into words again.
+class CodeLearner::NoteGroups {
+ public:
+  // What Add knows a note by: the same for notes of the same words, and
+  // for other notes but by a chance of one in 2^64, which is left to it.
+  static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
+  // Asks for the memory that Add will look at for the hash.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&seen_[hash >> (64 - kSeenBits)]); }
+  // Gathers a note of kNoteSize bytes.
+  void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
+    Seen& seen = seen_[hash >> (64 - kSeenBits)];
+    if (seen.hash == hash) {
+      if (seen.group == kNoWords) return;
+      if (seen.code == code) {
+        if (++seen.times == UINT16_MAX) Settle(seen);
+        return;
+      }
+      // the same words under another code: a group of its own
+      const Group& group = groups_[seen.group];
+      NoteWords w;
+      w.count = group.words;
+      w.afterLeftOut = group.afterLeftOut;
+      std::copy(words_.begin() + group.wordsAt, words_.begin() + group.wordsAt + group.words, w.word.begin());
+      AddWords(w, group.wordsHash, group.wordsKey, code, place, model);
+      return;
+    }
+    Settle(seen);
+    const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
+    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint32_t group =
+        w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
+    seen = {hash, group, code, 0};
+  }
+  // Counts the groups into the model and forgets them.
+  void CountInto(Model& model) {
+    for (Seen& seen : seen_) Settle(seen);
+    // by code, so that the tally an item's notes go to stands first in its list
+    // (TallyOf), and in the order read within a code, which gives the examples
+    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
+    NoteWords w;
+    for (const Group& g : groups_) {
+      w.count = g.words;
+      w.afterLeftOut = g.afterLeftOut;
+      std::copy(words_.begin() + g.wordsAt, words_.begin() + g.wordsAt + g.words, w.word.begin());
+      model.Read(w, g.wordsHash, g.code, g.place, g.times);
+    }
+    groups_.clear();
+    words_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0);
+    std::fill(seen_.begin(), seen_.end(), Seen());
+  }
+
+ private:
+  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
+  static constexpr int kSeenBits = 14;
+  static constexpr uint32_t kNoWords = kNone;
+  struct Group {
+    uint64_t key;        // of the words and the code
+    uint64_t wordsKey;   // of the words and where numbers end the first
+    uint64_t wordsHash;  // KeyOf the words
+    uint32_t wordsAt;    // in words_
+    uint32_t afterLeftOut;
+    uint32_t place;      // of the first
+    uint32_t times;
+    uint16_t code;
+    uint8_t words;
+  };
+  // A note seen lately.
+  struct Seen {
+    uint64_t hash = 0;   // hashes are odd: 0 is none
+    uint32_t group = 0;  // of the note's code
+    uint16_t code = 0;
+    uint16_t times = 0;  // notes since, not yet in the group's count
+  };
+
+  // What Read tells apart of a note's words: the words, and where a number ends one of the first.
+  static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
+    return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
+  }
+  // Adds the notes a slot has counted to their group.
+  void Settle(Seen& seen) {
+    if (seen.hash != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
+    seen.times = 0;
+  }
+  // Gathers a note's words; when the groups are as many as they may be, counts them first.
+  uint32_t AddWords(const NoteWords& w, uint64_t wordsHash, uint64_t wordsKey, uint16_t code, uint32_t place,
+                    Model& model) {
+    const uint64_t key = Combine(wordsKey, code);
+    size_t at = key & (kSlots - 1);
+    for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
+      Group& group = groups_[slots_[at] - 1];
+      if (group.key == key) {
+        ++group.times;
+        return slots_[at] - 1;
+      }
+    }
+    if (groups_.size() == kMost) {
+      CountInto(model);
+      at = key & (kSlots - 1);
+    }
+    slots_[at] = static_cast<uint32_t>(groups_.size() + 1);
+    groups_.push_back({key, wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut, place, 1,
+                       code, static_cast<uint8_t>(w.count)});
+    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
+    return slots_[at] - 1;
+  }
+
+  // room for as many as may be, made once: a vector that grows holds its old room and its new one at once
+  std::vector<Group> groups_ = [] {
+    std::vector<Group> groups;
+    groups.reserve(kMost);
+    return groups;
+  }();
+  std::vector<uint64_t> words_;
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kSlots);  // a group's number + 1, 0 empty
+  std::vector<Seen> seen_ = std::vector<Seen>(size_t{1} << kSeenBits);
+};
+
+CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
+  for (const CategoryRecord& c : categories) {
+    uint16_t& index = codeIndex_[CodeKeyOf(c.code)];
+    // two records of one code: lookups take the first; a file of every code has one more than is learned
+    if (index != 0 || codes_.size() == UINT16_MAX) continue;
+    codes_.push_back(c.code);
+    index = static_cast<uint16_t>(codes_.size());
+  }
+}
+
+uint32_t CodeLearner::Ask(std::string_view given) {
+  const std::string padded = given.size() == kNoteSize ? std::string() : Fit(given, kNoteSize);
+  const std::string_view note = given.size() == kNoteSize ? given : padded;
+  // a statement names few payees, each on many rows
+  const uint64_t hash = FoldedHash(reinterpret_cast<const uint8_t*>(note.data())) | 1;
+  if (asked_.empty()) asked_.resize(size_t{1} << kAskedBits);
+  Asked& asked = asked_[hash >> (64 - kAskedBits)];
+  if (asked.hash == hash) return asked.question;
+  asked.hash = hash;
+  asked.question = QuestionOf(note);
+  return asked.question;
+}
+
+uint32_t CodeLearner::QuestionOf(std::string_view note) {
+  const NoteWords w = WordsOf(note);
+  const uint64_t key = KeyOf(w.word.data(), w.count);
+  if (questions_.size() == kMostQuestions || words_.size() + w.count > kMostAskedWords) {
+    // only a note asked before is answered now
+    for (size_t at = key & (keyTable_.size() - 1); keyTable_[at] != 0; at = (at + 1) & (keyTable_.size() - 1))
+      if (keys_[keyTable_[at] - 1] == key) return keyTable_[at] - 1;
+    return kNotAsked;
+  }
+  if (2 * (keys_.size() + 1) > keyTable_.size()) {
+    keyTable_.assign(PowerOfTwoAtLeast(4 * (keys_.size() + 1)), 0);
+    for (size_t q = 0; q < keys_.size(); ++q) {
+      size_t at = keys_[q] & (keyTable_.size() - 1);
+      while (keyTable_[at] != 0) at = (at + 1) & (keyTable_.size() - 1);
+      keyTable_[at] = static_cast<uint32_t>(q + 1);
+    }
+  }
+  size_t at = key & (keyTable_.size() - 1);
+  for (; keyTable_[at] != 0; at = (at + 1) & (keyTable_.size() - 1))
+    if (keys_[keyTable_[at] - 1] == key) return keyTable_[at] - 1;
+  keyTable_[at] = static_cast<uint32_t>(keys_.size() + 1);
+  questions_.push_back({static_cast<uint32_t>(words_.size()), static_cast<uint8_t>(w.count)});
+  words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
+  keys_.push_back(key);
+  return static_cast<uint32_t>(keys_.size() - 1);
+}
+
+void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
+  struct File {
+    std::string name;
+    uint32_t first;  // the place of its first entry
+  };
+  std::vector<File> files;
+  int64_t entries = 0;
+  for (const std::string& name : entryFiles) {
+    if (!FileExists(name)) continue;
+    files.push_back({name, static_cast<uint32_t>(entries)});
+    entries += CountEntries(name);
+  }
+  answers_.assign(questions_.size(), Kept());
+  {
+    Model model;
+    model.words.resize(1024);  // both grow as they fill
+    model.slots.resize(1024);
+    model.mostWords = SIZE_MAX;  // the words asked about are all kept
+    for (const Question& q : questions_) {
+      const uint64_t* w = words_.data() + q.wordsAt;
+      for (size_t i = 0; i < q.words; ++i) {
+        Model::Word* word = model.WordFor(w[i]);
+        if (word->item != kNone) continue;
+        word->item = static_cast<uint32_t>(model.items.size());
+        model.items.emplace_back();
+      }
+      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
+      if (q.words > 0) model.AddItem(KeyOf(w, q.words));
+    }
+    model.mostWords = model.wordCount + kOtherWords;
+    NoteGroups groups;
+    // read a block at a time, and within it a stretch's notes hashed first, so
+    // that their look-ups wait for memory side by side
+    constexpr int64_t kBlock = 1024, kStretch = 32;
+    std::vector<uint8_t> block(kBlock * kEntrySize);
+    uint64_t hashes[kStretch];
+    uint16_t codes[kStretch];
+    for (const File& f : files) {
+      const RecordFile file(f.name, kEntrySize);
+      for (int64_t first = 0; first < file.count(); first += kBlock) {
+        const int64_t count = std::min(kBlock, file.count() - first);
+        file.Read(first, first + count, block.data());
+        for (int64_t from = 0; from < count; from += kStretch) {
+          const int64_t to = std::min(from + kStretch, count);
+          for (int64_t k = from; k < to; ++k) {
+            const uint8_t* record = block.data() + k * kEntrySize;
+            const uint16_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
+            codes[k - from] = code;
+            if (code == 0) continue;
+            hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
+            groups.Prefetch(hashes[k - from]);
+          }
+          for (int64_t k = from; k < to; ++k)
+            if (codes[k - from] != 0)
+              groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
+                         static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k),
+                         model);
+        }
+      }
+    }
+    groups.CountInto(model);
+    for (size_t q = 0; q < questions_.size(); ++q) answers_[q] = AnswerOf(model, questions_[q]);
+  }
+  // the example notes, read in the order they stand
+  std::vector<uint32_t> places;
+  for (const Kept& a : answers_)
+    if (a.how != How::kNone) places.push_back(a.example);
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  examples_.clear();
+  size_t at = 0;
+  for (size_t i = 0; i < files.size() && at < places.size(); ++i) {
+    const uint32_t end = i + 1 < files.size() ? files[i + 1].first : UINT32_MAX;
+    if (places[at] >= end) continue;
+    const RecordFile file(files[i].name, kEntrySize);
+    uint8_t record[kEntrySize];
+    for (; at < places.size() && places[at] < end; ++at) {
+      file.Read(places[at] - files[i].first, places[at] - files[i].first + 1, record);
+      examples_.push_back(Trim(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize)));
+    }
+  }
+  for (Kept& a : answers_)
+    if (a.how != How::kNone)
+      a.example = static_cast<uint32_t>(std::lower_bound(places.begin(), places.end(), a.example) - places.begin());
+}
+
+CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& question) const {
+  const uint64_t* r = words_.data() + question.wordsAt;
+  const size_t m = question.words;
+  if (m == 0) return {};
+  auto learned = [](How how, const Model::Tally& tally, uint32_t times) {
+    return Kept{how, tally.code, tally.example, times};
+  };
+  uint64_t all = 0;
+  // 1. the same words
+  const uint32_t key = model.ItemOf(KeyOf(r, m));
+  if (const Model::Tally* top = model.Top(key, false, all); top != nullptr && Clear(top->notes, all))
+    return learned(How::kSameWords, *top, top->notes);
+  // 2. the payee
+  const Model::Word& first = *model.FindWord(r[0]);
+  for (size_t k = 1; k <= std::min(m, kPayeeWords); ++k) {
+    const uint32_t item = k == 1 ? first.item : model.ItemOf(PrefixOf(r, k));
+    const Model::Tally* top = model.Top(item, k == 1, all);
+    if (all == 0) break;
+    // the earlier notes name a longer payee: the ones that go on as this note does tell
+    if (k < kPayeeWords) {
+      const uint64_t follower = model.PayeeFollower(item, all);
+      if (follower != 0 && follower != kEnd) continue;
+    }
+    // the prefix names a payee when most notes that hold its last word begin with it: not when that is a city
+    const uint32_t times = k == 1 ? top->firsts : top->notes;
+    if (2 * all >= model.FindWord(r[k - 1])->notes && Clear(times, all)) return learned(How::kPayee, *top, times);
+  }
+  // 3. most of the words, a later one naming a payee (the first one's payee is the one above)
+  size_t distinct = 0;
+  for (size_t i = 0; i < m; ++i) distinct += std::find(r, r + i, r[i]) == r + i;
+  Kept best;
+  size_t bestKnown = 0;
+  bool tie = false;
+  for (size_t i = 1; i < m; ++i) {
+    const Model::Word& word = *model.FindWord(r[i]);
+    if (std::find(r, r + i, r[i]) != r + i || !Model::NamesPayees(word)) continue;
+    const Model::Tally* top = model.Top(word.item, true, all);
+    if (top == nullptr || !Clear(top->firsts, all)) continue;
+    const uint64_t follower = model.PayeeFollower(word.item, all);
+    if (follower != 0 && follower != kEnd && (i + 1 >= m || r[i + 1] != follower)) continue;
+    size_t known = 0;
+    for (size_t j = 0; j < m; ++j) {
+      if (std::find(r, r + j, r[j]) != r + j) continue;
+      const Model::Tally* t = model.FindTally(model.FindWord(r[j])->item, top->code);
+      known += t != nullptr && t->notes > 0;
+    }
+    if (known * 2 <= distinct) continue;
+    if (known > bestKnown) {
+      best = learned(How::kMostWords, *top, top->firsts);
+      bestKnown = known;
+      tie = false;
+    } else if (known == bestKnown && top->code != best.code) {
+      tie = true;
+    }
+  }
+  return tie ? Kept{} : best;
+}
+
+CodeLearner::Learned CodeLearner::Answer(uint32_t question) const {
+  if (question == kNotAsked) return {};
+  const Kept& kept = answers_[question];
+  if (kept.how == How::kNone) return {};
+  return {kept.how, &codes_[kept.code], &examples_[kept.example], kept.times};
+}
