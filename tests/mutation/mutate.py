@@ -10,8 +10,9 @@ suite run against each, to see which changes no test notices.
       runs a saved set again (after tests were added, or code moved: a mutant
       is found by the text of its line; --moved OLD=NEW follows a renamed file,
       or folder when both end in "/").
-  tests/mutation/mutate.py summary RESULTS.jsonl [--equivalent ID,ID...]
-      counts killed and survived, and lists the survivors.
+  tests/mutation/mutate.py summary RESULTS.jsonl [--equivalent FILE]
+      counts killed and survived, and lists the survivors; FILE names the
+      equivalent mutants, set aside, one a line: its ID, a tab, the reason.
 
 The build folder is configured here (Release, tests on, benchmarks off) and
 built incrementally; the suite is ctest's unit, screen and e2e tests (the
@@ -228,7 +229,7 @@ def run_suite(build, jobs, timeout):
     return status, detail, time.time() - start
 
 
-def sample(seed, count, rng_state=None):
+def sample(seed):
     """Every candidate in a deterministic draw order, areas taking turns by their share."""
     rng = random.Random(seed)
     pools = {}
@@ -270,7 +271,7 @@ def cmd_run(args):
             draw = iter(json.load(f))
         wanted = None
     else:
-        draw = sample(args.seed, args.count)
+        draw = sample(args.seed)
         wanted = args.count
     ok, log = build_all(build, args.jobs)
     if not ok:
