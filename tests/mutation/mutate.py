@@ -17,9 +17,10 @@ suite run against each, to see which changes no test notices.
 The build folder is configured here (Release, tests on, benchmarks off) and
 built incrementally; the suite is ctest's unit, screen and e2e tests (the
 fuzzers are not built), stopping at the first failure, with a /tmp of its
-own (unshare, so run it as root). Each mutated file is put back as it was,
-also when the pass is interrupted. Not part of ctest. Run it on a copy of the
-tree (git archive HEAD | tar -x -C DIR) to go on working while it runs.
+own (unshare, so run it as root), whose processes are ended after each run.
+Each mutated file is put back as it was, also when the pass is interrupted.
+Not part of ctest. Run it on a copy of the tree (git archive HEAD | tar -x
+-C DIR) to go on working while it runs.
 """
 import argparse
 import glob
@@ -27,7 +28,6 @@ import json
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -182,18 +182,37 @@ def build_all(build, jobs):
 RUNNING = []  # the suite's ctest while it runs
 
 
+def namespace_of(pid):
+    try:
+        return os.readlink("/proc/%d/ns/mnt" % pid)
+    except OSError:
+        return None
+
+
+def end_namespace(namespace):
+    """Ends every process left in the mount namespace (tmux servers, which
+    leave their session, and what runs in them)."""
+    while namespace:
+        left = [int(p) for p in os.listdir("/proc") if p.isdigit() and namespace_of(int(p)) == namespace]
+        if not left:
+            return
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.2)
+
+
 def run_suite(build, jobs, timeout):
-    """'killed' with the first failing test, or 'survived'. The suite runs with
-    a /tmp of its own (a private mount), so that what tests cut short leave
-    there goes with it, and its tmux servers are found by their sockets."""
+    """'killed' with the first failing test, or 'survived'. The suite runs in
+    a mount namespace of its own with its own /tmp, so that what tests cut
+    short leave there goes with it; the processes left in it are ended."""
     start = time.time()
-    sockets = os.path.join(build, "mutant-tmux")
-    shutil.rmtree(sockets, ignore_errors=True)
-    os.makedirs(sockets)
-    env = {**os.environ, "TMUX_TMPDIR": sockets}
     suite = "mount -t tmpfs -o size=4g tmpfs /tmp && exec ctest --stop-on-failure -j %d -E '^fuzz[.]'" % jobs
-    p = subprocess.Popen(["unshare", "--mount", "--propagation", "private", "sh", "-c", suite], cwd=build, env=env,
+    p = subprocess.Popen(["unshare", "--mount", "--propagation", "private", "sh", "-c", suite], cwd=build,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+    ours, namespace = namespace_of(os.getpid()), None
     status, detail = "survived", ""
     try:
         RUNNING.append(p)
@@ -201,6 +220,8 @@ def run_suite(build, jobs, timeout):
         deadline.daemon = True
         deadline.start()
         for line in p.stdout:
+            if namespace is None and namespace_of(p.pid) not in (None, ours):
+                namespace = namespace_of(p.pid)
             failed = re.search(r"Test +#\d+: (\S+) \.+\*{0,3}(Failed|Timeout|Exception|Subprocess|Not Run)", line)
             if failed:
                 status, detail = "killed", failed.group(1)
@@ -221,9 +242,7 @@ def run_suite(build, jobs, timeout):
             except ProcessLookupError:
                 pass
             p.wait()
-        for socket in glob.glob(os.path.join(sockets, "*", "*")):
-            subprocess.run(["tmux", "-S", socket, "kill-server"], stderr=subprocess.DEVNULL)
-        shutil.rmtree(sockets, ignore_errors=True)
+        end_namespace(namespace)
     if status == "survived" and p.returncode != 0:
         status, detail = "killed", "ctest status %d" % p.returncode
     return status, detail, time.time() - start
