@@ -154,3 +154,10 @@ TEST_F(SafetyTest, WithStandardInputClosedAFileOnDescriptorZeroIsLikeAnyOther) {
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(CountEntries("2026PWL.DAT"), 3);
 }
+
+TEST_F(SafetyTest, AFolderThatCannotBeFlushedCountsAsFlushedAndOtherFailuresDoNot) {
+  // the file systems of /proc and /sys keep nothing to flush: fsync says EINVAL
+  EXPECT_EQ(SyncFolder("/proc"), 0);
+  EXPECT_EQ(SyncFolder("no such folder"), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
