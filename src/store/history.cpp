@@ -658,9 +658,12 @@ std::string KeptPath(int64_t step, const std::string& name) { return HistoryPath
 
 EntryFigures EntryFiguresOf(const std::string& path) {
   if (!FileExists(path)) return {};
-  const MappedRecords records(path, kEntrySize);
+  // read a block at a time, not mapped: a mapping of a large year would count whole in the change's memory
+  RecordReader records(path, kEntrySize);
   __int128 sum = 0;
-  for (int64_t i = 0; i < records.count(); ++i) sum += EntryView(records.record(i)).amount();
+  int64_t count = 0;
+  while (const uint8_t* block = records.NextBlock(count))
+    for (int64_t i = 0; i < count; ++i) sum += EntryView(block + i * kEntrySize).amount();
   EntryFigures figures;
   figures.entries = records.count();
   if (sum > INT64_MAX || sum < INT64_MIN)

@@ -371,7 +371,55 @@ def test_a_signal_removes_the_scratch_file():
         shutil.rmtree(folder, ignore_errors=True)
 
 
-run(test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_chart_shows_the_reports_figures,
+def test_a_commands_memory_is_bounded_by_its_work():
+    """Over a year of 1,000,000 entries each command holds at most 16 MiB and
+    8 bytes an entry; the full report's mapped entry file is the system's
+    cache, read in place, and is not counted against it."""
+    if sanitized(TOOL):
+        return  # AddressSanitizer's shadow memory would be counted
+    folder = tempfile.mkdtemp(prefix="pwtool.")
+    try:
+        with open(os.path.join(folder, "2026CATS.DAT"), "wb") as f:
+            f.write(b"FOFood            PAPaycheck        ")
+        count = 1000000  # in the order of the program's F5, newest first, so that check finds no fault
+        with open(os.path.join(folder, "2026PWL.DAT"), "wb") as f:
+            # a day at a time: a child's peak counts what its parent held as it started
+            for month, day in ((month, day) for month in range(12, 0, -1) for day in (28, 14, 1)):
+                f.write((b"%02d-%02d-26PA" % (month, day) + struct.pack("<q", 123400) + b"pay".ljust(40)) *
+                        (count // 72))
+                f.write((b"%02d-%02d-26FO" % (month, day) + struct.pack("<q", -5600) + b"a note".ljust(40)) *
+                        (count // 72 + (count % 72 if month == day == 1 else 0)))
+        with open(os.path.join(folder, "bank.csv"), "w") as f:
+            f.write("2026-03-01,-1.00,row\n")
+        bound = 16 * 2 ** 20 + 8 * count
+        mapped = 58 * count
+        for args, allowed in [
+            (["import", "-y", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
+              "--note-column", "3", "--code", "FO"], bound),
+            (["check", "-y", "2026"], bound),
+            (["report", "-y", "2026", "--kind", "summary", "-o", os.devnull], bound),
+            (["report", "-y", "2026", "--kind", "full", "-o", os.devnull], bound + mapped),
+            (["history", "-y", "2026"], bound),
+            (["undo"], bound),
+        ]:
+            # A child started by vfork counts the peak of its parent's memory as its own: the
+            # parent's peak comes down to what it holds now, far less than the bound
+            with open("/proc/self/clear_refs", "w") as f:
+                f.write("5")
+            tool = subprocess.Popen([TOOL] + args, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            _, status, usage = os.wait4(tool.pid, 0)
+            check(os.waitstatus_to_exitcode(status) == 0, "%s: %r" % (args[0], tool.stderr.read()))
+            tool.stderr.close()
+            peak = usage.ru_maxrss * 1024
+            print("%s %s: a peak of %.1f MiB" % (args[0], args[-1], peak / 2 ** 20))
+            check(peak <= allowed, "%s holds %.1f MiB, more than %.1f MiB" % (
+                " ".join(args[:3]), peak / 2 ** 20, allowed / 2 ** 20))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# the memory test first, while this process holds little: a child started by vfork counts it
+run(test_a_commands_memory_is_bounded_by_its_work, test_hledger_ledger_and_beancount_come_to_the_programs_figures, test_the_chart_shows_the_reports_figures,
     test_the_tools_report_is_the_programs,
     test_exit_statuses_of_the_binary, test_an_import_killed_at_any_moment_adds_all_rows_or_none,
     test_standard_input_and_a_line_of_2_gb, test_a_signal_removes_the_scratch_file)
