@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,15 +100,12 @@ NoteWords WordsOf(std::string_view note) {
 // they are. Notes of one hash so have the same words: a token with a digit
 // is left out of them whole, whatever its other bytes, and the bytes that
 // stay tell the words and where they end.
-uint64_t HashOf(const uint8_t* bytes) {
+// The bytes come as five words of eight, in the order of memory.
+uint64_t HashOf(const uint64_t* chunks) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                         0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu};
   uint64_t sum = 0;
-  for (size_t i = 0; i < kNoteSize / 8; ++i) {
-    uint64_t chunk;
-    std::memcpy(&chunk, bytes + 8 * i, 8);
-    sum += chunk * kTimes[i];
-  }
+  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
   return Mix(sum);
 }
 #if defined(__SSE2__)
@@ -120,35 +118,35 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
   return spread;
 }();
 
+// The hash of every entry read is one: the note's bytes are folded in registers.
 uint64_t FoldedHash(const uint8_t* note) {
-  auto within = [](__m128i v, char first, char last) {  // lanes from first to last, both ASCII
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
+  // lanes from first to last, both ASCII: one comparison of the bytes moved so that first is the least
+  auto within = [](__m128i v, char first, char last) {
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - first)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + (last - first) + 1)));
   };
-  alignas(16) uint8_t bytes[48];
+  uint64_t chunks[kNoteSize / 8];
   uint64_t tokens = 0, digits = 0;  // a bit a byte
   for (int i = 0; i < 3; ++i) {
     // the last eight bytes alone, with nothing behind them
-    __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
-                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
+    const __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
+                            : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
     const __m128i letter = within(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xDF))), 'A', 'Z');
     const __m128i digit = within(v, '0', '9');
     const __m128i token = _mm_or_si128(_mm_or_si128(letter, digit), within(v, '&', '\''));
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes) + i,
-                    _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+    const __m128i upper = _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v);
     tokens |= static_cast<uint64_t>(_mm_movemask_epi8(token)) << (16 * i);
     digits |= static_cast<uint64_t>(_mm_movemask_epi8(digit)) << (16 * i);
+    chunks[2 * i] = static_cast<uint64_t>(_mm_cvtsi128_si64(upper));
+    if (i < 2) chunks[2 * i + 1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
   }
   // adding a token's first digit carries through the rest of the token
   const uint64_t zeroed = (tokens & ~(tokens + digits)) | digits;
   for (size_t i = 0; i < kNoteSize / 8; ++i) {
     const uint64_t zero = kSpread[zeroed >> (8 * i) & 0xFF];
-    uint64_t chunk;
-    std::memcpy(&chunk, bytes + 8 * i, 8);
-    chunk = (chunk & ~zero) | (zero & 0x3030303030303030u);
-    std::memcpy(bytes + 8 * i, &chunk, 8);
+    chunks[i] = (chunks[i] & ~zero) | (zero & 0x3030303030303030u);
   }
-  return HashOf(bytes);
+  return HashOf(chunks);
 }
 #else
 uint64_t FoldedHash(const uint8_t* note) {
@@ -161,7 +159,9 @@ uint64_t FoldedHash(const uint8_t* note) {
     zero = token && (zero || digit);
     bytes[i] = zero ? '0' : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
   }
-  return HashOf(bytes);
+  uint64_t chunks[kNoteSize / 8];
+  std::memcpy(chunks, bytes, kNoteSize);
+  return HashOf(chunks);
 }
 #endif
 
@@ -201,7 +201,8 @@ struct CodeLearner::Model {
   struct Item {
     uint64_t follower = 0;  // the majority vote over the words that follow it (a word's, where it begins a note)
     uint32_t votes = 0;
-    uint32_t tallies = kNone;
+    uint32_t tallies = kNone;  // in the order of their codes
+    uint32_t before = kNone;   // in a counting: the tally before the code counted last (TallyOf), kNone for the head
   };
   // Every word read, up to a bound, with how often it stands in notes and begins them.
   struct Word {
@@ -273,25 +274,26 @@ struct CodeLearner::Model {
     slots[at] = {hash, static_cast<uint32_t>(items.size())};
     items.emplace_back();
   }
-  // The item's tally of the code, made when it has none; the one found moves
-  // to the front, as the notes are counted in runs of a code (CountInto).
+  // The item's tally of the code, made when it has none. A counting
+  // (CountInto) comes to an item's codes in their order: the walk goes on
+  // from the code counted last, so that it passes each tally once.
   Tally& TallyOf(uint32_t item, uint16_t code) {
-    uint32_t& head = items[item].tallies;
-    for (uint32_t at = head, before = kNone; at != kNone; before = at, at = tallies[at].next) {
-      if (tallies[at].code != code) continue;
-      if (before != kNone) {
-        tallies[before].next = tallies[at].next;
-        tallies[at].next = head;
-        head = at;
-      }
-      return tallies[at];
-    }
+    Item& it = items[item];
+    uint32_t before = it.before != kNone && tallies[it.before].code < code ? it.before : kNone;
+    uint32_t at = before == kNone ? it.tallies : tallies[before].next;
+    for (; at != kNone && tallies[at].code < code; at = tallies[at].next) before = at;
+    it.before = before;
+    if (at != kNone && tallies[at].code == code) return tallies[at];
     Tally tally;
-    tally.next = head;
+    tally.next = at;
     tally.code = code;
-    head = static_cast<uint32_t>(tallies.size());
+    (before == kNone ? it.tallies : tallies[before].next) = static_cast<uint32_t>(tallies.size());
     tallies.push_back(tally);
     return tallies.back();
+  }
+  // Starts a counting, which walks each item's tallies from their head again.
+  void StartCounting() {
+    for (Item& it : items) it.before = kNone;
   }
   const Tally* FindTally(uint32_t item, uint16_t code) const {
     for (uint32_t at = items[item].tallies; at != kNone; at = tallies[at].next)
@@ -375,113 +377,156 @@ struct CodeLearner::Model {
 
 // The notes read, gathered by their words and code: an entry file holds a
 // few payees' notes many times over, so that each set of words is counted
-// into the model once, however often it was read. A note seen lately in
-// the same letters and places of numbers (FoldedHash) is gathered without
-// taking it apart into words again.
+// into the model once for each code, however often it was read. A note seen
+// lately in the same letters and places of numbers (FoldedHash) is gathered
+// without taking it apart into words again.
 class CodeLearner::NoteGroups {
+  // A note seen lately, under a code.
+  struct Seen {
+    uint64_t hash = 0;   // hashes are odd: 0 is none
+    uint32_t group = 0;  // of the note's words and the code
+    uint16_t code = 0;
+    uint16_t times = 0;  // notes since, not yet in the group's count
+  };
+  // The notes seen lately of hashes that begin alike, in one cache line: a
+  // note that comes back often keeps its place among a few others.
+  static constexpr size_t kSeenWays = 4;
+  struct alignas(64) SeenSet {
+    std::array<Seen, kSeenWays> ways;
+  };
+
  public:
   // What Add knows a note by: the same for notes of the same words, and
   // for other notes but by a chance of one in 2^64, which is left to it.
   static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
   // Asks for the memory that Add will look at for the hash.
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&seen_[hash >> (64 - kSeenBits)]); }
-  // Gathers a note of kNoteSize bytes.
+  // Gathers a note of kNoteSize bytes: for all but a few notes, a count in the set it was seen in.
   void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
-    Seen& seen = seen_[hash >> (64 - kSeenBits)];
-    if (seen.hash == hash) {
-      if (seen.group == kNoWords) return;
-      if (seen.code == code) {
-        if (++seen.times == UINT16_MAX) Settle(seen);
-        return;
-      }
-      // the same words under another code: a group of its own
-      const Group& group = groups_[seen.group];
-      NoteWords w;
-      w.count = group.words;
-      w.afterLeftOut = group.afterLeftOut;
-      std::copy(words_.begin() + group.wordsAt, words_.begin() + group.wordsAt + group.words, w.word.begin());
-      AddWords(w, group.wordsHash, group.wordsKey, code, place, model);
+    std::array<Seen, kSeenWays>& set = seen_[hash >> (64 - kSeenBits)].ways;
+    // which way holds the note is by chance: looked for without branching on it
+    unsigned ways = 0;
+    for (size_t i = 0; i < kSeenWays; ++i)
+      ways |= static_cast<unsigned>((set[i].hash == hash) & (set[i].code == code)) << i;
+    if (ways != 0) {
+      Seen& seen = set[std::countr_zero(ways)];
+      if (seen.group != kNoWords && ++seen.times == UINT16_MAX) Settle(seen);
       return;
     }
-    Settle(seen);
-    const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
-    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
-    const uint32_t group =
-        w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
-    seen = {hash, group, code, 0};
+    AddNew(set, hash, note, code, place, model);
   }
   // Counts the groups into the model and forgets them.
   void CountInto(Model& model) {
-    for (Seen& seen : seen_) Settle(seen);
-    // by code, so that the tally an item's notes go to stands first in its list
-    // (TallyOf), and in the order read within a code, which gives the examples
+    for (SeenSet& set : seen_)
+      for (Seen& seen : set.ways) Settle(seen);
+    // by code, as TallyOf walks an item's tallies in their codes' order, and
+    // in the order read within a code, which gives the examples
+    model.StartCounting();
     std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
-    NoteWords w;
     for (const Group& g : groups_) {
-      w.count = g.words;
-      w.afterLeftOut = g.afterLeftOut;
-      std::copy(words_.begin() + g.wordsAt, words_.begin() + g.wordsAt + g.words, w.word.begin());
-      model.Read(w, g.wordsHash, g.code, g.place, g.times);
+      const WordSet& set = wordSets_[g.wordSet];
+      model.Read(WordsOfSet(set), set.wordsHash, g.code, g.place, g.times);
     }
     groups_.clear();
+    wordSets_.clear();
     words_.clear();
-    std::fill(slots_.begin(), slots_.end(), 0);
-    std::fill(seen_.begin(), seen_.end(), Seen());
+    std::fill(groupSlots_.begin(), groupSlots_.end(), 0);
+    std::fill(setSlots_.begin(), setSlots_.end(), 0);
+    std::fill(seen_.begin(), seen_.end(), SeenSet());
   }
 
  private:
   static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
-  static constexpr int kSeenBits = 14;
+  static constexpr int kSeenBits = 12;
   static constexpr uint32_t kNoWords = kNone;
-  struct Group {
-    uint64_t key;        // of the words and the code
-    uint64_t wordsKey;   // of the words and where numbers end the first
+  // The words of notes read, as Read tells them apart.
+  struct WordSet {
+    uint64_t wordsKey;   // WordsKeyOf the words
     uint64_t wordsHash;  // KeyOf the words
     uint32_t wordsAt;    // in words_
     uint32_t afterLeftOut;
-    uint32_t place;      // of the first
-    uint32_t times;
-    uint16_t code;
     uint8_t words;
   };
-  // A note seen lately.
-  struct Seen {
-    uint64_t hash = 0;   // hashes are odd: 0 is none
-    uint32_t group = 0;  // of the note's code
-    uint16_t code = 0;
-    uint16_t times = 0;  // notes since, not yet in the group's count
+  // The notes read of a set of words and a code.
+  struct Group {
+    uint32_t wordSet;
+    uint32_t place;  // of the first
+    uint32_t times;
+    uint16_t code;
   };
 
   // What Read tells apart of a note's words: the words, and where a number ends one of the first.
   static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
     return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
   }
-  // Adds the notes a slot has counted to their group.
+  NoteWords WordsOfSet(const WordSet& set) const {
+    NoteWords w;
+    w.count = set.words;
+    w.afterLeftOut = set.afterLeftOut;
+    std::copy(words_.begin() + set.wordsAt, words_.begin() + set.wordsAt + set.words, w.word.begin());
+    return w;
+  }
+  // Adds the notes a way has counted to their group.
   void Settle(Seen& seen) {
     if (seen.hash != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
     seen.times = 0;
   }
-  // Gathers a note's words; when the groups are as many as they may be, counts them first.
-  uint32_t AddWords(const NoteWords& w, uint64_t wordsHash, uint64_t wordsKey, uint16_t code, uint32_t place,
-                    Model& model) {
-    const uint64_t key = Combine(wordsKey, code);
-    size_t at = key & (kSlots - 1);
-    for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
-      Group& group = groups_[slots_[at] - 1];
-      if (group.key == key) {
+  // Gathers a note not seen lately under its code, and remembers it in its set.
+  [[gnu::noinline]] void AddNew(std::array<Seen, kSeenWays>& set, uint64_t hash, const uint8_t* note, uint16_t code,
+                                uint32_t place, Model& model) {
+    uint32_t wordSet = kNone;
+    for (const Seen& seen : set) {
+      if (seen.hash != hash) continue;
+      if (seen.group == kNoWords) return;
+      wordSet = groups_[seen.group].wordSet;
+    }
+    const bool otherCode = wordSet != kNone;
+    uint32_t group = kNoWords;
+    if (!otherCode) {
+      const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
+      if (w.count > 0) wordSet = WordSetOf(w);
+    }
+    if (wordSet != kNone) group = GroupOf(wordSet, code, place, model);
+    // A note seen under another code is seen under this one seldom (a
+    // payment its user filed apart): it takes the place of the oldest alone,
+    // where it leaves the others be. A new note goes first.
+    Settle(set.back());
+    if (!otherCode) std::move_backward(set.begin(), set.end() - 1, set.end());
+    (otherCode ? set.back() : set.front()) = {hash, group, code, 0};
+  }
+  // The number of a set of words, made when it is new.
+  uint32_t WordSetOf(const NoteWords& w) {
+    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
+    size_t at = wordsKey & (kSlots - 1);
+    for (; setSlots_[at] != 0; at = (at + 1) & (kSlots - 1))
+      if (wordSets_[setSlots_[at] - 1].wordsKey == wordsKey) return setSlots_[at] - 1;
+    setSlots_[at] = static_cast<uint32_t>(wordSets_.size() + 1);
+    wordSets_.push_back({wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut,
+                         static_cast<uint8_t>(w.count)});
+    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
+    return setSlots_[at] - 1;
+  }
+  // Counts a note into the group of its words and code; when the groups are
+  // as many as they may be and it needs a new one, counts them first.
+  uint32_t GroupOf(uint32_t wordSet, uint16_t code, uint32_t place, Model& model) {
+    size_t at = Combine(wordSets_[wordSet].wordsKey, code) & (kSlots - 1);
+    for (; groupSlots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
+      Group& group = groups_[groupSlots_[at] - 1];
+      if (group.wordSet == wordSet && group.code == code) {
         ++group.times;
-        return slots_[at] - 1;
+        return groupSlots_[at] - 1;
       }
     }
     if (groups_.size() == kMost) {
+      const NoteWords w = WordsOfSet(wordSets_[wordSet]);
       CountInto(model);
-      at = key & (kSlots - 1);
+      wordSet = WordSetOf(w);
+      at = Combine(wordSets_[wordSet].wordsKey, code) & (kSlots - 1);
     }
-    slots_[at] = static_cast<uint32_t>(groups_.size() + 1);
-    groups_.push_back({key, wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut, place, 1,
-                       code, static_cast<uint8_t>(w.count)});
-    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
-    return slots_[at] - 1;
+    groupSlots_[at] = static_cast<uint32_t>(groups_.size() + 1);
+    groups_.push_back({wordSet, place, 1, code});
+    return groupSlots_[at] - 1;
   }
 
   // room for as many as may be, made once: a vector that grows holds its old room and its new one at once
@@ -490,9 +535,12 @@ class CodeLearner::NoteGroups {
     groups.reserve(kMost);
     return groups;
   }();
+  std::vector<WordSet> wordSets_;
   std::vector<uint64_t> words_;
-  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kSlots);  // a group's number + 1, 0 empty
-  std::vector<Seen> seen_ = std::vector<Seen>(size_t{1} << kSeenBits);
+  // open addressing: a group's number + 1 by its words and code, a word set's + 1 by its wordsKey; 0 empty
+  std::vector<uint32_t> groupSlots_ = std::vector<uint32_t>(kSlots);
+  std::vector<uint32_t> setSlots_ = std::vector<uint32_t>(kSlots);
+  std::vector<SeenSet> seen_ = std::vector<SeenSet>(size_t{1} << kSeenBits);
 };
 
 CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
