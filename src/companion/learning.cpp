@@ -185,6 +185,32 @@ size_t PowerOfTwoAtLeast(size_t n) {
   return size;
 }
 
+// Open addressing over things numbered from 0, by a key of each: a slot
+// holds a thing's number + 1, 0 when empty. It is at most half full, and
+// grows from a small start, so that its room goes with the things in it.
+class NumberSlots {
+ public:
+  // The slot of the thing for which is(number) holds, else the empty one where it goes.
+  template <typename Is>
+  uint32_t& Find(uint64_t key, Is is) {
+    size_t at = key & (slots_.size() - 1);
+    while (slots_[at] != 0 && !is(slots_[at] - 1)) at = (at + 1) & (slots_.size() - 1);
+    return slots_[at];
+  }
+  // Room for one more than the `count` things in, keyOf(number) giving a thing's key.
+  template <typename KeyOf>
+  void Room(size_t count, KeyOf keyOf) {
+    if (2 * (count + 1) <= slots_.size()) return;
+    slots_.assign(PowerOfTwoAtLeast(4 * (count + 1)), 0);
+    for (uint32_t n = 0; n < count; ++n) Find(keyOf(n), [](uint32_t) { return false; }) = n + 1;
+  }
+  void Clear() { std::vector<uint32_t>(kFirst).swap(slots_); }
+
+ private:
+  static constexpr size_t kFirst = 1024;
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kFirst);
+};
+
 }  // namespace
 
 // What the entries read say about the words of the notes asked.
@@ -430,13 +456,13 @@ class CodeLearner::NoteGroups {
     groups_.clear();
     wordSets_.clear();
     words_.clear();
-    std::fill(groupSlots_.begin(), groupSlots_.end(), 0);
-    std::fill(setSlots_.begin(), setSlots_.end(), 0);
+    groupSlots_.Clear();
+    setSlots_.Clear();
     std::fill(seen_.begin(), seen_.end(), SeenSet());
   }
 
  private:
-  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
+  static constexpr size_t kMost = 1 << 15;
   static constexpr int kSeenBits = 12;
   static constexpr uint32_t kNoWords = kNone;
   // The words of notes read, as Read tells them apart.
@@ -498,35 +524,36 @@ class CodeLearner::NoteGroups {
   uint32_t WordSetOf(const NoteWords& w) {
     const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
     const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
-    size_t at = wordsKey & (kSlots - 1);
-    for (; setSlots_[at] != 0; at = (at + 1) & (kSlots - 1))
-      if (wordSets_[setSlots_[at] - 1].wordsKey == wordsKey) return setSlots_[at] - 1;
-    setSlots_[at] = static_cast<uint32_t>(wordSets_.size() + 1);
+    setSlots_.Room(wordSets_.size(), [&](uint32_t set) { return wordSets_[set].wordsKey; });
+    uint32_t& slot = setSlots_.Find(wordsKey, [&](uint32_t set) { return wordSets_[set].wordsKey == wordsKey; });
+    if (slot != 0) return slot - 1;
+    slot = static_cast<uint32_t>(wordSets_.size() + 1);
     wordSets_.push_back({wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut,
                          static_cast<uint8_t>(w.count)});
     words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
-    return setSlots_[at] - 1;
+    return slot - 1;
   }
+  uint64_t GroupKey(uint32_t wordSet, uint16_t code) const { return Combine(wordSets_[wordSet].wordsKey, code); }
   // Counts a note into the group of its words and code; when the groups are
   // as many as they may be and it needs a new one, counts them first.
   uint32_t GroupOf(uint32_t wordSet, uint16_t code, uint32_t place, Model& model) {
-    size_t at = Combine(wordSets_[wordSet].wordsKey, code) & (kSlots - 1);
-    for (; groupSlots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
-      Group& group = groups_[groupSlots_[at] - 1];
-      if (group.wordSet == wordSet && group.code == code) {
-        ++group.times;
-        return groupSlots_[at] - 1;
-      }
+    groupSlots_.Room(groups_.size(),
+                     [&](uint32_t group) { return GroupKey(groups_[group].wordSet, groups_[group].code); });
+    uint32_t& slot = groupSlots_.Find(GroupKey(wordSet, code), [&](uint32_t group) {
+      return groups_[group].wordSet == wordSet && groups_[group].code == code;
+    });
+    if (slot != 0) {
+      ++groups_[slot - 1].times;
+      return slot - 1;
     }
     if (groups_.size() == kMost) {
       const NoteWords w = WordsOfSet(wordSets_[wordSet]);
       CountInto(model);
-      wordSet = WordSetOf(w);
-      at = Combine(wordSets_[wordSet].wordsKey, code) & (kSlots - 1);
+      return GroupOf(WordSetOf(w), code, place, model);
     }
-    groupSlots_[at] = static_cast<uint32_t>(groups_.size() + 1);
+    slot = static_cast<uint32_t>(groups_.size() + 1);
     groups_.push_back({wordSet, place, 1, code});
-    return groupSlots_[at] - 1;
+    return slot - 1;
   }
 
   // room for as many as may be, made once: a vector that grows holds its old room and its new one at once
@@ -537,9 +564,7 @@ class CodeLearner::NoteGroups {
   }();
   std::vector<WordSet> wordSets_;
   std::vector<uint64_t> words_;
-  // open addressing: a group's number + 1 by its words and code, a word set's + 1 by its wordsKey; 0 empty
-  std::vector<uint32_t> groupSlots_ = std::vector<uint32_t>(kSlots);
-  std::vector<uint32_t> setSlots_ = std::vector<uint32_t>(kSlots);
+  NumberSlots groupSlots_, setSlots_;  // the groups by their words and code, the word sets by wordsKey
   std::vector<SeenSet> seen_ = std::vector<SeenSet>(size_t{1} << kSeenBits);
 };
 
