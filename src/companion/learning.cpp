@@ -94,17 +94,18 @@ NoteWords WordsOf(std::string_view note) {
 }
 
 // A hash of a note's bytes as they stand for its words: ASCII letters in
-// upper case, and each token's bytes from its first digit on all 0, as are
-// digits (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1, hash alike).
-// Tokens are runs of ASCII letters, digits, & and '; the other bytes stay as
-// they are. Notes of one hash so have the same words: a token with a digit
-// is left out of them whole, whatever its other bytes, and the bytes that
-// stay tell the words and where they end.
-// The bytes come as five words of eight, in the order of memory.
-uint64_t HashOf(const uint64_t* chunks) {
+// upper case, and each token's bytes from its first digit on left out, with
+// where they stand (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1,
+// hash alike). Tokens are runs of ASCII letters, digits, & and '; the other
+// bytes stay as they are. Notes of one hash so have the same words: a token
+// with a digit is left out of them whole, whatever its other bytes, and the
+// bytes that stay tell the words and where they end.
+// `chunks`: the bytes as five words of eight in the order of memory, those
+// left out 0; `out`: a bit a byte, set for those left out.
+uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu};
-  uint64_t sum = 0;
+                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu, 0xD6E8FEB86659FD93u};
+  uint64_t sum = out * kTimes[kNoteSize / 8];
   for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
   return Mix(sum);
 }
@@ -118,8 +119,8 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
   return spread;
 }();
 
-// The hash of every entry read is one: the note's bytes are folded in registers.
-uint64_t FoldedHash(const uint8_t* note) {
+// The hash of every entry read is one: the note's bytes are looked at in registers.
+[[gnu::always_inline]] inline uint64_t FoldedHash(const uint8_t* note) {
   // lanes from first to last, both ASCII: one comparison of the bytes moved so that first is the least
   auto within = [](__m128i v, char first, char last) {
     const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - first)));
@@ -141,27 +142,26 @@ uint64_t FoldedHash(const uint8_t* note) {
     if (i < 2) chunks[2 * i + 1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
   }
   // adding a token's first digit carries through the rest of the token
-  const uint64_t zeroed = (tokens & ~(tokens + digits)) | digits;
-  for (size_t i = 0; i < kNoteSize / 8; ++i) {
-    const uint64_t zero = kSpread[zeroed >> (8 * i) & 0xFF];
-    chunks[i] = (chunks[i] & ~zero) | (zero & 0x3030303030303030u);
-  }
-  return HashOf(chunks);
+  const uint64_t out = (tokens & ~(tokens + digits)) | digits;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) chunks[i] &= ~kSpread[out >> (8 * i) & 0xFF];
+  return HashOf(chunks, out);
 }
 #else
 uint64_t FoldedHash(const uint8_t* note) {
   uint8_t bytes[kNoteSize];
-  bool zero = false;  // within a token, from its first digit on
+  uint64_t out = 0;
+  bool leftOut = false;  // within a token, from its first digit on
   for (size_t i = 0; i < kNoteSize; ++i) {
     const uint8_t c = note[i];
     const bool digit = c >= '0' && c <= '9';
     const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' || c == '\'';
-    zero = token && (zero || digit);
-    bytes[i] = zero ? '0' : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+    leftOut = token && (leftOut || digit);
+    bytes[i] = leftOut ? 0 : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+    out |= uint64_t{leftOut} << i;
   }
   uint64_t chunks[kNoteSize / 8];
   std::memcpy(chunks, bytes, kNoteSize);
-  return HashOf(chunks);
+  return HashOf(chunks, out);
 }
 #endif
 
@@ -409,11 +409,15 @@ struct CodeLearner::Model {
 class CodeLearner::NoteGroups {
   // A note seen lately, under a code.
   struct Seen {
-    uint64_t hash = 0;   // hashes are odd: 0 is none
+    uint64_t key = 0;    // SeenKey of the note's hash and the code, odd: 0 is none
     uint32_t group = 0;  // of the note's words and the code
     uint16_t code = 0;
     uint16_t times = 0;  // notes since, not yet in the group's count
+    uint64_t hash() const { return key ^ CodeBits(code); }
   };
+  // A note's hash with a code's bits, so that one comparison finds both.
+  static uint64_t CodeBits(uint16_t code) { return uint64_t{code} * 0x9E3779B97F4A7C15u << 1; }
+  static uint64_t SeenKey(uint64_t hash, uint16_t code) { return hash ^ CodeBits(code); }
   // The notes seen lately of hashes that begin alike, in one cache line: a
   // note that comes back often keeps its place among a few others.
   static constexpr size_t kSeenWays = 4;
@@ -431,9 +435,9 @@ class CodeLearner::NoteGroups {
   void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
     std::array<Seen, kSeenWays>& set = seen_[hash >> (64 - kSeenBits)].ways;
     // which way holds the note is by chance: looked for without branching on it
+    const uint64_t key = SeenKey(hash, code);
     unsigned ways = 0;
-    for (size_t i = 0; i < kSeenWays; ++i)
-      ways |= static_cast<unsigned>((set[i].hash == hash) & (set[i].code == code)) << i;
+    for (size_t i = 0; i < kSeenWays; ++i) ways |= static_cast<unsigned>(set[i].key == key) << i;
     if (ways != 0) {
       Seen& seen = set[std::countr_zero(ways)];
       if (seen.group != kNoWords && ++seen.times == UINT16_MAX) Settle(seen);
@@ -494,7 +498,7 @@ class CodeLearner::NoteGroups {
   }
   // Adds the notes a way has counted to their group.
   void Settle(Seen& seen) {
-    if (seen.hash != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
+    if (seen.key != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
     seen.times = 0;
   }
   // Gathers a note not seen lately under its code, and remembers it in its set.
@@ -502,7 +506,7 @@ class CodeLearner::NoteGroups {
                                 uint32_t place, Model& model) {
     uint32_t wordSet = kNone;
     for (const Seen& seen : set) {
-      if (seen.hash != hash) continue;
+      if (seen.key == 0 || seen.hash() != hash) continue;
       if (seen.group == kNoWords) return;
       wordSet = groups_[seen.group].wordSet;
     }
@@ -518,7 +522,7 @@ class CodeLearner::NoteGroups {
     // where it leaves the others be. A new note goes first.
     Settle(set.back());
     if (!otherCode) std::move_backward(set.begin(), set.end() - 1, set.end());
-    (otherCode ? set.back() : set.front()) = {hash, group, code, 0};
+    (otherCode ? set.back() : set.front()) = {SeenKey(hash, code), group, code, 0};
   }
   // The number of a set of words, made when it is new.
   uint32_t WordSetOf(const NoteWords& w) {
