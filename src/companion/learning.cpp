@@ -96,10 +96,11 @@ NoteWords WordsOf(std::string_view note) {
 // A hash of a note's bytes as they stand for its words: ASCII letters in
 // upper case, and each token's bytes from its first digit on left out, with
 // where they stand (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1,
-// hash alike). Tokens are runs of ASCII letters, digits, & and '; the other
-// bytes stay as they are. Notes of one hash so have the same words: a token
-// with a digit is left out of them whole, whatever its other bytes, and the
-// bytes that stay tell the words and where they end.
+// hash alike). Tokens here are runs of ASCII letters and digits; the other
+// bytes stay as they are. Notes of one hash so have the same words: a word
+// with a digit (which may hold more than such a run: O'2B) is left out of
+// them whole, whatever its other bytes, and the bytes that stay tell the
+// words and where they end.
 // `chunks`: the bytes as five words of eight in the order of memory, those
 // left out 0; `out`: a bit a byte, set for those left out.
 uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
@@ -110,13 +111,13 @@ uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   return Mix(sum);
 }
 #if defined(__SSE2__)
-// Eight bytes, each 0xFF for its bit of the index.
-constexpr std::array<uint64_t, 256> kSpread = [] {
-  std::array<uint64_t, 256> spread{};
+// Eight bytes, each 0 for its bit of the index, else 0xFF.
+constexpr std::array<uint64_t, 256> kKept = [] {
+  std::array<uint64_t, 256> kept{};
   for (size_t bits = 0; bits < 256; ++bits)
     for (int j = 0; j < 8; ++j)
-      if (bits >> j & 1) spread[bits] |= uint64_t{0xFF} << (8 * j);
-  return spread;
+      if ((bits >> j & 1) == 0) kept[bits] |= uint64_t{0xFF} << (8 * j);
+  return kept;
 }();
 
 // The hash of every entry read is one: the note's bytes are looked at in registers.
@@ -134,7 +135,7 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
                             : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
     const __m128i letter = within(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xDF))), 'A', 'Z');
     const __m128i digit = within(v, '0', '9');
-    const __m128i token = _mm_or_si128(_mm_or_si128(letter, digit), within(v, '&', '\''));
+    const __m128i token = _mm_or_si128(letter, digit);
     const __m128i upper = _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v);
     tokens |= static_cast<uint64_t>(_mm_movemask_epi8(token)) << (16 * i);
     digits |= static_cast<uint64_t>(_mm_movemask_epi8(digit)) << (16 * i);
@@ -143,7 +144,7 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
   }
   // adding a token's first digit carries through the rest of the token
   const uint64_t out = (tokens & ~(tokens + digits)) | digits;
-  for (size_t i = 0; i < kNoteSize / 8; ++i) chunks[i] &= ~kSpread[out >> (8 * i) & 0xFF];
+  for (size_t i = 0; i < kNoteSize / 8; ++i) chunks[i] &= kKept[out >> (8 * i) & 0xFF];
   return HashOf(chunks, out);
 }
 #else
@@ -154,7 +155,7 @@ uint64_t FoldedHash(const uint8_t* note) {
   for (size_t i = 0; i < kNoteSize; ++i) {
     const uint8_t c = note[i];
     const bool digit = c >= '0' && c <= '9';
-    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' || c == '\'';
+    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     leftOut = token && (leftOut || digit);
     bytes[i] = leftOut ? 0 : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
     out |= uint64_t{leftOut} << i;
@@ -440,7 +441,7 @@ class CodeLearner::NoteGroups {
     for (size_t i = 0; i < kSeenWays; ++i) ways |= static_cast<unsigned>(set[i].key == key) << i;
     if (ways != 0) {
       Seen& seen = set[std::countr_zero(ways)];
-      if (seen.group != kNoWords && ++seen.times == UINT16_MAX) Settle(seen);
+      if (++seen.times == UINT16_MAX) Settle(seen);  // a note of no words has nothing to settle
       return;
     }
     AddNew(set, hash, note, code, place, model);
@@ -588,11 +589,13 @@ uint32_t CodeLearner::Ask(std::string_view given) {
   // a statement names few payees, each on many rows
   const uint64_t hash = FoldedHash(reinterpret_cast<const uint8_t*>(note.data())) | 1;
   if (asked_.empty()) asked_.resize(size_t{1} << kAskedBits);
-  Asked& asked = asked_[hash >> (64 - kAskedBits)];
-  if (asked.hash == hash) return asked.question;
-  asked.hash = hash;
-  asked.question = QuestionOf(note);
-  return asked.question;
+  std::array<Asked, 4>& set = asked_[hash >> (64 - kAskedBits)];
+  unsigned ways = 0;  // which holds the note is by chance: looked for without branching on it
+  for (size_t i = 0; i < set.size(); ++i) ways |= static_cast<unsigned>(set[i].hash == hash) << i;
+  if (ways != 0) return set[std::countr_zero(ways)].question;
+  std::move_backward(set.begin(), set.end() - 1, set.end());
+  set.front() = {hash, QuestionOf(note)};
+  return set.front().question;
 }
 
 uint32_t CodeLearner::QuestionOf(std::string_view note) {

@@ -25,6 +25,7 @@
 // never makes a match alone. A note that matches nothing clearly gets no
 // code.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,13 +87,14 @@ class CodeLearner {
   std::vector<uint64_t> words_;     // the questions' words, each question's in order
   std::vector<uint64_t> keys_;      // each question's key (of all its words)
   std::vector<uint32_t> keyTable_;  // open addressing over keys_: question number + 1, 0 empty
-  // notes asked lately, by the hash of their bytes as they stand for their words
+  // notes asked lately, by the hash of their bytes as they stand for their
+  // words: in sets of four by the hash's first bits, the latest first
   struct Asked {
     uint64_t hash = 0;
     uint32_t question = 0;
   };
-  static constexpr int kAskedBits = 12;
-  std::vector<Asked> asked_;
+  static constexpr int kAskedBits = 10;
+  std::vector<std::array<Asked, 4>> asked_;
   std::vector<Kept> answers_;
   std::vector<std::string> examples_;
 };
