@@ -229,7 +229,12 @@ struct CodeLearner::Model {
     uint64_t follower = 0;  // the majority vote over the words that follow it (a word's, where it begins a note)
     uint32_t votes = 0;
     uint32_t tallies = kNone;  // in the order of their codes
-    uint32_t before = kNone;   // in a counting: the tally before the code counted last (TallyOf), kNone for the head
+  };
+  // Where a counting is in an item's tallies: at the one of the code counted last.
+  struct Cursor {
+    uint32_t tally = kNone;
+    uint16_t code = 0;
+    bool last = false;  // the tally is the item's last
   };
   // Every word read, up to a bound, with how often it stands in notes and begins them.
   struct Word {
@@ -247,6 +252,7 @@ struct CodeLearner::Model {
   std::vector<Slot> slots;
   std::vector<Item> items;
   std::vector<Tally> tallies;
+  std::vector<Cursor> cursors;  // by item, in a counting
 
   const Word* FindWord(uint64_t hash) const {
     for (size_t at = hash & (words.size() - 1);; at = (at + 1) & (words.size() - 1)) {
@@ -303,25 +309,29 @@ struct CodeLearner::Model {
   }
   // The item's tally of the code, made when it has none. A counting
   // (CountInto) comes to an item's codes in their order: the walk goes on
-  // from the code counted last, so that it passes each tally once.
+  // from the code counted last, so that it passes each tally once, and a
+  // new code after the last, as all are in a first counting, touches none.
   Tally& TallyOf(uint32_t item, uint16_t code) {
-    Item& it = items[item];
-    uint32_t before = it.before != kNone && tallies[it.before].code < code ? it.before : kNone;
-    uint32_t at = before == kNone ? it.tallies : tallies[before].next;
+    Cursor& cursor = cursors[item];
+    if (cursor.tally != kNone && cursor.code == code) return tallies[cursor.tally];
+    uint32_t before = cursor.tally != kNone && cursor.code < code ? cursor.tally : kNone;
+    uint32_t at = before == kNone ? items[item].tallies : cursor.last ? kNone : tallies[before].next;
     for (; at != kNone && tallies[at].code < code; at = tallies[at].next) before = at;
-    it.before = before;
-    if (at != kNone && tallies[at].code == code) return tallies[at];
-    Tally tally;
-    tally.next = at;
-    tally.code = code;
-    (before == kNone ? it.tallies : tallies[before].next) = static_cast<uint32_t>(tallies.size());
-    tallies.push_back(tally);
-    return tallies.back();
+    if (at == kNone || tallies[at].code != code) {
+      Tally tally;
+      tally.next = at;
+      tally.code = code;
+      (before == kNone ? items[item].tallies : tallies[before].next) = static_cast<uint32_t>(tallies.size());
+      tallies.push_back(tally);
+      cursor = {static_cast<uint32_t>(tallies.size() - 1), code, at == kNone};
+    } else {
+      cursor = {at, code, tallies[at].next == kNone};
+    }
+    return tallies[cursor.tally];
   }
   // Starts a counting, which walks each item's tallies from their head again.
-  void StartCounting() {
-    for (Item& it : items) it.before = kNone;
-  }
+  void StartCounting() { cursors.assign(items.size(), Cursor()); }
+  void EndCounting() { std::vector<Cursor>().swap(cursors); }
   const Tally* FindTally(uint32_t item, uint16_t code) const {
     for (uint32_t at = items[item].tallies; at != kNone; at = tallies[at].next)
       if (tallies[at].code == code) return &tallies[at];
@@ -458,6 +468,7 @@ class CodeLearner::NoteGroups {
       const WordSet& set = wordSets_[g.wordSet];
       model.Read(WordsOfSet(set), set.wordsHash, g.code, g.place, g.times);
     }
+    model.EndCounting();
     groups_.clear();
     wordSets_.clear();
     words_.clear();
