@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <deque>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -102,13 +103,16 @@ NoteWords WordsOf(std::string_view note) {
 // them whole, whatever its other bytes, and the bytes that stay tell the
 // words and where they end.
 // `chunks`: the bytes as five words of eight in the order of memory, those
-// left out 0; `out`: a bit a byte, set for those left out.
+// left out 0; `out`: a bit a byte, set for those left out. The sum of their
+// products with odd numbers is not mixed further: its high bits, which
+// choose where a note is looked for, hang on all the bytes already, and
+// mixing would not tell more notes apart.
 uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                         0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu, 0xD6E8FEB86659FD93u};
   uint64_t sum = out * kTimes[kNoteSize / 8];
   for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
-  return Mix(sum);
+  return sum;
 }
 #if defined(__SSE2__)
 // Eight bytes, each 0 for its bit of the index, else 0xFF.
@@ -251,7 +255,7 @@ struct CodeLearner::Model {
   size_t wordCount = 0, mostWords = 0;
   std::vector<Slot> slots;
   std::vector<Item> items;
-  std::vector<Tally> tallies;
+  std::deque<Tally> tallies;  // many: grown without moving them, nor holding them twice
   std::vector<Cursor> cursors;  // by item, in a counting
 
   const Word* FindWord(uint64_t hash) const {
@@ -376,9 +380,31 @@ struct CodeLearner::Model {
   // Whether a word names payees: at least half of the notes that hold it begin with it.
   static bool NamesPayees(const Word& word) { return word.firsts > 0 && uint64_t{word.firsts} * 2 >= word.notes; }
 
-  // Counts `times` notes of these words (of KeyOf `key`) and the code `code`, the first of them at `place`.
-  void Read(const NoteWords& w, uint64_t key, uint16_t code, uint32_t place, uint32_t times) {
-    bool firstAsked = false;
+  // The items that a note's words begin with beyond the first word, its
+  // first two to kPayeeWords words up to the first that is none, and the
+  // item of all its words: none unless its first word is asked about, as a
+  // note asked about begins with these words only if it begins with that.
+  struct Reach {
+    std::array<uint32_t, kPayeeWords - 1> prefixes;
+    uint32_t all;
+  };
+  Reach ReachOf(const NoteWords& w, uint64_t key) const {
+    Reach reach;
+    reach.prefixes.fill(kNone);
+    reach.all = kNone;
+    const Word* first = w.count > 0 ? FindWord(w.word[0]) : nullptr;  // the words asked about are all kept
+    if (first == nullptr || first->item == kNone) return reach;
+    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // PrefixOf, a word at a time
+    for (size_t k = 2; k <= std::min(w.count, kPayeeWords); ++k) {
+      prefix = Combine(prefix, w.word[k - 1]);
+      reach.prefixes[k - 2] = ItemOf(prefix);
+      if (reach.prefixes[k - 2] == kNone) break;
+    }
+    reach.all = ItemOf(key);
+    return reach;
+  }
+  // Counts `times` notes of these words and the code `code`, the first of them at `place`.
+  void Read(const NoteWords& w, const Reach& reach, uint16_t code, uint32_t place, uint32_t times) {
     for (size_t i = 0; i < w.count; ++i) {
       if (i > 0 && w.Repeated(i)) continue;
       Word* word = WordFor(w.word[i]);
@@ -392,20 +418,15 @@ struct CodeLearner::Model {
       if (tally.firsts == 0) tally.example = place;
       tally.firsts += times;
       Vote(items[word->item], w.Follower(0), times);
-      firstAsked = true;
     }
-    // a note asked about begins with these words only if it begins with its first
-    for (size_t k = 2; firstAsked && k <= std::min(w.count, kPayeeWords); ++k) {
-      const uint32_t item = ItemOf(PrefixOf(w.word.data(), k));
-      if (item == kNone) break;
-      Tally& tally = TallyOf(item, code);
+    for (size_t k = 0; k < reach.prefixes.size() && reach.prefixes[k] != kNone; ++k) {
+      Tally& tally = TallyOf(reach.prefixes[k], code);
       if (tally.notes == 0) tally.example = place;
       tally.notes += times;
-      if (k < kPayeeWords) Vote(items[item], w.Follower(k - 1), times);
+      if (k + 1 < reach.prefixes.size()) Vote(items[reach.prefixes[k]], w.Follower(k + 1), times);
     }
-    const uint32_t item = firstAsked ? ItemOf(key) : kNone;
-    if (item != kNone) {
-      Tally& tally = TallyOf(item, code);
+    if (reach.all != kNone) {
+      Tally& tally = TallyOf(reach.all, code);
       if (tally.notes == 0) tally.example = place;
       tally.notes += times;
     }
@@ -466,7 +487,7 @@ class CodeLearner::NoteGroups {
     std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
     for (const Group& g : groups_) {
       const WordSet& set = wordSets_[g.wordSet];
-      model.Read(WordsOfSet(set), set.wordsHash, g.code, g.place, g.times);
+      model.Read(WordsOfSet(set), set.reach, g.code, g.place, g.times);
     }
     model.EndCounting();
     groups_.clear();
@@ -483,9 +504,9 @@ class CodeLearner::NoteGroups {
   static constexpr uint32_t kNoWords = kNone;
   // The words of notes read, as Read tells them apart.
   struct WordSet {
-    uint64_t wordsKey;   // WordsKeyOf the words
-    uint64_t wordsHash;  // KeyOf the words
-    uint32_t wordsAt;    // in words_
+    uint64_t wordsKey;  // WordsKeyOf the words
+    Model::Reach reach;
+    uint32_t wordsAt;   // in words_
     uint32_t afterLeftOut;
     uint8_t words;
   };
@@ -526,7 +547,7 @@ class CodeLearner::NoteGroups {
     uint32_t group = kNoWords;
     if (!otherCode) {
       const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
-      if (w.count > 0) wordSet = WordSetOf(w);
+      if (w.count > 0) wordSet = WordSetOf(w, model);
     }
     if (wordSet != kNone) group = GroupOf(wordSet, code, place, model);
     // A note seen under another code is seen under this one seldom (a
@@ -537,15 +558,15 @@ class CodeLearner::NoteGroups {
     (otherCode ? set.back() : set.front()) = {SeenKey(hash, code), group, code, 0};
   }
   // The number of a set of words, made when it is new.
-  uint32_t WordSetOf(const NoteWords& w) {
+  uint32_t WordSetOf(const NoteWords& w, const Model& model) {
     const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
     const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
     setSlots_.Room(wordSets_.size(), [&](uint32_t set) { return wordSets_[set].wordsKey; });
     uint32_t& slot = setSlots_.Find(wordsKey, [&](uint32_t set) { return wordSets_[set].wordsKey == wordsKey; });
     if (slot != 0) return slot - 1;
     slot = static_cast<uint32_t>(wordSets_.size() + 1);
-    wordSets_.push_back({wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut,
-                         static_cast<uint8_t>(w.count)});
+    wordSets_.push_back({wordsKey, model.ReachOf(w, wordsHash), static_cast<uint32_t>(words_.size()),
+                         w.afterLeftOut, static_cast<uint8_t>(w.count)});
     words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
     return slot - 1;
   }
@@ -565,7 +586,7 @@ class CodeLearner::NoteGroups {
     if (groups_.size() == kMost) {
       const NoteWords w = WordsOfSet(wordSets_[wordSet]);
       CountInto(model);
-      return GroupOf(WordSetOf(w), code, place, model);
+      return GroupOf(WordSetOf(w, model), code, place, model);
     }
     slot = static_cast<uint32_t>(groups_.size() + 1);
     groups_.push_back({wordSet, place, 1, code});
