@@ -537,9 +537,12 @@ class CodeLearner::NoteGroups {
   // Gathers a note not seen lately under its code, and remembers it in its set.
   [[gnu::noinline]] void AddNew(std::array<Seen, kSeenWays>& set, uint64_t hash, const uint8_t* note, uint16_t code,
                                 uint32_t place, Model& model) {
+    unsigned ways = 0;  // those of the note under other codes
+    for (size_t i = 0; i < kSeenWays; ++i)
+      ways |= static_cast<unsigned>((set[i].key != 0) & (set[i].hash() == hash)) << i;
     uint32_t wordSet = kNone;
-    for (const Seen& seen : set) {
-      if (seen.key == 0 || seen.hash() != hash) continue;
+    if (ways != 0) {
+      const Seen& seen = set[std::countr_zero(ways)];
       if (seen.group == kNoWords) return;
       wordSet = groups_[seen.group].wordSet;
     }
@@ -570,7 +573,7 @@ class CodeLearner::NoteGroups {
     words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
     return slot - 1;
   }
-  uint64_t GroupKey(uint32_t wordSet, uint16_t code) const { return Combine(wordSets_[wordSet].wordsKey, code); }
+  uint64_t GroupKey(uint32_t wordSet, uint16_t code) const { return SeenKey(wordSets_[wordSet].wordsKey, code); }
   // Counts a note into the group of its words and code; when the groups are
   // as many as they may be and it needs a new one, counts them first.
   uint32_t GroupOf(uint32_t wordSet, uint16_t code, uint32_t place, Model& model) {
