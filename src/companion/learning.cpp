@@ -608,9 +608,14 @@ class CodeLearner::NoteGroups {
   std::vector<SeenSet> seen_ = std::vector<SeenSet>(size_t{1} << kSeenBits);
 };
 
-CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
+CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) {
   for (const CategoryRecord& c : categories) {
-    uint16_t& index = codeIndex_[CodeKeyOf(c.code)];
+    uint16_t& block = codeBlocks_[static_cast<uint8_t>(c.code[0])];
+    if (block == 0) {
+      block = static_cast<uint16_t>(codeIndex_.size() >> 8);
+      codeIndex_.resize(codeIndex_.size() + 256);
+    }
+    uint16_t& index = codeIndex_[size_t{block} << 8 | static_cast<uint8_t>(c.code[1])];
     // two records of one code: lookups take the first; a file of every code has one more than is learned
     if (index != 0 || codes_.size() == UINT16_MAX) continue;
     codes_.push_back(c.code);
@@ -706,7 +711,7 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
           const int64_t to = std::min(from + kStretch, count);
           for (int64_t k = from; k < to; ++k) {
             const uint8_t* record = block.data() + k * kEntrySize;
-            const uint16_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
+            const uint16_t code = CodeNumber(reinterpret_cast<const char*>(record + kEntryCodeAt));
             codes[k - from] = code;
             if (code == 0) continue;
             hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);

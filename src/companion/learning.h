@@ -81,7 +81,14 @@ class CodeLearner {
   // The number of the question of a note's words, made when it is new.
   uint32_t QuestionOf(std::string_view note);
 
-  std::vector<uint16_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
+  // A code's number in codes_ + 1, 0 for none: in blocks of 256 by the
+  // code's second byte, the block by its first (0 the block of none), as
+  // codes begin with few bytes.
+  uint16_t CodeNumber(const char* code) const {
+    return codeIndex_[size_t{codeBlocks_[static_cast<uint8_t>(code[0])]} << 8 | static_cast<uint8_t>(code[1])];
+  }
+  std::array<uint16_t, 256> codeBlocks_{};
+  std::vector<uint16_t> codeIndex_ = std::vector<uint16_t>(256);
   std::vector<std::string> codes_;
   std::vector<Question> questions_;
   std::vector<uint64_t> words_;     // the questions' words, each question's in order
