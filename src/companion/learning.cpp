@@ -461,8 +461,26 @@ class CodeLearner::NoteGroups {
   // What Add knows a note by: the same for notes of the same words, and
   // for other notes but by a chance of one in 2^64, which is left to it.
   static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
-  // Asks for the memory that Add will look at for the hash.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&seen_[hash >> (64 - kSeenBits)]); }
+  // Gathers the notes of up to kStretch entries' records, the first at
+  // `place`, that have a code to learn: their notes hashed first, so that
+  // their look-ups wait for memory side by side.
+  static constexpr int64_t kStretch = 32;
+  [[gnu::noinline]] void AddRecords(const uint8_t* records, int64_t count, uint32_t place, const CodeLearner& learner,
+                                    Model& model) {
+    uint64_t hashes[kStretch];
+    uint16_t codes[kStretch];
+    for (int64_t k = 0; k < count; ++k) {
+      const uint8_t* record = records + k * kEntrySize;
+      codes[k] = learner.CodeNumber(reinterpret_cast<const char*>(record + kEntryCodeAt));
+      if (codes[k] == 0) continue;
+      hashes[k] = HashOf(record + kEntryNoteAt);
+      __builtin_prefetch(&seen_[hashes[k] >> (64 - kSeenBits)]);
+    }
+    for (int64_t k = 0; k < count; ++k)
+      if (codes[k] != 0)
+        Add(hashes[k], records + k * kEntrySize + kEntryNoteAt, static_cast<uint16_t>(codes[k] - 1),
+            place + static_cast<uint32_t>(k), model);
+  }
   // Gathers a note of kNoteSize bytes: for all but a few notes, a count in the set it was seen in.
   void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
     std::array<Seen, kSeenWays>& set = seen_[hash >> (64 - kSeenBits)].ways;
@@ -696,33 +714,16 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     }
     model.mostWords = model.wordCount + kOtherWords;
     NoteGroups groups;
-    // read a block at a time, and within it a stretch's notes hashed first, so
-    // that their look-ups wait for memory side by side
-    constexpr int64_t kBlock = 1024, kStretch = 32;
+    constexpr int64_t kBlock = 1024;  // records read at a time
     std::vector<uint8_t> block(kBlock * kEntrySize);
-    uint64_t hashes[kStretch];
-    uint16_t codes[kStretch];
     for (const File& f : files) {
       const RecordFile file(f.name, kEntrySize);
       for (int64_t first = 0; first < file.count(); first += kBlock) {
         const int64_t count = std::min(kBlock, file.count() - first);
         file.Read(first, first + count, block.data());
-        for (int64_t from = 0; from < count; from += kStretch) {
-          const int64_t to = std::min(from + kStretch, count);
-          for (int64_t k = from; k < to; ++k) {
-            const uint8_t* record = block.data() + k * kEntrySize;
-            const uint16_t code = CodeNumber(reinterpret_cast<const char*>(record + kEntryCodeAt));
-            codes[k - from] = code;
-            if (code == 0) continue;
-            hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
-            groups.Prefetch(hashes[k - from]);
-          }
-          for (int64_t k = from; k < to; ++k)
-            if (codes[k - from] != 0)
-              groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
-                         static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k),
-                         model);
-        }
+        for (int64_t from = 0; from < count; from += NoteGroups::kStretch)
+          groups.AddRecords(block.data() + from * kEntrySize, std::min(NoteGroups::kStretch, count - from),
+                            f.first + static_cast<uint32_t>(first + from), *this, model);
       }
     }
     groups.CountInto(model);
