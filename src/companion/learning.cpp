@@ -729,7 +729,10 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     groups.CountInto(model);
     for (size_t q = 0; q < questions_.size(); ++q) answers_[q] = AnswerOf(model, questions_[q]);
   }
-  // the example notes, read in the order they stand
+  // the example notes, read in the order they stand, those near one another
+  // (most stand among a year's first entries) at once: a read costs about
+  // what copying a few pages does
+  constexpr uint32_t kNear = 64, kRun = 256;  // records
   std::vector<uint32_t> places;
   for (const Kept& a : answers_)
     if (a.how != How::kNone) places.push_back(a.example);
@@ -741,10 +744,18 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     const uint32_t end = i + 1 < files.size() ? files[i + 1].first : UINT32_MAX;
     if (places[at] >= end) continue;
     const RecordFile file(files[i].name, kEntrySize);
-    uint8_t record[kEntrySize];
-    for (; at < places.size() && places[at] < end; ++at) {
-      file.Read(places[at] - files[i].first, places[at] - files[i].first + 1, record);
-      examples_.push_back(Trim(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize)));
+    std::vector<uint8_t> run(kRun * kEntrySize);
+    while (at < places.size() && places[at] < end) {
+      size_t last = at;
+      while (last + 1 < places.size() && places[last + 1] < end && places[last + 1] - places[last] <= kNear &&
+             places[last + 1] - places[at] < kRun)
+        ++last;
+      const uint32_t from = places[at];
+      file.Read(from - files[i].first, places[last] - files[i].first + 1, run.data());
+      for (; at <= last; ++at) {
+        const uint8_t* record = run.data() + size_t{places[at] - from} * kEntrySize;
+        examples_.push_back(Trim(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize)));
+      }
     }
   }
   for (Kept& a : answers_)

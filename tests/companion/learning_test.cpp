@@ -172,6 +172,7 @@ TEST_F(Learning, NotesBeyondWhatIsGatheredAtOnceCountWhole) {
   WriteEntries("2025PWL.DAT", entries);
   CodeLearner learner(kCategories);
   const uint32_t rewe = learner.Ask("REWE 9 BERLIN"), shell = learner.Ask("SHELL 9 BERLIN");
+  const uint32_t next = learner.Ask(name(0));  // the payee behind REWE's first note
   learner.Learn({"2025PWL.DAT"});
   for (uint32_t question : {rewe, shell}) {
     const CodeLearner::Learned learned = learner.Answer(question);
@@ -181,6 +182,9 @@ TEST_F(Learning, NotesBeyondWhatIsGatheredAtOnceCountWhole) {
     EXPECT_EQ(learned.times, 12);
     EXPECT_EQ(*learned.example, question == rewe ? "REWE 1 BERLIN" : "SHELL 3 BERLIN");
   }
+  ASSERT_NE(learner.Answer(next).code, nullptr);
+  EXPECT_EQ(*learner.Answer(next).code, "FO");
+  EXPECT_EQ(*learner.Answer(next).example, name(0));
 }
 
 TEST_F(Learning, ANoteAskedAgainHasItsNumberAgain) {
