@@ -518,7 +518,7 @@ class CodeLearner::NoteGroups {
 
  private:
   static constexpr size_t kMost = 1 << 15;
-  static constexpr int kSeenBits = 12;
+  static constexpr int kSeenBits = 13;
   static constexpr uint32_t kNoWords = kNone;
   // The words of notes read, as Read tells them apart.
   struct WordSet {
