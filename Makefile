@@ -90,14 +90,14 @@ test: testing $(BUILD)-sanitize/CMakeCache.txt $(BUILD)-fuzz/CMakeCache.txt
 	cmake --build "$$BUILD-fuzz" -j $(JOBS)
 	cd "$$BUILD-fuzz" && ctest --output-on-failure -j $(JOBS)
 
-# every benchmark, one after the other: the figures of the README
+# every benchmark, one after the other, each on one processor: the figures of the README
 bench: testing
 	cmake --build "$$BUILD" -j $(JOBS)
-	"$$BUILD/bench/ledger_bench" --quick
-	"$$BUILD/bench/entries_bench"
-	"$$BUILD/bench/reports_bench"
-	"$$BUILD/bench/companion_bench"
-	"$$BUILD/bench/terminal_bench" "$$BUILD/purseworth"
+	taskset -c 0 "$$BUILD/bench/ledger_bench" --quick
+	taskset -c 0 "$$BUILD/bench/entries_bench"
+	taskset -c 0 "$$BUILD/bench/reports_bench"
+	taskset -c 0 "$$BUILD/bench/companion_bench"
+	taskset -c 0 "$$BUILD/bench/terminal_bench" "$$BUILD/purseworth"
 
 # the README's pictures of the screens, drawn from the program's own cell buffer
 pictures: testing

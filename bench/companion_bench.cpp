@@ -9,7 +9,7 @@
 //   - the import of 100,000 CSV rows into a year of 1,000,000 entries, which
 //     looks for each row among the year's entries and rewrites the entry file
 //     once, against one read and one write of the resulting file and against
-//     placing the rows one by one;
+//     placing the rows one by one, and its peak memory, in this process;
 //   - the import's learning (LearningImport): how many rows of a household's
 //     bank notes get their payee's code, how many of new payees get none,
 //     and what learning costs in time (on one CPU) and memory.
@@ -34,8 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "companion/tool.h"
 #include "generate.h"
 #include "generate_bank.h"
+#include "measure.h"
 #include "store/date_order.h"
 #include "store/fileio.h"
 
@@ -51,11 +53,6 @@ double Time(const std::function<void()>& work) {
   auto start = Clock::now();
   work();
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Runs a program (no shell) with its output to `output`; false when it fails.
@@ -89,17 +86,6 @@ void Row(const char* what, double ours, double other, const char* bound) {
   std::printf("%-58s %9.4f s %9.4f s %9.5f  %s\n", what, ours, other, ours / other, bound);
 }
 
-void SequentialRead(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  std::vector<char> buffer(256 * 1024);
-  while (read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-  close(fd);
-}
-
-// A new file of `size` bytes written in blocks and flushed to disk (as the
-// export's and the import's are, through their scratch files) or not (as a
-// report is).
 void SequentialWrite(const std::string& file, uint64_t size, bool flushed = true) {
   std::vector<char> block(256 * 1024, 'x');
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -259,6 +245,7 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
     return 0;
   }
+  std::printf("on %d processor(s)\n", Processors());
   std::printf("%-58s %11s %11s %9s  %s\n", "", "ours", "against", "ratio", "bound");
 
   {  // the report against ledger and hledger
@@ -298,7 +285,7 @@ int main(int argc, char** argv) {
         SequentialWrite("plain.txt", size, false);
       }));
     }
-    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "<= 1.5");
+    Row("report --kind full -o FILE, 100,000 / a read and a write", Median(toFile), Median(plain), "");
   }
 
   {  // the export against reading the entries and writing the journal's bytes
@@ -371,6 +358,15 @@ int main(int argc, char** argv) {
     std::printf("%-58s %lld entries\n", "  the entry file after the import",
                 static_cast<long long>(fs::file_size("2026PWL.DAT") / kEntrySize));
     Row("import, 100,000 rows into 1,000,000 / a read and a write", Median(ours), Median(plain), "<= 3");
+    // its memory in this process: a process's own peak counts what the one that started it held
+    const Memory memory = MemoryOf([&] {
+      fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
+      const int out = open("/dev/null", O_WRONLY);
+      RunTool(std::vector<std::string>(import.begin() + 1, import.end()), out, out);
+      close(out);
+    });
+    std::printf("%-58s %9.1f MiB (bound %.1f); %.1f kept after\n", "  peak memory", memory.peak,
+                16 + 8.0 * 1100000 / (1 << 20), memory.kept);
     // placing rows one by one rewrites the file once per row
     fs::copy_file("before.DAT", "2026PWL.DAT", fs::copy_options::overwrite_existing);
     const int sample = 20;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "plain_records.h"
+#include "support/plain_records.h"
 #include "store/categories.h"
 #include "store/date_order.h"
 #include "store/fileio.h"

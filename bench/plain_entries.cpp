@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "plain_records.h"
+#include "support/plain_records.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 

@@ -9,6 +9,7 @@
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/intent.h"
 #include "store/lock.h"
 
@@ -35,6 +36,7 @@ void EndWithTheScreenCleared() {
 void StartANewYear(int year) {
   if (FileExists(pw.entryFileName) || FileExists(pw.categoryFileName)) return;
   const std::string earlier = LatestEarlierCategoryFile(year);
+  const StepName step({.kind = StepKind::kNewYear});
   if (!earlier.empty()) MakeYearFiles(earlier, pw.categoryFileName, pw.entryFileName);
 }
 

@@ -10,6 +10,7 @@
 #include "store/categories.h"
 #include "store/changes.h"
 #include "store/entries.h"
+#include "store/history.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void AddCategory() {
   AskNameAndCode(name, code);
   DrawBox({18, 61, 23, 80}, {.line = BoxLine::kSingle}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(20, 63, " Hold on... ");
+  const StepName step({.kind = StepKind::kCategoryAdded, .code = Fit(code, 2)});
   AppendCategory(pw.categoryFileName, CategoryRecord{Fit(code, 2), Fit(name, 16)});
 }
 
@@ -107,8 +109,11 @@ void RemoveCategory() {
   const Pointed pointed = PointAtCategory(Color(kWarnFg), Color(kWarnBg), " REMOVE WHAT ? ", true);
   if (pointed.k == 0) return;
   const CategoryRecord& removed = pointed.shown;
-  // gone from the file before the question about its entries
-  const bool found = RemoveCategoryAsRead(pw.categoryFileName, pointed.k, removed);
+  // gone from the file before the question about its entries, which join its step of history when they go too
+  const bool found = [&] {
+    const StepName step({.kind = StepKind::kCategoryRemoved, .code = removed.code});
+    return RemoveCategoryAsRead(pw.categoryFileName, pointed.k, removed);
+  }();
   WriteAt(24, 1, std::string(80, ' '));
   DrawBox({2, 61, 23, 80}, {.line = BoxLine::kNone, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   Beep();
@@ -145,6 +150,10 @@ bool RecodeEntries(int64_t k, const CategoryRecord& old, const CategoryRecord& e
     WriteAt(16, 62, "Please wait...");
   }
   TheConsole().Flush();  // shown while a large file is rewritten
+  const bool recode = Fit(old.code, 2) != Fit(edited.code, 2);
+  const StepName step({.kind = recode ? StepKind::kRecode : StepKind::kCategoryChanged,
+                       .code = Fit(old.code, 2),
+                       .newCode = recode ? Fit(edited.code, 2) : ""});
   const bool done = RecodeCategory(pw.categoryFileName, k, old, edited, pw.entryFileName);
   if (!done) {  // another program changed it while the user typed
     WriteAt(18, 62, "Category is gone:");
@@ -169,7 +178,10 @@ void RemoveCategoryEntries(const std::string& name, const std::string& code) {
   WriteAt(19, 62, "entries found");
   WriteAt(20, 62, "Please wait...");
   TheConsole().Flush();  // shown while a large file is rewritten
-  RemoveEntriesOfRemovedCategory(pw.categoryFileName, pw.entryFileName, code);
+  {
+    const StepName step({.kind = StepKind::kCategoryRemovedWithEntries, .code = Fit(code, 2)});
+    RemoveEntriesOfRemovedCategory(pw.categoryFileName, pw.entryFileName, code);
+  }
   WriteAt(22, 62, "Done!");
   Beep();
   Pause(2);

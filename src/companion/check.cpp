@@ -1,6 +1,7 @@
 #include "companion/check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -45,14 +46,16 @@ class Findings {
                            std::to_string(count) + ")");
     return count;
   }
+  // Whether the year file is there; a missing one is no fault: the program starts it empty.
+  bool Present() {
+    if (FileExists(fileName_)) return true;
+    Line("missing (the program starts it empty)");
+    return false;
+  }
   // The records of a year file as the program reads them (a record cut
-  // short padded with zero bytes); false when the file is missing, which is
-  // no fault: the program starts it empty.
+  // short padded with zero bytes); false when the file is missing.
   bool ReadAll(size_t recordSize, const std::string& what, std::vector<uint8_t>& records) {
-    if (!FileExists(fileName_)) {
-      Line("missing (the program starts it empty)");
-      return false;
-    }
+    if (!Present()) return false;
     records = ReadRecords(fileName_, recordSize, 1, Records(FileSize(fileName_), recordSize, what));
     return true;
   }
@@ -71,34 +74,69 @@ std::string Shown(std::string_view field) {
   return shown + "\"";
 }
 
+// The faults of the entries, one after the other.
+class EntryChecker {
+ public:
+  EntryChecker(Findings& findings, const std::string& year, const std::vector<CategoryRecord>& categories)
+      : findings_(findings), year_(year), yearNumber_(std::stoi(year)), known_(kPairKeys, 0) {
+    for (const CategoryRecord& c : categories) known_[CodeKeyOf(c.code)] = 1;
+  }
+
+  // Record k + 1 of the file.
+  void Check(const uint8_t* r, int64_t k) {
+    const EntryView entry(r);
+    // entries of a day stand together: the last date's verdict is kept
+    if (entry.date() != std::string_view(lastDate_, kDateSize)) {
+      std::memcpy(lastDate_, entry.date().data(), kDateSize);
+      lastDateOfYear_ = IsDateOfYear(entry.date(), yearNumber_);
+      lastDay_ = OrderDayOf(lastDate_);
+    }
+    if (!lastDateOfYear_) DateFault(entry, k);
+    if (!known_[entry.codeKey()]) CodeFault(entry, k);
+    const uint64_t key = OrderKeyOn(lastDay_, entry.code().data());
+    if (k > 0 && key > previousKey_) OrderFault(k);
+    previousKey_ = key;
+  }
+
+ private:
+  // The faults are told apart from the pass over every record, which stays
+  // small enough to be made part of its loop.
+  static std::string Name(int64_t k) { return "record " + std::to_string(k + 1); }
+  [[gnu::cold, gnu::noinline]] void DateFault(const EntryView& entry, int64_t k) {
+    const std::string lastDay = LastDayInstead(entry.date(), yearNumber_);
+    findings_.Fault("dates", Name(k) + ": date " + Shown(entry.date()) +
+                                 (lastDay.empty() ? " is not a date of " + year_
+                                                  : " has a day its month does not have (export writes " +
+                                                        lastDay + ")"));
+  }
+  [[gnu::cold, gnu::noinline]] void CodeFault(const EntryView& entry, int64_t k) {
+    findings_.Fault("codes", Name(k) + ": code " + Shown(entry.code()) + " has no category");
+  }
+  [[gnu::cold, gnu::noinline]] void OrderFault(int64_t k) {
+    findings_.Fault("out of order",
+                    Name(k) + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
+  }
+
+  Findings& findings_;
+  const std::string& year_;
+  const int yearNumber_;
+  std::vector<uint8_t> known_;  // by code: whether a category has it
+  uint64_t previousKey_ = 0;
+  char lastDate_[kDateSize] = {};
+  bool lastDateOfYear_ = false;
+  uint64_t lastDay_ = 0;  // its part of the order key
+};
+
+// The entry file's faults, read a block at a time.
 int64_t CheckEntries(const std::string& year, const std::vector<CategoryRecord>& categories, std::string& report) {
   Findings findings(report, pw.entryFileName);
-  std::vector<uint8_t> records;
-  if (!findings.ReadAll(kEntrySize, "entries", records)) return 0;
-  const auto count = static_cast<int64_t>(records.size() / kEntrySize);
-  std::vector<bool> known(kPairKeys, false);
-  for (const CategoryRecord& c : categories) known[CodeKeyOf(c.code)] = true;
-  const int yearNumber = std::stoi(year);
-  uint64_t previousKey = 0;
-  for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* r = records.data() + k * static_cast<int64_t>(kEntrySize);
-    const EntryView entry(r);
-    const std::string name = "record " + std::to_string(k + 1);
-    if (!IsDateOfYear(entry.date(), yearNumber)) {
-      const std::string lastDay = LastDayInstead(entry.date(), yearNumber);
-      findings.Fault("dates", name + ": date " + Shown(entry.date()) +
-                                  (lastDay.empty() ? " is not a date of " + year
-                                                   : " has a day its month does not have (export writes " + lastDay +
-                                                         ")"));
-    }
-    if (!known[entry.codeKey()])
-      findings.Fault("codes", name + ": code " + Shown(entry.code()) + " has no category");
-    const uint64_t key = OrderKeyOfRecord(r);
-    if (k > 0 && key > previousKey)
-      findings.Fault("out of order",
-                     name + " is newer than record " + std::to_string(k) + ": out of date order (F5 re-sorts)");
-    previousKey = key;
-  }
+  if (!findings.Present()) return 0;
+  RecordReader reader(pw.entryFileName, kEntrySize);
+  findings.Records(FileSize(pw.entryFileName), kEntrySize, "entries");
+  EntryChecker checker(findings, year, categories);
+  int64_t k = 0, count = 0;
+  while (const uint8_t* block = reader.NextBlock(count))
+    for (int64_t i = 0; i < count; ++i) checker.Check(block + i * static_cast<int64_t>(kEntrySize), k++);
   return findings.faults();
 }
 

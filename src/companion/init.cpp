@@ -6,6 +6,8 @@
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "store/history.h"
+#include "store/lock.h"
 
 const std::vector<std::string> kStarterFiles = {"pwl.man", "aboutpwl.txt", "template.mcr", "standard.mcr"};
 
@@ -36,11 +38,16 @@ std::string InitLedgerFolder(const std::string& year) {
                       (pw.shippedFolder.empty() ? "" : " in " + pw.shippedFolder) + "; nothing was changed");
     copies.push_back(name);
   }
-  ReplaceFileWith(pw.categoryFileName, CategoriesInOrder(StarterCategories()));
   std::string made = pw.categoryFileName + ": " + std::to_string(StarterCategories().size()) + " categories\n";
-  if (!FileExists(pw.entryFileName)) {
-    EnsureFile(pw.entryFileName);
-    made += pw.entryFileName + ": no entries yet\n";
+  {
+    // the year's two files are one step of history, as a new year's pair is in the program
+    const StepName step({.kind = StepKind::kNewYear});
+    const FolderLock lock(pw.categoryFileName);
+    ReplaceFileWith(pw.categoryFileName, CategoriesInOrder(StarterCategories()));
+    if (!FileExists(pw.entryFileName)) {
+      ReplaceFileWith(pw.entryFileName, "");
+      made += pw.entryFileName + ": no entries yet\n";
+    }
   }
   for (const std::string& name : copies) {
     const std::string source = ShippedFile(name);

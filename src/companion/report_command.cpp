@@ -7,13 +7,16 @@
 #include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "reports/request.h"
 #include "reports/staging.h"
 #include "reports/text.h"
 #include "store/categories.h"
 #include "store/fileio.h"
 
-void RunReport(const ReportCommand& command, int outFd) {
+namespace {
+
+void MakeReport(const ReportCommand& command, int outFd) {
   if (!FileExists(pw.categoryFileName)) throw FileError(ENOENT, pw.categoryFileName);
   ReportRequest request = OpenYearReportRequest();
   request.firstMonth = command.firstMonth;
@@ -44,4 +47,11 @@ void RunReport(const ReportCommand& command, int outFd) {
     out.SetEncoding(command.encoding);
     WriteReport(out, request, staged, note);
   }
+}
+
+}  // namespace
+
+void RunReport(const ReportCommand& command, int outFd) {
+  MakeReport(command, outFd);
+  GiveFreedMemoryBack();  // a full report's index of its entries: 4 bytes an entry
 }

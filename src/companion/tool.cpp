@@ -13,6 +13,7 @@
 #include "companion/chart.h"
 #include "companion/check.h"
 #include "companion/export.h"
+#include "companion/history_command.h"
 #include "companion/import.h"
 #include "companion/init.h"
 #include "companion/report_command.h"
@@ -24,7 +25,9 @@
 #include "platform/terminfo.h"
 #include "reports/staging.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/intent.h"
+#include "store/undo.h"
 #include "version.h"
 
 namespace {
@@ -313,6 +316,7 @@ int RunImport(const Options& options, int outFd, int errFd) {
   ReadEntryOptions(options, settings);
   OpenYear(year);
   ApplyToolSettings();
+  const StepName step({.kind = StepKind::kImport, .file = settings.file});
   const ImportResult result = ImportStatement(settings);
   if (!result.said.empty()) Say(outFd, result.said + "\n");
   if (!result.refused.empty()) return SayRefusals(result, errFd);
@@ -469,6 +473,27 @@ const std::vector<ToolCommand>& ToolCommands() {
         {"--allow-duplicates", "", kOptional, "add the rows that the year holds already too"},
         {"--dry-run", "", kOptional, "show what would be added and change nothing", 'n'}},
        RunImport},
+      {"history",
+       "list the steps of history, the changes that can be undone",
+       "Lists the steps of history kept in purseworth.history, newest first, one a line: its number, when it was "
+       "made, the year, what it was, and the year's entries and total before and after it. Every change of a data "
+       "file, by the program or by this tool, is a step, and keeps the file it replaced as a hard link (a copy where "
+       "the file system has no hard links). Kept are the last 100 steps and every step of the last 30 days, the older "
+       "ones within 10 times the size of the data files; the newest step is always kept.",
+       {{"--year", "YYYY", kOptional, "only the steps of this year (every step)", 'y'},
+        {"--keep", "STEPS,DAYS,TIMES", kOptional,
+         "from now on keep the last STEPS steps and every step of the last DAYS days, the older ones within TIMES "
+         "times the data files' size (100,30,10; 0,0,0 keeps none)"}},
+       RunHistory},
+      {"undo",
+       "put the files back as they were before a step",
+       "Puts the files of a step back as they were before it, and so undoes it and every later step of the same "
+       "year (or of the settings file); without STEP the newest step. The undo is a step itself: undone, it brings "
+       "the files back as they were after. A step no longer kept, of another year than --year, or whose kept files "
+       "are gone or were changed, is refused and nothing is changed.",
+       {{"--year", "YYYY", kOptional, "the newest step of this year; a STEP of another year is refused", 'y'}},
+       RunUndo,
+       "STEP"},
   };
   return kCommands;
 }
@@ -535,6 +560,8 @@ int RunTool(const std::vector<std::string>& args, int outFd, int errFd) {
                 kToolUsageError);
   } catch (const DataError& e) {
     return fail(e.what(), kToolDataError);
+  } catch (const UndoRefused& e) {
+    return fail(command->name + ": " + e.what(), kToolDataError);
   } catch (const FileError& e) {
     return fail(e.what(), kToolDataError);
   } catch (...) {

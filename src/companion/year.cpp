@@ -36,10 +36,11 @@ namespace {
 
 // The month and day of a date MM-DD-YY of the year, the day from 1 to 31; false for any other text.
 bool MonthAndDay(std::string_view date, int year, int& month, int& day) {
-  auto digit = [&](int i) { return date[i] >= '0' && date[i] <= '9'; };
-  for (int i : {0, 1, 3, 4, 6, 7})
-    if (!digit(i)) return false;
-  if (date[2] != '-' || date[5] != '-') return false;
+  // unsigned, so that what lies below '0' is no digit either; one test of them all, as check reads a date per entry
+  auto notDigit = [&](int i) { return static_cast<unsigned char>(date[i] - '0') > 9; };
+  if (notDigit(0) | notDigit(1) | notDigit(3) | notDigit(4) | notDigit(6) | notDigit(7) | (date[2] != '-') |
+      (date[5] != '-'))
+    return false;
   auto two = [&](int i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
   month = two(0);
   day = two(3);

@@ -5,6 +5,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/date_order.h"
+#include "store/history.h"
 
 void InsertInOrder(const LedgerEntry& entry) {
   DrawBox({15, 10, 17, 58}, {.line = BoxLine::kDouble, .shadow = true}, {Color(kInfoFg), Color(kInfoBg)});
@@ -22,6 +23,7 @@ void ShowPassLine(int64_t pass, int64_t count) {
 }  // namespace
 
 void ResortEntries() {
+  const StepName step({.kind = StepKind::kResort});
   const int64_t n = CountEntries(pw.entryFileName);
   DrawBox({12, 18, 14, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   WriteAt(13, 22, "Hold on while file is re-sorted...");
@@ -29,7 +31,10 @@ void ResortEntries() {
   DrawBox({16, 18, 18, 62}, {.line = BoxLine::kDouble}, {Color(kInfoFg), Color(kInfoBg)});
   // The passes themselves are computed at the end, all at once; here the
   // keyboard is looked at once per pass, and the pass line is brought up to
-  // date as often as the screen is shown.
+  // date as often as the screen is shown. A pass takes a few nanoseconds
+  // here, as long as a look at the clock: whether a frame is due is asked
+  // once in so many passes.
+  constexpr int64_t kPassesPerFrameLook = 1024;
   for (int64_t pass = 1; pass <= n; ++pass) {
     if (KeyPressed() && IsEsc(ReadKey())) {
       if (pass > 1 && n > 1) ShowPassLine(pass - 1, n);
@@ -37,7 +42,7 @@ void ResortEntries() {
       ResortEntryFile(pw.entryFileName, pass - 1);
       return;
     }
-    if (n > 1 && (pass == n || pass == 1 || TheConsole().FrameDue())) {
+    if (n > 1 && (pass == n || pass == 1 || (pass % kPassesPerFrameLook == 0 && TheConsole().FrameDue()))) {
       ShowPassLine(pass, n);
       TheConsole().Tick();
     }

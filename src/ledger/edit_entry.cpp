@@ -11,6 +11,7 @@
 #include "store/categories.h"
 #include "store/changes.h"
 #include "store/entries.h"
+#include "store/history.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void EditEntry(int64_t& n) {
       }
       switch (choice.command) {
         case kResultF2: {
+          const StepName step({.kind = StepKind::kEdit});
           const int64_t at = RewriteEntryAsRead(pw.entryFileName, n, asRead, entry);
           if (at == 0) {
             Notice(59, "Record is gone: nothing was saved...");
@@ -122,6 +124,7 @@ void EditEntry(int64_t& n) {
 void DeleteEntry(int64_t n, const LedgerEntry& asRead) {
   Notice(38, "DELETE? (N/y)");
   if (UpperChar(ReadKey()) != 'Y') return;
+  const StepName step({.kind = StepKind::kDelete});
   if (!RemoveEntryAsRead(pw.entryFileName, n, asRead)) {
     Notice(48, "Record is gone already...");
     Pause(2);

@@ -9,6 +9,7 @@
 #include "screen/pointer.h"
 #include "store/categories.h"
 #include "store/entries.h"
+#include "store/history.h"
 
 void NewEntry() {
   DrawFrame(kBarNewEntry, Color(kMainBarFg), Color(kMainBarBg));
@@ -53,5 +54,6 @@ void NewEntry() {
   DrawBox({15, 20, 17, 33}, {.line = BoxLine::kSingle, .shadow = true}, {Color(kWarnFg), Color(kWarnBg)});
   WriteAt(16, 22, "SAVE? (Y/n)");
   if (UpperChar(ReadKey()) == 'N') return;
+  const StepName step({.kind = StepKind::kNewEntry});
   InsertInOrder(entry);
 }

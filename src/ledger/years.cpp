@@ -9,6 +9,7 @@
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
+#include "store/history.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void SwitchYear() {
     WriteAt(14, 22, "create new data files? (y/n)");
     char answer = UpperChar(ReadKey());
     if (answer == 'Y') {
+      const StepName step({.kind = StepKind::kNewYear});
       MakeYearFiles(previousCategories, pw.categoryFileName, pw.entryFileName);
       return;
     }

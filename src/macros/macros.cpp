@@ -11,6 +11,8 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/fileio.h"
+#include "store/history.h"
+#include "store/lock.h"
 #include "store/macro_file.h"
 #include "store/scratch_file.h"
 #include "store/textfile.h"
@@ -105,6 +107,9 @@ void PlayMacro(const std::string& fileName) {
     const ScratchFile scratch(kMacroScratchName);  // gone however the play ends
     const int64_t count = CopyContentLines(fileName, scratch.name());
     {
+      // the entries are one step of history: the lock is held from the first to the last
+      const StepName step({.kind = StepKind::kMacro, .file = fileName});
+      const FolderLock lock(pw.entryFileName);
       RecordReader lines(scratch.name(), kMacroLineWidth);
       uint8_t group[3][kMacroLineWidth];
       // only complete groups are posted; one or two lines left over are not

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,3 +37,5 @@ std::string ShellQuote(const std::string& word) {
 }
 
 long ProcessId() { return static_cast<long>(getpid()); }
+
+void GiveFreedMemoryBack() { malloc_trim(0); }

@@ -11,3 +11,9 @@ std::string ShellQuote(const std::string& word);
 
 // This program's process number.
 long ProcessId();
+
+// Gives the memory let go back to the system, rather than leaving it with
+// the allocator for the next that fits: after a long read of a year (a
+// report's index of its entries), so that the program holds no more than
+// before it.
+void GiveFreedMemoryBack();

@@ -24,10 +24,11 @@
 
 namespace {
 
-constexpr int kEscapeWaitMs = 30;     // a lone ESC is told from a sequence by this wait
-constexpr int kFrameMs = 33;          // long work shows the screen about 30 times a second
-constexpr int kPollIntervalMs = 5;    // long work looks at the keyboard this often
-constexpr char kCtrlZ = 0x1A;         // the keyboard's suspend, which raw mode lets through as a byte
+constexpr int kEscapeWaitMs = 30;      // a lone ESC is told from a sequence by this wait
+constexpr int kFrameMs = 33;           // long work shows the screen about 30 times a second
+constexpr int kPollIntervalMs = 5;     // long work looks at the keyboard this often
+constexpr int kAsksPerClockRead = 64;  // and at the clock once in this many of its asks
+constexpr char kCtrlZ = 0x1A;          // the keyboard's suspend, which raw mode lets through as a byte
 
 // DOS colour order to ANSI colour order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -445,6 +446,10 @@ bool TerminalConsole::KeyPressed() {
   // Bytes of a key still arriving (a lone ESC) are a key pressed: the next
   // ReadKey waits them out, and keys typed ahead keep their order.
   if (input_.Pressed()) return true;
+  // Long work asks once a step, a few nanoseconds apart: the clock, which
+  // costs as much as a step, is read once in so many asks.
+  if (--asksToClock_ > 0) return false;
+  asksToClock_ = kAsksPerClockRead;
   if (Clock::now() - lastPoll_ >= std::chrono::milliseconds(kPollIntervalMs)) Fill(0);
   return input_.Pressed();
 }
@@ -468,6 +473,7 @@ Key TerminalConsole::ReadKey() {
   // Long work after a key looks at the keyboard at once: a key typed ahead
   // of it (ESC after F5) is waiting there before its first step.
   lastPoll_ = Clock::time_point{};
+  asksToClock_ = 0;
   return input_.Take();
 }
 

@@ -67,6 +67,7 @@ class TerminalConsole : public Console {
   Clock::time_point pendingSince_;  // when the bytes of the key still arriving began
   Clock::time_point lastFlush_;
   Clock::time_point lastPoll_;
+  int asksToClock_ = 0;  // KeyPressed's asks until it reads the clock again
   size_t bytesWritten_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "globals/globals.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "reports/staging.h"
 #include "reports/text.h"
 #include "screen/field.h"
@@ -44,11 +45,8 @@ void ShowAbandoned(const std::string& message) {
   Pause(2);
 }
 
-}  // namespace
-
-std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
-
-void BuildReport(const ReportRequest& request) {
+// The report from the note's question to the screen report's browser.
+void MakeReport(const ReportRequest& request) {
   const std::string note = AskForNote();
   InfoBox(11, 13);
   WriteAt(12, 10, "Building report... please wait...");
@@ -82,4 +80,13 @@ void BuildReport(const ReportRequest& request) {
     BrowseFile(screenFile->name(), 22);
     screenFile->Remove();
   }
+}
+
+}  // namespace
+
+std::string ScreenReportFile() { return InScratchPath("temp.$$$"); }
+
+void BuildReport(const ReportRequest& request) {
+  MakeReport(request);
+  GiveFreedMemoryBack();  // a full report's index of its entries: 4 bytes an entry
 }

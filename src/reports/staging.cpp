@@ -6,235 +6,188 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/threads.h"
 #include "store/data_files.h"
 #include "store/entries.h"
 #include "store/fileio.h"
 
 namespace {
 
-// The entry file is staged in parts of this many entries at least, on as
-// many threads as there are parts (at most kMostParts): fewer would not pay
-// for starting a thread.
-constexpr int64_t kEntriesPerPart = 12500;
-constexpr int kMostParts = 8;
-
 // A report's file is written in blocks of this size.
 constexpr size_t kOutputBlock = 256 * 1024;
 
-// Each group of three digits, as text.
-struct ThreeDigits {
-  char digits[1000][3];
-  constexpr ThreeDigits() : digits() {
-    for (int i = 0; i < 1000; ++i) {
-      digits[i][0] = static_cast<char>('0' + i / 100);
-      digits[i][1] = static_cast<char>('0' + i / 10 % 10);
-      digits[i][2] = static_cast<char>('0' + i % 10);
+// A table by two characters (kPairKeys entries), all zero at first. Memory
+// fresh from the system comes as zero pages, of which only those written
+// are made: a fresh page costs a fault of a microsecond or more.
+template <typename T>
+using PairTable = std::unique_ptr<T[], decltype(&std::free)>;
+template <typename T>
+PairTable<T> NewPairTable() {
+  auto* table = static_cast<T*>(std::calloc(kPairKeys, sizeof(T)));
+  if (!table) throw std::bad_alloc();
+  return {table, &std::free};
+}
+
+// The groups of the request's categories: one per code, in the order the
+// codes first stand, with how often each stands; by code, its group + 1
+// (0: none).
+PairTable<uint32_t> GroupCategories(ReportEntries& staged) {
+  PairTable<uint32_t> groupOfCode = NewPairTable<uint32_t>();
+  for (const CategoryRecord& c : staged.categories) {
+    uint32_t& g = groupOfCode[CodeKeyOf(c.code)];
+    if (g == 0) {
+      staged.standings.push_back(0);
+      g = static_cast<uint32_t>(staged.standings.size());
+    }
+    ++staged.standings[g - 1];
+    staged.groupOf.push_back(static_cast<int>(g - 1));
+  }
+  return groupOfCode;
+}
+
+// The sums of one pass by bucket (section s, group g: s * groups + g) and
+// month, kept wide: a section's overflow shows only in its total.
+struct Tally {
+  std::vector<__int128> sums;    // bucket b, month m: b * 13 + m
+  std::vector<int64_t> counts;   // per bucket
+};
+
+constexpr size_t kNotReported = SIZE_MAX;
+
+// Counts and sums an entry when the request reports it; returns its bucket,
+// or kNotReported. The month of a date is read once per pair of characters
+// it begins with. The sections are picked by index, not by a branch: money
+// in and out alternate at random. Its tables are plain pointers held by
+// value, so that the pass keeps them in registers.
+class Tallier {
+ public:
+  Tallier(const ReportRequest& request, size_t groups, const uint32_t* groupOfCode, Tally& tally, uint8_t* monthOf,
+          const std::string& entryFile)
+      : groupOfCode_(groupOfCode), monthOf_(monthOf), sums_(tally.sums.data()),
+        counts_(tally.counts.data()), groups_(groups), low_(request.firstMonth), high_(request.lastMonth),
+        entryFile_(&entryFile) {}
+
+  size_t operator()(const uint8_t* record) {
+    const EntryView e(record);
+    const uint32_t g = groupOfCode_[e.codeKey()];
+    if (g == 0) return kNotReported;
+    uint8_t& month = monthOf_[TwoCharKey(e.date().data())];
+    if (month == 0) month = MonthInSpan(e.date());
+    if (month == 13) return kNotReported;
+    const Money amount = e.amount();
+    if (amount == INT64_MIN) throw FileError(kErrOverflow, *entryFile_);  // it has no positive
+    const size_t bucket = (amount < 0 ? groups_ : 0) + g - 1;
+    sums_[bucket * 13 + month] += amount < 0 ? -amount : amount;
+    ++counts_[bucket];
+    return bucket;
+  }
+
+ private:
+  // The month 1 to 12 a date's first two characters read as, 13 outside the span.
+  uint8_t MonthInSpan(std::string_view date) const {
+    const double read = ReadNumber(date.substr(0, 2));
+    return read >= low_ && read <= high_ ? static_cast<uint8_t>(std::clamp(static_cast<int>(read), 1, 12)) : 13;
+  }
+  const uint32_t* groupOfCode_;  // by code: its group + 1, 0 when none
+  uint8_t* monthOf_;  // by a date's first two characters: 0 not read yet
+  __int128* sums_;
+  int64_t* counts_;
+  size_t groups_;
+  double low_, high_;
+  const std::string* entryFile_;
+};
+
+// Sets a section's sums from those of its groups' months.
+void SumSection(const ReportEntries& staged, ReportSection& section, const Tally& tally, int s,
+                const std::string& entryFile) {
+  const size_t groups = staged.standings.size();
+  std::vector<__int128> groupSums(groups, 0);
+  std::array<__int128, 13> monthSums{};
+  for (size_t g = 0; g < groups; ++g) {
+    const __int128* sums = &tally.sums[(static_cast<size_t>(s) * groups + g) * 13];
+    for (size_t m = 0; m < monthSums.size(); ++m) {
+      groupSums[g] += sums[m];
+      monthSums[m] += sums[m] * staged.standings[g];
     }
   }
-};
-constexpr ThreeDigits kThree;
-
-// The 14 characters of the amount field of an amount of zero or more, the
-// same text as FormatAmount, made without allocating, as a full report has
-// one per entry; false when the amount is too wide for the field.
-bool AmountFits(Money amount) {
-  // to two decimals, halves away from zero, as FormatAmount rounds
-  return amount >= 0 && (static_cast<uint64_t>(amount) + 50) / 100 <= 9'999'999'999u;
-}
-bool AmountField(Money amount, char* field) {
-  if (!AmountFits(amount)) return false;
-  const uint64_t cents = (static_cast<uint64_t>(amount) + 50) / 100;
-  uint64_t whole = cents / 100;
-  std::memcpy(field, "              ", 14);
-  std::memcpy(field + 12, kThree.digits[cents - whole * 100] + 1, 2);
-  field[11] = '.';
-  char* at = field + 11;  // where the digits before it end
-  for (; whole >= 1000; whole /= 1000) {
-    at -= 3;
-    std::memcpy(at, kThree.digits[whole % 1000], 3);
-    *--at = ',';
-  }
-  // the leading group, without its leading zeros
-  const char* group = kThree.digits[whole];
-  if (whole >= 100) {
-    std::memcpy(at - 3, group, 3);
-  } else if (whole >= 10) {
-    std::memcpy(at - 2, group + 1, 2);
-  } else {
-    at[-1] = group[2];
-  }
-  return true;
-}
-
-// An item line's length, CR LF included, when its amount fits its field,
-// and the longest: one whose amount is too wide for it, written whole.
-constexpr size_t kItemLine = 70;
-constexpr size_t kLongestItemLine = 128;
-
-// Writes an entry's item line with its CR LF into `line` (kLongestItemLine
-// bytes at least): the date, its amount made positive, the note; returns
-// its length.
-size_t ItemLine(const EntryView& entry, Money amount, char currency, char* line) {
-  if (!AmountField(amount, line + 12)) {  // too wide for its field: written whole
-    std::string wide = " ";
-    wide.append(entry.date()).append("  ").append(1, currency).append(FormatAmount(amount)).append("  ");
-    wide.append(entry.note()).append("\r\n");
-    std::memcpy(line, wide.data(), wide.size());
-    return wide.size();
-  }
-  line[0] = ' ';
-  std::memcpy(line + 1, entry.date().data(), kDateSize);
-  line[9] = line[10] = ' ';
-  line[11] = currency;
-  line[26] = line[27] = ' ';
-  std::memcpy(line + 28, entry.note().data(), kNoteSize);
-  line[68] = '\r';
-  line[69] = '\n';
-  return kItemLine;
-}
-
-// A part of the entry file is read this many entries at a time, into a room
-// that stays in the processor's cache.
-constexpr size_t kChunk = 1024;
-
-// Entries k to k + kChunk - 1 (short of n) of the part that begins at entry `from`.
-void ReadChunk(const RecordFile& entries, int64_t from, size_t k, size_t n, std::vector<uint8_t>& chunk) {
-  entries.Read(from + static_cast<int64_t>(k), from + static_cast<int64_t>(std::min(n, k + kChunk)), chunk.data());
-}
-
-// Sets a section's sums from those of its groups and months.
-void SumSection(const ReportEntries& staged, ReportSection& section, const std::vector<__int128>& sums,
-                const std::array<__int128, 13>& monthSums, const std::string& entryFile) {
   __int128 total = 0;
-  for (int g : staged.groupOf) total += sums[static_cast<size_t>(g)];
+  for (int g : staged.groupOf) total += groupSums[static_cast<size_t>(g)];
   if (total > INT64_MAX) throw FileError(kErrOverflow, entryFile);
   section.total = static_cast<Money>(total);
+  section.groupCount.assign(tally.counts.begin() + s * static_cast<ptrdiff_t>(groups),
+                            tally.counts.begin() + (s + 1) * static_cast<ptrdiff_t>(groups));
   // every amount is zero or more, so no group's sum nor month's exceeds the total
-  for (__int128 sum : sums) section.groupSum.push_back(static_cast<Money>(sum));
+  for (__int128 sum : groupSums) section.groupSum.push_back(static_cast<Money>(sum));
   for (size_t m = 0; m < monthSums.size(); ++m) section.monthSum[m] = static_cast<Money>(monthSums[m]);
+}
+
+// A full report's pass: the entries tallied from the mapped file, each
+// one's number added to its section and group's runs as it passes, so that
+// each group's numbers stand in the order of the file. A group's runs grow from 256
+// numbers to 16,384, so that a group of few entries takes little room.
+void TallyAndKeep(ReportEntries& staged, Tallier tally, size_t buckets) {
+  struct Open {
+    uint32_t* at = nullptr;  // where the next number goes in its last run
+    uint32_t* end = nullptr;
+    size_t next = 256;  // the size of its next run
+  };
+  std::vector<Open> open(buckets);
+  staged.runs.assign(buckets, {});
+  const MappedRecords& records = *staged.entries;
+  for (int64_t k = 0; k < records.count(); ++k) {
+    const size_t b = tally(records.record(k));
+    if (b == kNotReported) continue;
+    Open& o = open[b];
+    if (o.at == o.end) {
+      uint32_t* run = staged.store.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(o.next)).get();
+      staged.runs[b].emplace_back(run, o.next);
+      o.at = run;
+      o.end = run + o.next;
+      o.next = std::min<size_t>(2 * o.next, 16384);
+    }
+    *o.at++ = static_cast<uint32_t>(k);
+  }
+  for (size_t b = 0; b < buckets; ++b) {  // each last run as far as it is filled
+    if (staged.runs[b].empty()) continue;
+    std::span<const uint32_t>& last = staged.runs[b].back();
+    last = last.first(static_cast<size_t>(open[b].at - last.data()));
+  }
 }
 
 }  // namespace
 
+const std::vector<std::span<const uint32_t>>& ReportEntries::Items(const ReportSection& section, size_t group) const {
+  return runs[(&section == &expense ? standings.size() : 0) + group];
+}
+
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines) {
   ReportEntries staged;
   staged.categories = request.categories;
-  std::vector<int> groupOfCode(kPairKeys, -1);
-  for (const CategoryRecord& c : staged.categories) {
-    int& g = groupOfCode[CodeKeyOf(c.code)];
-    if (g < 0) {
-      g = static_cast<int>(staged.standings.size());
-      staged.standings.push_back(0);
-    }
-    ++staged.standings[static_cast<size_t>(g)];
-    staged.groupOf.push_back(g);
-  }
+  const PairTable<uint32_t> groupOfCode = GroupCategories(staged);
   const size_t groups = staged.standings.size();
-
-  const RecordFile entries(entryFile, kEntrySize);
-  const int64_t count = entries.count();
-
-  // Parts of the file are read, counted and summed on threads of their own.
-  // A part then reads itself again to make the item lines of its entries,
-  // each group's together in the order of the file, its groups one after the
-  // other, in memory of the size they take. The sections are picked by
-  // index, not by a branch: money in and out alternate at random.
-  constexpr uint32_t kLeftOut = UINT32_MAX;  // an entry of no group
-  const size_t buckets = 2 * groups;         // section s, group g: s * groups + g
-  struct Part {
-    std::vector<__int128> sums[2];
-    std::array<__int128, 13> monthSums[2] = {};
-    std::vector<int64_t> counts[2];
-    BigBuffer lines;
-    std::vector<std::string_view> bucketLines;
-  };
-  std::vector<Part> parts(static_cast<size_t>(PartsFor(count, kEntriesPerPart, kMostParts)));
-  const double low = request.firstMonth, high = request.lastMonth;
-  ForEachPart(count, static_cast<int>(parts.size()), [&](int p, int64_t from, int64_t to) {
-    Part& part = parts[static_cast<size_t>(p)];
-    for (int s = 0; s < 2; ++s) {
-      part.sums[s].assign(groups, 0);
-      part.counts[s].assign(groups, 0);
-    }
-    const auto n = static_cast<size_t>(to - from);
-    std::vector<uint8_t> chunk(kChunk * kEntrySize);
-    std::vector<uint32_t> bucketOf(withLines ? n : 0);       // per entry of the part
-    std::vector<uint64_t> bytes(withLines ? buckets : 0, 0);  // per bucket: its lines' length
-    // The month a date's first two characters read as, when it lies in the
-    // span, by those two characters (0 not known yet, 13 outside the span).
-    std::vector<uint8_t> monthOf(kPairKeys, 0);
-    char line[kLongestItemLine];
-    for (size_t k = 0; k < n; ++k) {
-      if (k % kChunk == 0) ReadChunk(entries, from, k, n, chunk);
-      if (withLines) bucketOf[k] = kLeftOut;
-      const EntryView e(chunk.data() + k % kChunk * kEntrySize);
-      const int g = groupOfCode[e.codeKey()];
-      if (g < 0) continue;
-      const std::string_view date = e.date();
-      uint8_t& month = monthOf[TwoCharKey(date.data())];
-      if (month == 0) {
-        const double read = ReadNumber(date.substr(0, 2));
-        month = read >= low && read <= high ? static_cast<uint8_t>(std::clamp(static_cast<int>(read), 1, 12)) : 13;
-      }
-      if (month == 13) continue;
-      const Money amount = e.amount();
-      if (amount == INT64_MIN) throw FileError(kErrOverflow, entryFile);  // it has no positive
-      const int s = amount < 0 ? 1 : 0;
-      const Money positive = amount < 0 ? -amount : amount;
-      const auto gi = static_cast<size_t>(g);
-      part.sums[s][gi] += positive;
-      part.monthSums[s][month] += static_cast<__int128>(positive) * staged.standings[gi];
-      ++part.counts[s][gi];
-      if (!withLines) continue;
-      bucketOf[k] = static_cast<uint32_t>(static_cast<size_t>(s) * groups + gi);
-      bytes[bucketOf[k]] += AmountFits(positive) ? kItemLine : ItemLine(e, positive, request.currency, line);
-    }
-    if (!withLines) return;
-    std::vector<uint64_t> next(buckets);  // per bucket: where its next line goes
-    uint64_t total = 0;
-    for (size_t b = 0; b < buckets; ++b) {
-      next[b] = total;
-      total += bytes[b];
-    }
-    part.lines = BigBuffer(total);
-    char* const text = part.lines.data();
-    for (size_t k = 0; k < n; ++k) {  // the part read again, from the system's cache
-      if (k % kChunk == 0) ReadChunk(entries, from, k, n, chunk);
-      const uint32_t b = bucketOf[k];
-      if (b == kLeftOut) continue;
-      const EntryView e(chunk.data() + k % kChunk * kEntrySize);
-      next[b] += ItemLine(e, e.amount() < 0 ? -e.amount() : e.amount(), request.currency, text + next[b]);
-    }
-    part.bucketLines.resize(buckets);
-    for (size_t b = 0; b < buckets; ++b) part.bucketLines[b] = {text + next[b] - bytes[b], bytes[b]};
-  });
-
-  ReportSection* const sections[2] = {&staged.income, &staged.expense};
-  std::vector<__int128> sums[2] = {std::vector<__int128>(groups, 0), std::vector<__int128>(groups, 0)};
-  std::array<__int128, 13> monthSums[2] = {};
-  for (int s = 0; s < 2; ++s) {
-    ReportSection& section = *sections[s];
-    section.groupCount.assign(groups, 0);
-    if (withLines) section.groupLines.resize(groups);
-    for (const Part& part : parts) {
-      for (size_t g = 0; g < groups; ++g) {
-        sums[s][g] += part.sums[s][g];
-        section.groupCount[g] += part.counts[s][g];
-        if (withLines && !part.bucketLines[s * groups + g].empty())
-          section.groupLines[g].push_back(part.bucketLines[s * groups + g]);
-      }
-      for (size_t m = 0; m < monthSums[s].size(); ++m) monthSums[s][m] += part.monthSums[s][m];
-    }
+  Tally sums;
+  sums.sums.assign(2 * groups * 13, 0);
+  sums.counts.assign(2 * groups, 0);
+  const PairTable<uint8_t> monthOf = NewPairTable<uint8_t>();
+  Tallier tally(request, groups, groupOfCode.get(), sums, monthOf.get(), entryFile);
+  if (!withLines) {  // a block at a time
+    RecordReader reader(entryFile, kEntrySize);
+    int64_t n = 0;
+    while (const uint8_t* block = reader.NextBlock(n))
+      for (int64_t i = 0; i < n; ++i) tally(block + i * static_cast<int64_t>(kEntrySize));
+  } else {
+    staged.entries = std::make_unique<const MappedRecords>(entryFile, kEntrySize, Paging::kOnUse);
+    if (staged.entries->count() > UINT32_MAX) throw FileError(EFBIG, entryFile);
+    TallyAndKeep(staged, tally, 2 * groups);
   }
-  for (Part& part : parts) staged.lines.push_back(std::move(part.lines));
-  SumSection(staged, staged.income, sums[0], monthSums[0], entryFile);
-  SumSection(staged, staged.expense, sums[1], monthSums[1], entryFile);
+  SumSection(staged, staged.income, sums, 0, entryFile);
+  SumSection(staged, staged.expense, sums, 1, entryFile);
   return staged;
 }
 
@@ -261,57 +214,67 @@ ReportOutput::ReportOutput(const ReportDestination& destination)
     : destination_(destination), name_(DestinationName(destination)) {}
 
 ReportOutput::ReportOutput(int fd, std::string name) : name_(std::move(name)) {
-  opened_ = true;
-  buffer_.reset(new char[kOutputBlock]);
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) ThrowErrno(name_);
+  opened_ = true;
+  StartBlocks(fd_);
 }
 
 ReportOutput::~ReportOutput() {
   if (fd_ >= 0) close(fd_);
 }
 
+void ReportOutput::StartBlocks(int fd) {
+  buffer_.reset(new char[kOutputBlock]);
+  // where the file's next byte goes (a pipe has no blocks: 0)
+  const off_t at = lseek(fd, 0, (fcntl(fd, F_GETFL) & O_APPEND) ? SEEK_END : SEEK_CUR);
+  blockEnd_ = kOutputBlock - static_cast<size_t>(std::max<off_t>(at, 0)) % kOutputBlock;
+  direct_ = !printer_ && Plain();
+}
+
 void ReportOutput::Open() {
   opened_ = true;
-  buffer_.reset(new char[kOutputBlock]);
   if (destination_.kind == ReportDestination::kPrinter) {
     printer_ = TheConsole().OpenPrinter(destination_.port);
+    buffer_.reset(new char[kOutputBlock]);
+    blockEnd_ = kOutputBlock;
     return;
   }
   const std::string& d = destination_.fileName;
   if (destination_.kind == ReportDestination::kScreen) {
     fd_ = CreateScratchFile(d);
-    return;
+  } else {
+    RefuseDataFileAsOutput(d);
+    // Not waited on: a FIFO that nothing reads fails at once (Device
+    // unavailable) instead of holding the program; the writes then wait as usual.
+    fd_ = OpenOrCreate(d, O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK);
+    // creating can only miss a file when a folder on its path is missing
+    if (fd_ < 0) throw FileError(errno == ENOENT ? ENOTDIR : errno, d);
+    if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) ThrowErrno(d);
   }
-  RefuseDataFileAsOutput(d);
-  // Not waited on: a FIFO that nothing reads fails at once (Device
-  // unavailable) instead of holding the program; the writes then wait as usual.
-  fd_ = OpenOrCreate(d, O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK);
-  // creating can only miss a file when a folder on its path is missing
-  if (fd_ < 0) throw FileError(errno == ENOENT ? ENOTDIR : errno, d);
-  if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) ThrowErrno(d);
+  StartBlocks(fd_);
 }
 
 void ReportOutput::Put(std::string_view bytes) {
   while (!bytes.empty()) {
-    const size_t n = std::min(bytes.size(), kOutputBlock - used_);
+    const size_t n = std::min(bytes.size(), blockEnd_ - used_);
     std::memcpy(buffer_.get() + used_, bytes.data(), n);
     used_ += n;
     bytes.remove_prefix(n);
-    if (used_ == kOutputBlock) Send(false);
+    if (used_ == blockEnd_) Send();
   }
 }
 
-void ReportOutput::Send(bool all) {
-  const size_t n = all || printer_ ? used_ : used_ / kOutputBlock * kOutputBlock;
-  if (n == 0) return;
-  if (printer_) {
-    printer_->Write({buffer_.get(), n});
-  } else {
-    WriteAll(fd_, buffer_.get(), n, name_);
+void ReportOutput::Send() {
+  if (used_ > 0) {
+    if (printer_) {
+      printer_->Write({buffer_.get(), used_});
+    } else {
+      WriteAll(fd_, buffer_.get(), used_, name_);
+    }
   }
-  std::memmove(buffer_.get(), buffer_.get() + n, used_ - n);
-  used_ -= n;
+  used_ = 0;
+  blockEnd_ = kOutputBlock;
 }
 
 void ReportOutput::Append(std::string_view line) {
@@ -341,48 +304,12 @@ void ReportOutput::Append(std::string_view line) {
 void ReportOutput::WriteLine(std::string_view line) {
   if (!opened_) Open();
   Append(line);
-  if (printer_) Send(true);  // a printer takes a line at a time
-}
-
-void ReportOutput::AppendLines(std::string_view lines) {
-  for (size_t at = 0; at < lines.size();) {  // a line at a time: converted, or to the printer
-    const size_t end = std::min(lines.find("\r\n", at), lines.size());
-    WriteLine(lines.substr(at, end - at));
-    at = end + 2;
-  }
-}
-
-void ReportOutput::WriteText(std::span<const std::string_view> pieces) {
-  if (!opened_) Open();
-  if (!Plain() || printer_) {  // converted or printed, a line at a time
-    for (std::string_view piece : pieces) AppendLines(piece);
-    return;
-  }
-  Send(true);
-  // Written straight from the pieces, in blocks that end where the file's do
-  // (a pipe has none).
-  const off_t offset = std::max<off_t>(lseek(fd_, 0, SEEK_CUR), 0);
-  size_t room = kOutputBlock - static_cast<size_t>(offset) % kOutputBlock;
-  std::vector<std::string_view> block;
-  for (std::string_view piece : pieces) {
-    while (!piece.empty()) {
-      const size_t n = std::min(room, piece.size());
-      block.push_back(piece.substr(0, n));
-      piece.remove_prefix(n);
-      room -= n;
-      if (room == 0) {
-        WriteAll(fd_, block, name_);
-        block.clear();
-        room = kOutputBlock;
-      }
-    }
-  }
-  if (!block.empty()) WriteAll(fd_, block, name_);
+  if (printer_) Send();  // a printer takes a line at a time
 }
 
 void ReportOutput::Close() {
   if (!opened_) return;
-  Send(true);
+  Send();
   if (printer_) {
     printer_->Close();
     printer_.reset();

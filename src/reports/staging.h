@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/memory.h"
 #include "reports/request.h"
 #include "store/categories.h"
 #include "store/entries.h"
@@ -24,12 +23,8 @@
 // is counted k times in the total, as its records stood k times in the
 // scratch file the report was first written from.
 struct ReportSection {
-  std::vector<int64_t> groupCount;  // per group: how many entries it has
-  std::vector<Money> groupSum;      // per group: the sum of its amounts (made positive), counted once
-  // per group: its item lines, each ended by CR LF, in file order, in
-  // pieces (one per part of the file that has some) held by the entries'
-  // `lines`
-  std::vector<std::vector<std::string_view>> groupLines;
+  std::vector<int64_t> groupCount;   // per group: how many entries it has
+  std::vector<Money> groupSum;       // per group: the sum of its amounts (made positive), counted once
   Money total = 0;                   // the section's sum, each group counted once per standing
   std::array<Money, 13> monthSum{};  // per month 1 to 12: its part of `total`
 };
@@ -40,19 +35,30 @@ struct ReportEntries {
   std::vector<int> groupOf;                // per category: the group of its code
   std::vector<int> standings;              // per group: how often its code stands among the categories
   ReportSection income, expense;
-  std::vector<BigBuffer> lines;  // where the sections' item lines are
+  // A full report's entries: the entry file, mapped, and the numbers of its
+  // reported entries (0-based) by section and group, each group's in the
+  // order of the file, in runs.
+  std::unique_ptr<const MappedRecords> entries;
+  std::vector<std::vector<std::span<const uint32_t>>> runs;  // per section and group: s * groups + g
+  std::vector<std::unique_ptr<uint32_t[]>> store;            // where the runs are
+
+  // The runs of numbers of a section's group.
+  const std::vector<std::span<const uint32_t>>& Items(const ReportSection& section, size_t group) const;
 };
 
 // Makes one pass over the entry file, taking the entries whose code is
 // exactly that of a category of the request and whose month (the number its
 // date begins with) lies from the request's first month to its last, into
 // the income section (amounts zero or more) and the expense section (amounts
-// below zero), grouped by category in the request's order. The full
-// report's item lines are made as the entries are read and held in memory,
-// rather than the entries copied into the income and expense scratch files
-// that only the report read back. Without `withLines` the sections keep
-// only their counts and sums, all a summary needs. An overflow of a
-// section's total is FileError (Overflow) naming the entry file.
+// below zero), grouped by category in the request's order, rather than
+// copying them into the income and expense scratch files that only the
+// report read back. With `withLines` (a full report) the entry file stays
+// mapped and each reported entry's number is kept, 4 bytes an entry, for
+// the report to make its item lines from as it writes them; without, the
+// file is read a block at a time and the sections keep only their counts
+// and sums, all a summary needs. An overflow of a section's total is
+// FileError (Overflow) naming the entry file; a file of more entries than
+// 32 bits number, FileError (EFBIG).
 ReportEntries StageReportEntries(const ReportRequest& request, const std::string& entryFile, bool withLines = true);
 
 // The selection file: 18-byte category records in the order picked.
@@ -84,26 +90,36 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
   // Writes the lines from now on in `encoding` (F4's bytes until then).
-  void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
+  void SetEncoding(ReportEncoding encoding) {
+    encoding_ = encoding;
+    direct_ = opened_ && !printer_ && Plain();
+  }
   void WriteLine(std::string_view line);
-  // The text's next pieces, each of whole lines ended by CR LF. Going plain
-  // to a file, they are written as they stand, in whole blocks of the file.
-  void WriteText(std::span<const std::string_view> pieces);
+  // The rest of the output's block, where lines can be made in place when
+  // the text goes plain to a file; empty else. Took then takes the first
+  // `n` bytes made there.
+  std::span<char> BlockRoom() {
+    if (!opened_) Open();
+    return direct_ ? std::span<char>(buffer_.get() + used_, blockEnd_ - used_) : std::span<char>();
+  }
+  void Took(size_t n) {
+    used_ += n;
+    if (used_ == blockEnd_) Send();
+  }
   // Sends what is buffered and ends the output.
   void Close();
 
  private:
   void Open();
+  // Starts the block that ends where the file's block does.
+  void StartBlocks(int fd);
   bool Plain() const { return !encoding_.utf8 && !encoding_.terminal; }
   // Adds bytes as the output writes them; each full block goes to a file.
   void Put(std::string_view bytes);
-  // Writes the full blocks of the buffer to a file, keeping the rest, or
-  // with `all` the whole buffer (to a printer always).
-  void Send(bool all);
+  // Writes what the buffer holds, and starts a new block.
+  void Send();
   // Adds one line, without its end, in the encoding.
   void Append(std::string_view line);
-  // Writes lines each ended by CR LF as WriteLine does.
-  void AppendLines(std::string_view lines);
   ReportDestination destination_;
   std::string name_;  // as errors name it
   std::unique_ptr<PrinterPort> printer_;
@@ -114,5 +130,7 @@ class ReportOutput {
   // a write that ends inside a page makes the next begin in it, and costs.
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  size_t blockEnd_ = 0;  // where the block in the buffer ends: the first may be short
+  bool direct_ = false;  // whether lines are made in the buffer: plain text to a file
   std::string converted_;  // a line in the encoding
 };

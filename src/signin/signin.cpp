@@ -6,15 +6,20 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
+#include "store/history.h"
 #include "store/settings.h"
 
 void SignIn() {
   const std::string today = TheConsole().SystemDate();
   std::string keptDate;
-  const PersonalSettings settings = ChangeSettings([&](PersonalSettings& s) {
-    keptDate = s.lastStartDate;
-    s.lastStartDate = today;
-  });
+  // the start date noted at every start is no step of history: an undo is for the user's changes
+  const PersonalSettings settings = [&] {
+    const StepName notKept({.kind = StepKind::kNotKept});
+    return ChangeSettings([&](PersonalSettings& s) {
+      keptDate = s.lastStartDate;
+      s.lastStartDate = today;
+    });
+  }();
   if (settings.passcodeCheck != 0) {
     int failures = 0;
     while (true) {

@@ -5,6 +5,7 @@
 
 #include "store/date_order.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace {
@@ -135,4 +136,7 @@ void InsertionPlan::Write(const std::string& fileName, const std::vector<uint8_t
     }
     freshUpTo(at);
   });
+  __int128 added = 0;
+  for (uint32_t j : order_) added += EntryView(fresh.data() + static_cast<size_t>(j) * kEntrySize).amount();
+  if (added <= INT64_MAX && added >= INT64_MIN) NoteTotalChange(static_cast<Money>(added));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/intent.h"
 #include "store/lock.h"
 #include "store/textfile.h"
@@ -75,6 +76,11 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
 }
 
+// The amount of record n of a block, when the block holds it.
+void AmountIn(const uint8_t* block, int64_t first, int64_t count, int64_t n, Money& amount) {
+  if (n >= first && n < first + count) amount = EntryView(block + (n - first) * kEntrySize).amount();
+}
+
 }  // namespace
 
 void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& entry) {
@@ -82,19 +88,25 @@ void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& ent
   if (n < 1 || n > CountEntries(fileName)) return;
   uint8_t fresh[kEntrySize];
   EncodeEntry(entry, fresh);
+  Money old = 0;
   RebuildRecords(fileName, ScratchNameFor(fileName), kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t first, int64_t count) {
+                   AmountIn(block, first, count, n, old);
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, fresh);
                  });
+  NoteTotalChange(EntryView(fresh).amount() - old);
 }
 
 void RemoveEntry(const std::string& fileName, int64_t n) {
   const FolderLock lock(fileName);
   if (n < 1 || n > CountEntries(fileName)) return;
+  Money old = 0;
   RebuildRecords(fileName, kDeleteScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t first, int64_t count) {
+                   AmountIn(block, first, count, n, old);
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, nullptr);
                  });
+  NoteTotalChange(-old);
 }
 
 int64_t FindRecordAgain(const std::string& fileName, size_t recordSize, int64_t n, const uint8_t* asRead) {
@@ -155,10 +167,15 @@ int64_t CountEntriesWithCode(const std::string& fileName, const std::string& cod
 void RemoveEntriesWithCode(const std::string& fileName, const std::string& code) {
   const FolderLock lock(fileName);
   const uint16_t wanted = CodeKeyOf(Fit(code, kCodeSize));
+  __int128 removed = 0;
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
+                   for (int64_t i = 0; i < count; ++i)
+                     if (const EntryView e(block + i * kEntrySize); e.codeKey() == wanted) removed += e.amount();
                    WriteBlockChangingCode(w, block, count, wanted, nullptr);
                  });
+  // the year's total left the range of amounts only in a damaged file, which the history reads again
+  if (removed <= INT64_MAX && removed >= -INT64_MAX) NoteTotalChange(static_cast<Money>(-removed));
 }
 
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {
@@ -169,6 +186,7 @@ void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, co
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
                    WriteBlockChangingCode(w, block, count, CodeKeyOf(from), &to);
                  });
+  NoteTotalChange(0);
 }
 
 int64_t CopyEntriesWithCode(const std::string& fileName, const std::string& code, const std::string& scratchName,

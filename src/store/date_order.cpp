@@ -5,25 +5,14 @@
 #include <queue>
 
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace {
 
 uint64_t Digit(uint8_t c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
-uint64_t AppendDecimal(uint64_t key, uint8_t c) {
-  if (c >= 100) return key * 1000 + c;
-  if (c >= 10) return key * 100 + c;
-  return key * 10 + c;
-}
-
-uint64_t KeyOf(const char* date, const char* code) {
-  uint64_t key = 0;
-  const int positions[6] = {6, 7, 0, 1, 3, 4};  // YY MM DD of MM-DD-YY
-  for (int p : positions) key = key * 10 + Digit(static_cast<uint8_t>(date[p]));
-  key = AppendDecimal(key, static_cast<uint8_t>(code[0]));
-  return AppendDecimal(key, static_cast<uint8_t>(code[1]));
-}
+uint64_t KeyOf(const char* date, const char* code) { return OrderKeyOn(OrderDayOf(date), code); }
 
 std::vector<uint64_t> KeysOf(const MappedRecords& records) {
   std::vector<uint64_t> keys(static_cast<size_t>(records.count()));
@@ -32,6 +21,14 @@ std::vector<uint64_t> KeysOf(const MappedRecords& records) {
 }
 
 }  // namespace
+
+// Each digit weighed apart, not one after the other: a re-sort or a check
+// computes one key per record.
+uint64_t OrderDayOf(const char* date) {
+  auto digit = [&](int p) { return Digit(static_cast<uint8_t>(date[p])); };
+  // YY MM DD of MM-DD-YY
+  return digit(6) * 100000 + digit(7) * 10000 + digit(0) * 1000 + digit(1) * 100 + digit(3) * 10 + digit(4);
+}
 
 uint64_t OrderKeyOfRecord(const uint8_t* record) {
   const EntryView entry(record);
@@ -62,6 +59,7 @@ int64_t InsertEntry(const std::string& fileName, const LedgerEntry& entry) {
     w.Write(fresh, kEntrySize);
     records.WriteRange(w, at, n);
   });
+  NoteTotalChange(entry.amount);
   return at + 1;
 }
 
@@ -117,4 +115,5 @@ void ResortEntryFile(const std::string& fileName, int64_t passes) {
       i = j;
     }
   });
+  NoteTotalChange(0);
 }

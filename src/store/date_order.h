@@ -13,6 +13,16 @@
 double OrderKey(const LedgerEntry& entry);
 // The same key, exactly, from a 58-byte record.
 uint64_t OrderKeyOfRecord(const uint8_t* record);
+// The same key in two steps, for a reader of records whose dates repeat:
+// what the date's eight characters give, then the key of that and a code's
+// two characters.
+uint64_t OrderDayOf(const char* date);
+inline uint64_t OrderKeyOn(uint64_t day, const char* code) {
+  // a code character's decimal digits shift the key by 10, 100 or 1000
+  auto shift = [](uint8_t c) -> uint64_t { return c >= 100 ? 1000 : c >= 10 ? 100 : 10; };
+  const auto c0 = static_cast<uint8_t>(code[0]), c1 = static_cast<uint8_t>(code[1]);
+  return (day * shift(c0) + c0) * shift(c1) + c1;
+}
 
 // Adds `entry` to the entry file at its place: before the first record whose
 // key is not greater than its own (the end when there is none). Returns the

@@ -17,6 +17,7 @@
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "store/history.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr size_t kWriteBlock = 1024 * 1024;
 int stepsCounted = 0;
 int failAt = 0;
 int failError = ENOSPC;
+int uncounted = 0;  // StepsNotCounted alive
 std::function<void(const FileCall&)> traceCalls;
 
 void Trace(FileCall::Kind kind, const std::string& name, const std::string& newName = {}) {
@@ -59,6 +61,7 @@ void Trace(FileCall::Kind kind, int fd, const std::string& name, uint64_t offset
 
 // Counts a step of writing; whether it is the one a test asked to fail.
 bool FailThisStep() {
+  if (uncounted > 0) return false;
   ++stepsCounted;
   return failAt != 0 && stepsCounted == failAt;
 }
@@ -119,8 +122,16 @@ bool Unlink(const std::string& fileName) {
   return true;
 }
 
-// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
-// that cannot flush a folder (EINVAL) has nothing to flush.
+// A data file is changed only where an open for writing would be allowed:
+// the rename alone would pass over its permission bits, and would put a
+// regular file in the place of a device, a FIFO or a folder.
+void RefuseUnwritable(const std::string& dataName, const std::string& target, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) throw FileError(NotRegularFileError(st.st_mode), dataName);
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(dataName);
+}
+
+}  // namespace
+
 int SyncFolder(const std::string& folder) {
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return -1;
@@ -132,15 +143,25 @@ int SyncFolder(const std::string& folder) {
   return result;
 }
 
-// A data file is changed only where an open for writing would be allowed:
-// the rename alone would pass over its permission bits, and would put a
-// regular file in the place of a device, a FIFO or a folder.
-void RefuseUnwritable(const std::string& dataName, const std::string& target, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) throw FileError(NotRegularFileError(st.st_mode), dataName);
-  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(dataName);
+int LinkFile(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  Trace(FileCall::kLink, from, to);
+  return 0;
 }
 
-}  // namespace
+int RenameFile(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  Trace(FileCall::kRename, from, to);
+  return 0;
+}
+
+int SyncFile(int fd, const std::string& name) {
+  if (fsync(fd) != 0) return -1;
+  Trace(FileCall::kSync, fd, name);
+  return 0;
+}
+
+bool RemoveName(const std::string& name) { return Unlink(name); }
 
 int64_t RecordCount(uint64_t fileSize, size_t recordSize) {
   uint64_t q = fileSize / recordSize, r = fileSize % recordSize;
@@ -522,7 +543,8 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
       fd = -1;  // released even when close reports an error
       return c;
     });
-    Step(dataName, [&] { return rename(scratch.c_str(), target.c_str()); });
+    // the file replaced keeps its place in the history
+    Step(dataName, [&] { return RenameKeeping(dataName, scratch, target, exists ? &st : nullptr); });
     Trace(FileCall::kRename, scratch, target);
   } catch (...) {
     if (fd >= 0) close(fd);
@@ -559,3 +581,7 @@ int StepsCounted() { return stepsCounted; }
 void TraceFileCalls(std::function<void(const FileCall&)> trace) { traceCalls = std::move(trace); }
 
 void ResetStepCount() { stepsCounted = 0; }
+
+StepsNotCounted::StepsNotCounted() { ++uncounted; }
+
+StepsNotCounted::~StepsNotCounted() { --uncounted; }

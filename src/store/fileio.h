@@ -105,8 +105,9 @@ class RecordFile {
 };
 
 // How a mapping's pages come in: all at once as it is made (for one reader
-// going through the whole file), or as each is first read (for readers of
-// parts of it on threads of their own, who bring theirs in side by side).
+// going through the whole file), or as each is first read, the system
+// mapping the pages around it too (a full report's, read a group at a time:
+// measured a little faster than all at once).
 enum class Paging { kAtOnce, kOnUse };
 
 // A whole file mapped read-only into memory.
@@ -189,6 +190,18 @@ std::string WholeFile(const std::string& fileName);
 // umask.
 int CreateScratchFile(const std::string& fileName, mode_t mode = kNewFileMode);
 
+// Flushes a folder's entries to disk: 0, or -1 with errno set. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush.
+int SyncFolder(const std::string& folder);
+
+// The calls by which the history keeps its own files (store/history.h), each
+// reported as the door's others are (TraceFileCalls): 0, or -1 with errno set.
+int LinkFile(const std::string& from, const std::string& to);
+int RenameFile(const std::string& from, const std::string& to);
+int SyncFile(int fd, const std::string& name);
+// Removes a name: whether it did (errno set when not).
+bool RemoveName(const std::string& name);
+
 // Deletes a file; a missing one is no error.
 void RemoveFile(const std::string& fileName);
 // RemoveFile, then the folder flushed so that the removal lasts (a step of
@@ -204,6 +217,15 @@ void FailStepAt(int n, int error);
 // Steps counted since the last FailStepAt or ResetStepCount.
 int StepsCounted();
 void ResetStepCount();
+// While it lives, writing counts no steps: the history's own files, whose
+// failure fails no change (it only leaves the step out).
+class StepsNotCounted {
+ public:
+  StepsNotCounted();
+  ~StepsNotCounted();
+  StepsNotCounted(const StepsNotCounted&) = delete;
+  StepsNotCounted& operator=(const StepsNotCounted&) = delete;
+};
 
 // Test support: every call by which a file's names or bytes change, reported
 // as it is made, so that a test can replay them as a power cut would have

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/intent.h"
 
 namespace {
@@ -43,9 +44,13 @@ FolderLock::FolderLock(const std::string& dataName) {
       throw FileError(error, dataName);
     }
     folderLockFd = fd;
+    BeginLockedWork();
     CompleteUnfinishedChangeLocked();
   } catch (...) {
-    if (folderLockFd >= 0) close(folderLockFd);
+    if (folderLockFd >= 0) {
+      EndLockedWork();
+      close(folderLockFd);
+    }
     folderLockFd = -1;
     --folderLockHolders;
     throw;
@@ -54,6 +59,7 @@ FolderLock::FolderLock(const std::string& dataName) {
 
 FolderLock::~FolderLock() {
   if (--folderLockHolders > 0) return;
+  EndLockedWork();  // the step the changes under it made goes into the history while it is held
   close(folderLockFd);  // lets go of the lock
   folderLockFd = -1;
 }

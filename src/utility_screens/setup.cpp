@@ -8,6 +8,7 @@
 #include "screen/frame.h"
 #include "screen/pointer.h"
 #include "store/entries.h"
+#include "store/history.h"
 #include "store/money.h"
 #include "store/settings.h"
 #include "utility_screens/colors.h"
@@ -106,6 +107,7 @@ void SetupScreen() {
   // What the screen shows; each change is made to the field in the file as
   // it is then, so that another program's changes of other fields stay.
   PersonalSettings s = LoadSettings();
+  const StepName step({.kind = StepKind::kSetup});  // each field changed is a step of its own
   while (true) {
     DrawSetup(s);
     const PointerChoice choice = PointerSelect(3, 8, 20, 15, 0);

@@ -2,8 +2,9 @@
 // files are recorded and replayed as a power cut at each point of them could
 // have left the disk. Each such folder, started again by the program and by
 // the companion, holds every data file whole and as before the change or as
-// after it, a year's two files both as before or both as after; and a power
-// cut once a change is done keeps it.
+// after it, a year's two files both as before or both as after, and a
+// history with the change's step whole, keeping the files of before, or
+// without it; and a power cut once a change is done keeps it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "companion/tool.h"
+#include "store/history.h"
 #include "store/intent.h"
 #include "support/power_cuts.h"
 #include "support/program_changes.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr int kEntries = 200;
 
 bool IsScratch(const std::string& name) { return name.ends_with(".$$$"); }
+
+bool InHistory(const std::string& name) { return name.starts_with(std::string(kHistoryFolder) + "/"); }
 
 // What a data file holds; a missing one counts as empty, as the program makes
 // it when it opens its year.
@@ -36,7 +40,7 @@ std::set<std::string> DataNames(std::initializer_list<const FolderContents*> fol
   std::set<std::string> names;
   for (const FolderContents* files : folders)
     for (const auto& [name, bytes] : *files)
-      if (!IsScratch(name) && name != kIntentFileName) names.insert(name);
+      if (!IsScratch(name) && name != kIntentFileName && !InHistory(name)) names.insert(name);
   return names;
 }
 
@@ -87,14 +91,14 @@ class PowerCutTest : public ScreenTest {
   void CutEverywhere(const Change& change, const FolderContents& signedIn) {
     SCOPED_TRACE(change.name);
     Fixture();
-    const FolderContents start = FolderBytes();
+    const FolderContents start = FolderBytes(true);
     std::vector<RecordedCall> calls;
     {
       const CallRecorder recorder;
       change.make();
       calls = recorder.calls();
     }
-    const FolderContents after = FolderBytes();
+    const FolderContents after = FolderBytes(true);
     bool changed = false;
     for (const std::string& name : DataNames({&after})) changed |= BytesOf(after, name) != BytesOf(signedIn, name);
     ASSERT_TRUE(changed) << "the change changes a data file";
@@ -118,6 +122,7 @@ class PowerCutTest : public ScreenTest {
         PutFolder(state);
         Tool({"check"});
         ExpectWhole(change.name, where + ", the companion started", {&start, &signedIn, &after});
+        ExpectHistoryWhole(where, start, signedIn);
         if (Failures() > failures) return;  // one state tells; the rest would say the same
       }
     }
@@ -143,6 +148,36 @@ class PowerCutTest : public ScreenTest {
                                  pair == std::make_pair(YearFiles(after, year).first, YearFiles(before, year).second);
       EXPECT_TRUE(pair == YearFiles(before, year) || pair == YearFiles(after, year) || categoryAlone)
           << year << "'s two files disagree after " << where;
+    }
+  }
+
+  // The history as the next change or `history` finds it, what a cut left
+  // cleaned away: the steps of before as they were, and any step of the
+  // change whole, keeping each file as it was before the change (or, for
+  // the settings, after the sign-in, whose date is no step).
+  void ExpectHistoryWhole(const std::string& where, const FolderContents& start, const FolderContents& signedIn) {
+    const std::vector<HistoryStep> steps = ReadSteps();
+    const FolderContents now = FolderBytes(true);
+    std::set<std::string> kept = {std::string(kHistoryFolder) + "/keep"};
+    for (const HistoryStep& s : steps) {
+      EXPECT_FALSE(s.damaged) << "step " << s.number << " after " << where;
+      const std::string record = std::string(kHistoryFolder) + "/" + std::to_string(s.number) + ".step";
+      kept.insert(record);
+      if (start.count(record)) {
+        EXPECT_EQ(BytesOf(now, record), BytesOf(start, record)) << "step " << s.number << " after " << where;
+        continue;
+      }
+      for (const KeptFile& f : s.files) {
+        kept.insert(KeptPath(s.number, f.name));
+        const std::string bytes = f.how == Kept::kNew ? "" : BytesOf(now, KeptPath(s.number, f.name));
+        EXPECT_TRUE(bytes == BytesOf(start, f.name) || bytes == BytesOf(signedIn, f.name))
+            << "step " << s.number << " keeps " << f.name << " as before the change, after " << where;
+      }
+    }
+    for (const auto& [name, bytes] : now) {
+      if (InHistory(name)) {
+        EXPECT_TRUE(kept.count(name)) << name << " is no whole step's, after " << where;
+      }
     }
   }
 

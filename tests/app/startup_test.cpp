@@ -94,7 +94,7 @@ TEST_F(StartupTest, AFolderCopiedFromADosDiskOpensWithItsDataInAnyLetterCase) {
   // new files are made only with the names the program writes, and none was needed
   std::vector<std::string> files;
   for (auto& item : std::filesystem::directory_iterator("."))
-    if (!IsLockFile(item.path().filename().string())) files.push_back(item.path().filename().string());
+    if (!IsFolderMachinery(item.path().filename().string())) files.push_back(item.path().filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"2026cats.dat", "2026pwl.dat", "PWL.MAN", "bills.MCR", "personal.dat"}));
   console->AddKeys("<F1>m");

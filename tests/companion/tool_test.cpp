@@ -93,7 +93,9 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
       {{"-C", "nowhere", "check"}, kToolDataError, "Path not found: nowhere"},
       {{"--colour", "check"}, kToolUsageError, "unknown option --colour (--help tells more)"},
       {{"sort"}, kToolUsageError, "unknown command \"sort\""},
-      {{"help", "sort"}, kToolUsageError, "unknown command \"sort\" (export, report, chart, check, init, import;"},
+      {{"help", "sort"},
+       kToolUsageError,
+       "unknown command \"sort\" (export, report, chart, check, init, import, history, undo;"},
       {{"export", "--year", "2026"}, kToolUsageError, "export: --format is required"},
       {{"report", "--year", "2026", "--from", "1", "--to", "4"}, kToolUsageError, "report: --kind is required"},
       {{"export", "--year", "26", "--format", "csv"}, kToolUsageError, "--year must be four digits"},
@@ -145,7 +147,7 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
     }
   }
   EXPECT_EQ(Tool({"--help"}), kToolOk);
-  EXPECT_NE(out.find("import   add a bank's statement"), std::string::npos) << out;
+  EXPECT_NE(out.find("import    add a bank's statement"), std::string::npos) << out;
   EXPECT_NE(out.find("  -C, --directory DIR   work in DIR, as if started there\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n      --version         show the version\n"), std::string::npos) << out;
   EXPECT_EQ(Tool({"--version"}), kToolOk);

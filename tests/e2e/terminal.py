@@ -216,11 +216,13 @@ def write_file(folder, name, data):
 
 # the folder's lock files, which stay once made and hold no data
 LOCK_FILES = ("purseworth.lock", "purseworth.pid")
+# and its history, which keeps the data files of before
+HISTORY = "purseworth.history"
 
 
 def folder_files(folder):
-    """The names of the folder's files, sorted, its lock files left out."""
-    return sorted(n for n in os.listdir(folder) if n not in LOCK_FILES)
+    """The names of the folder's files, sorted, its lock files and its history left out."""
+    return sorted(n for n in os.listdir(folder) if n not in LOCK_FILES and n != HISTORY)
 
 
 def read_file(folder, name):

@@ -63,14 +63,18 @@ TEST_F(ReportTest, TheSectionsHoldTheReportedEntriesByCategory) {
   EXPECT_EQ(staged.expense.groupCount, (std::vector<int64_t>{2, 2, 0, 1, 0, 0}));
   EXPECT_EQ(staged.expense.groupSum[0], 3500000);  // made positive
   EXPECT_EQ(staged.expense.monthSum[10], 500000);
-  // their item lines, in the order of the file
-  const std::string lines = " 10-15-26  $         50.00  " + Fit("fuel", 40) + "\r\n" +
-                            " 07-04-26  $        300.00  " + Fit("repair", 40) + "\r\n";
-  std::string made;
-  for (std::string_view piece : staged.expense.groupLines[0]) made += piece;
-  EXPECT_EQ(made, lines);
+  // their entries, in the order of the file
+  auto notes = [&](const ReportSection& section, size_t group) {
+    std::vector<std::string> notes;
+    for (std::span<const uint32_t> run : staged.Items(section, group))
+      for (uint32_t k : run) notes.push_back(Trim(EntryView(staged.entries->record(k)).note()));
+    return notes;
+  };
+  EXPECT_EQ(notes(staged.expense, 0), (std::vector<std::string>{"fuel", "repair"}));
+  EXPECT_EQ(notes(staged.income, 4), (std::vector<std::string>{"salary november", "salary october", "bonus"}));
   const ReportEntries summary = StageReportEntries(Request('S', 1, 12, "out.txt"), pw.entryFileName, false);
-  EXPECT_TRUE(summary.income.groupLines.empty());
+  EXPECT_TRUE(summary.runs.empty());
+  EXPECT_EQ(summary.entries, nullptr);
 }
 
 TEST_F(ReportTest, SurplusDeficitOrNeither) {

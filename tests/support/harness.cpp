@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "globals/globals.h"
 #include "store/fileio.h"
+#include "store/history.h"
 #include "store/lock.h"
 
 namespace fs = std::filesystem;
@@ -124,13 +125,18 @@ std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName) {
   return ReadEntries(fileName, 1, CountEntries(fileName));
 }
 
-bool IsLockFile(const std::string& name) { return name == kLockFileName || name == kSessionFileName; }
+bool IsFolderMachinery(const std::string& name) {
+  return name == kLockFileName || name == kSessionFileName || name == kHistoryFolder;
+}
 
-FolderContents FolderBytes() {
+FolderContents FolderBytes(bool withHistory) {
   FolderContents files;
   for (auto& entry : fs::directory_iterator("."))
-    if (!IsLockFile(entry.path().filename().string()))
+    if (!IsFolderMachinery(entry.path().filename().string()))
       files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  if (withHistory && fs::is_directory(kHistoryFolder))
+    for (auto& entry : fs::directory_iterator(kHistoryFolder))
+      files[std::string(kHistoryFolder) + "/" + entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   return files;
 }
 

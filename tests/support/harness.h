@@ -57,13 +57,15 @@ void WriteCategories(const std::string& fileName, const std::vector<CategoryReco
 std::vector<LedgerEntry> ReadAllEntries(const std::string& fileName);
 
 // Whether a name is one of the folder's lock files, which stay once made and
-// hold no data: folder listings of tests leave them out.
-bool IsLockFile(const std::string& name);
+// hold no data, or its history folder, which keeps data files of before:
+// folder listings of tests leave them out.
+bool IsFolderMachinery(const std::string& name);
 
-// The current folder's files by name, with their bytes, its lock files left
-// out; and the folder emptied.
+// The current folder's files by name, with their bytes, its lock files and
+// its history left out (or the history's files too, as
+// "purseworth.history/1.step"); and the folder emptied.
 using FolderContents = std::map<std::string, std::string>;
-FolderContents FolderBytes();
+FolderContents FolderBytes(bool withHistory = false);
 void EmptyFolder();
 
 // Whole files as bytes.

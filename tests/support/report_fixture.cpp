@@ -62,7 +62,7 @@ void ReportTest::Dialog(const std::string& keys) {
 std::string ReportTest::FolderFiles() {
   std::vector<std::string> names;
   for (auto& e : fs::directory_iterator("."))
-    if (!IsLockFile(e.path().filename().string())) names.push_back(e.path().filename().string());
+    if (!IsFolderMachinery(e.path().filename().string())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string text;
   for (auto& n : names) text += n + " ";

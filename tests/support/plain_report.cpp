@@ -1,4 +1,4 @@
-#include "plain_report.h"
+#include "support/plain_report.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "plain_records.h"
+#include "support/plain_records.h"
 #include "store/categories.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -53,7 +53,11 @@ Money Sum(const std::string& file) {
   return total;
 }
 
-void Line(std::FILE* out, const std::string& text) { std::fprintf(out, "%s\r\n", text.c_str()); }
+// A line whole, zero bytes and all, as a note may hold them.
+void Line(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fputs("\r\n", out);
+}
 
 // Four decimals of a / b, to nearest, ties to even, as a count of 1/10000.
 int64_t Quotient4(Money a, Money b) {

@@ -1,4 +1,4 @@
-#include "plain_records.h"
+#include "support/plain_records.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

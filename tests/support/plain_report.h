@@ -1,6 +1,6 @@
 // The cash-flow report as its loops were first written: for every category
 // the whole entry file (then the whole scratch file), one record read per
-// step. The benchmark measures the program against it and compares the text.
+// step. The tests compare the program's text with it, and the benchmark its time.
 #pragma once
 #include <string>
 
