@@ -98,10 +98,10 @@ NoteWords WordsOf(std::string_view note) {
 // upper case, and each token's bytes from its first digit on left out, with
 // where they stand (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1,
 // hash alike). Tokens here are runs of ASCII letters and digits; the other
-// bytes stay as they are. Notes of one hash so have the same words: a word
-// with a digit (which may hold more than such a run: O'2B) is left out of
-// them whole, whatever its other bytes, and the bytes that stay tell the
-// words and where they end.
+// bytes stay as they are. Notes of one hash so have the same words: the
+// bytes left out are letters and digits from a digit on, so in either note
+// they stand in a word with a digit, which is left out whole, and the bytes
+// that stay tell the other words and where each word ends.
 // `chunks`: the bytes as five words of eight in the order of memory, those
 // left out 0; `out`: a bit a byte, set for those left out. The sum of their
 // products with odd numbers is not mixed further: its high bits, which
