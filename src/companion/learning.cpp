@@ -591,7 +591,8 @@ class CodeLearner::NoteGroups {
     words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
     return slot - 1;
   }
-  uint64_t GroupKey(uint32_t wordSet, uint16_t code) const { return SeenKey(wordSets_[wordSet].wordsKey, code); }
+  // by numbers alone, so that a look-up reads no word set
+  static uint64_t GroupKey(uint32_t wordSet, uint16_t code) { return Combine(wordSet, code); }
   // Counts a note into the group of its words and code; when the groups are
   // as many as they may be and it needs a new one, counts them first.
   uint32_t GroupOf(uint32_t wordSet, uint16_t code, uint32_t place, Model& model) {
