@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -502,7 +503,7 @@ class CodeLearner::NoteGroups {
     // by code, as TallyOf walks an item's tallies in their codes' order, and
     // in the order read within a code, which gives the examples
     model.StartCounting();
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
+    SortByCode();
     for (const Group& g : groups_) {
       const WordSet& set = wordSets_[g.wordSet];
       model.Read(WordsOfSet(set), set.reach, g.code, g.place, g.times);
@@ -536,6 +537,20 @@ class CodeLearner::NoteGroups {
     uint16_t code;
   };
 
+  // Puts the groups in the order of their codes, those of a code in the
+  // order they stand: a counting sort, as the codes are few.
+  void SortByCode() {
+    std::vector<uint32_t> at;  // by code: where its groups begin
+    for (const Group& g : groups_) {
+      if (g.code >= at.size()) at.resize(g.code + 1u, 0);
+      ++at[g.code];
+    }
+    uint32_t begin = 0;
+    for (uint32_t& n : at) begin += std::exchange(n, begin);
+    std::vector<Group> sorted(groups_.size());
+    for (const Group& g : groups_) sorted[at[g.code]++] = g;
+    groups_.swap(sorted);
+  }
   // What Read tells apart of a note's words: the words, and where a number ends one of the first.
   static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
     return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
