@@ -6,7 +6,8 @@
 // the headless console in one run of the program. After every step the files
 // are read here, byte by byte, and compared with a small model of what they
 // must hold, written from the rules the program follows and sharing none of
-// its code. A failure names the seed (PW_MODEL_SEED=N runs that one alone)
+// its code. One seed plays on a year larger than any block the store reads
+// or writes in. A failure names the seed (PW_MODEL_SEED=N runs that one alone)
 // and the steps up to it.
 #include <gtest/gtest.h>
 
@@ -18,13 +19,16 @@
 #include <sstream>
 
 #include "globals/globals.h"
+#include "store/fileio.h"
 #include "support/harness.h"
 
 namespace {
 
 constexpr size_t kEntry = 58, kCategory = 18, kSettings = 640;
 constexpr int kSystemYear = 2026;
-constexpr int kMaxEntries = 60;  // below 65 the note search looks for a key at its first record only
+constexpr int kMaxEntries = 60;  // in a small year: PgDn in the editor reaches any entry
+constexpr int kPollEvery = 64;   // the note search looks for a key at records 1, 65, 129...
+constexpr int kMostPassesStopped = 100;  // a re-sort stopped by ESC: passes the model makes one by one
 const int kDefaultColours[16] = {4, 7, 0, 7, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 7, 14};
 
 // --- the records, as bytes ---
@@ -105,6 +109,12 @@ int NextColour(int slot, int value) {
   return value >= last || value < 0 ? 0 : value + 1;
 }
 
+// The words of notes.
+std::string Word(size_t i) {
+  static const char* const kWords[] = {"rent", "food", "fuel", "gift", "tax", "bus", "cafe", "book", "salary", "power"};
+  return kWords[i % std::size(kWords)];
+}
+
 // --- the model ---
 
 struct Year {
@@ -181,19 +191,25 @@ struct Mismatch {
 // files once the program is back on the main screen.
 class Steps {
  public:
-  Steps(HeadlessConsole& console, uint64_t seed) : console_(console), rng_(seed), seed_(seed) {}
+  // `block`: the records of one of the store's read blocks, whose edges the
+  // changes of a large year often aim at.
+  Steps(HeadlessConsole& console, uint64_t seed, size_t maxEntries, size_t block)
+      : console_(console), rng_(seed), seed_(seed), maxEntries_(maxEntries), block_(block) {}
 
   Model model;
   int checked = 0;
 
-  void Add(int index) {
+  // Queues step `index` and behind it the look at the files, which then
+  // queues the next step up to `last`: the files are compared with the model
+  // as it stands, so that no copy of a large year is kept for each step.
+  void Add(int index, int last) {
     const std::string what = Step();
     flush();
     described_.push_back(what);
-    const auto files = model.Files();
-    const int open = model.open;
-    const size_t count = model.year().entries.size();
-    console_.AddAction([this, index, files, open, count] { Check(index, files, open, count); });
+    console_.AddAction([this, index, last] {
+      Check(index);
+      if (index + 1 < last) Add(index + 1, last);
+    });
   }
 
  private:
@@ -206,6 +222,12 @@ class Steps {
   }
 
   void keys(const std::string& k) { keys_ += k; }
+  // The next `polls` looks for a key find none.
+  void Gap(int polls) {
+    if (polls <= 0) return;
+    flush();
+    console_.AddPollGap(polls);
+  }
   void flush() {
     console_.AddKeys(keys_);
     keys_.clear();
@@ -216,9 +238,7 @@ class Steps {
     return s;
   }
 
-  std::string Word() {
-    return OneOf<std::string>({"rent", "food", "fuel", "gift", "tax", "bus", "cafe", "book", "salary", "power"});
-  }
+  std::string Word() { return ::Word(static_cast<size_t>(Pick(0, 9))); }
   std::string NewNote() { return Word() + " " + std::to_string(Pick(1, 99)); }
   std::string NewCode() { return OneOf<std::string>({"AB", "CD", "EF", "GH", "XY", "ZZ", "QQ"}); }
   // A date typed into the date prompt (its keys) and the date it gives.
@@ -249,7 +269,7 @@ class Steps {
   std::string Step() {
     const size_t count = model.year().entries.size();
     const size_t categories = model.year().categories.size();
-    const bool room = count < kMaxEntries - 2, any = count > 0, some = categories > 0;
+    const bool room = count + 2 < maxEntries_, any = count > 0, some = categories > 0;
     std::vector<std::function<std::string()>> steps;
     if (room && some) steps.insert(steps.end(), 3, [this] { return NewEntry(); });
     if (any) steps.insert(steps.end(), 3, [this] { return EditFromMain(); });
@@ -288,16 +308,40 @@ class Steps {
     return j;
   }
 
+  // The editor opened on entry n from the main screen: in a small year by
+  // PgDn in the editor from entry 1, in a large one on the page that shows it.
+  void OpenEntry(size_t n) {
+    const size_t count = model.year().entries.size();
+    if (count <= kMaxEntries) {
+      keys("<ENTER>" + Times("<PGDN>", static_cast<int>(n) - 1));
+      return;
+    }
+    const size_t pages = (n - 1) / 20, first = std::min(1 + 20 * pages, count - 19);
+    keys(Times("<PGDN>", static_cast<int>(pages)) + Times("<DOWN>", static_cast<int>(n - first)) + "<ENTER>");
+  }
+
+  // An entry of the year; in a large one, half the time the last of a read
+  // block or the first of the next.
+  size_t PickEntry() {
+    const size_t count = model.year().entries.size();
+    if (count > kMaxEntries && count > block_ + 1 && Chance(50)) {
+      const size_t n = block_ * static_cast<size_t>(Pick(1, static_cast<int>(count / block_))) + Pick(0, 1);
+      if (n <= count) return n;
+    }
+    return static_cast<size_t>(Pick(1, static_cast<int>(count)));
+  }
+
   std::string EditFromMain() {
-    size_t n = static_cast<size_t>(Pick(1, static_cast<int>(model.year().entries.size())));
-    keys("<ENTER>" + Times("<PGDN>", static_cast<int>(n) - 1));
+    size_t n = PickEntry();
+    OpenEntry(n);
     const std::string what = "edit of entry " + std::to_string(n);
     return what + Editor(n, true);
   }
 
   std::string DeleteFromMain() {
-    const size_t n = static_cast<size_t>(Pick(1, static_cast<int>(model.year().entries.size())));
-    keys("<ENTER>" + Times("<PGDN>", static_cast<int>(n) - 1) + "<DEL>");
+    const size_t n = PickEntry();
+    OpenEntry(n);
+    keys("<DEL>");
     const bool yes = Chance(80);
     keys(yes ? "y" : "n");
     if (yes) model.year().entries.erase(model.year().entries.begin() + static_cast<long>(n - 1));
@@ -450,6 +494,13 @@ class Steps {
     const size_t scanned = model.year().entries.size();  // the count stays as the scan found it
     std::string what = "search for " + text;
     if (scanned > 0) keys("x");  // a key waiting when the scan starts is dropped
+    // the looks for a key at the records after `polled`, up to k, find none
+    size_t polled = 1;
+    auto pollsTo = [&](size_t k) {
+      const auto upTo = [](size_t r) { return (r + kPollEvery - 1) / kPollEvery; };
+      if (k > polled) Gap(static_cast<int>(upTo(k) - upTo(polled)));
+      polled = std::max(polled, k);
+    };
     bool edited = false;
     for (size_t k = 1; k <= scanned;) {
       auto& list = model.year().entries;
@@ -457,6 +508,7 @@ class Steps {
         ++k;
         continue;
       }
+      pollsTo(k);
       const int choice = Pick(1, 10);
       if (choice <= 2) {
         keys("<ESC>");
@@ -473,8 +525,13 @@ class Steps {
       what += Editor(n, false);
       edited = true;
       k = n;  // the scan goes on from the editor's record, read again
-      if (k == 1) keys("x");  // dropped by the poll at the first record
+      polled = k - 1;
+      if ((k - 1) % kPollEvery == 0) {
+        keys("x");  // dropped by the poll at that record
+        polled = k;
+      }
     }
+    pollsTo(scanned);
     return what;
   }
 
@@ -510,7 +567,7 @@ class Steps {
     auto& list = model.year().entries;
     const int n = static_cast<int>(list.size());
     const bool stop = n >= 2 && Chance(50);
-    const int passes = stop ? Pick(0, n - 1) : n;
+    const int passes = stop ? Pick(0, std::min(n - 1, kMostPassesStopped)) : n;
     keys("<F5>");
     flush();
     if (stop) {
@@ -519,9 +576,13 @@ class Steps {
     } else if (n > 0) {
       console_.AddPollGap(n);  // no key waits while the passes run
     }
-    for (int p = 0; p < passes; ++p)
-      for (int i = 0; i + 1 < n; ++i)
-        if (Key(list[i]) < Key(list[i + 1])) std::swap(list[i], list[i + 1]);
+    if (passes >= n - 1) {  // as many passes as the bubble sort can need: the larger keys first, equals kept in order
+      std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return Key(a) > Key(b); });
+    } else {
+      for (int p = 0; p < passes; ++p)
+        for (int i = 0; i + 1 < n; ++i)
+          if (Key(list[i]) < Key(list[i + 1])) std::swap(list[i], list[i + 1]);
+    }
     return "re-sort, " + std::to_string(passes) + " of " + std::to_string(n) + " passes";
   }
 
@@ -633,11 +694,13 @@ class Steps {
 
   // --- the look after each step ---
 
-  void Check(int index, const std::map<std::string, std::string>& files, int open, size_t count) {
+  void Check(int index) {
     ++checked;
     console_.pauses.clear();
     console_.pauseScreens.clear();
-    const std::string year = std::to_string(open);
+    const std::map<std::string, std::string> files = model.Files();
+    const size_t count = model.year().entries.size();
+    const std::string year = std::to_string(model.open);
     const std::string status = " " + std::to_string(count) + "  " + year + " records for all categories";
     std::string problem;
     if (HeadlessConsole::RowText(1).find("<TAB>OPTIONS") == std::string::npos ||
@@ -659,6 +722,7 @@ class Steps {
   uint64_t seed_;
   std::string keys_;
   std::vector<std::string> described_;
+  size_t maxEntries_, block_;
 };
 
 }  // namespace
@@ -675,8 +739,9 @@ class ModelTest : public ScreenTest {
     else unsetenv("TMPDIR");
   }
 
-  // The files of the start, written here, and the model of them.
-  void Fixture(Model& model) {
+  // The files of the start, written here, and the model of them; 2026 has
+  // `more` entries past its dozen.
+  void Fixture(Model& model, int more) {
     Year& y2026 = model.years[2026];
     y2026.categories = {CategoryBytes("AB", "Alpha"), CategoryBytes("CD", "Charlie"), CategoryBytes("EF", "Echo"),
                         CategoryBytes("GH", "Golf")};
@@ -684,6 +749,14 @@ class ModelTest : public ScreenTest {
     for (int i = 0; i < 12; ++i) {
       const std::string date = "1" + std::to_string(i % 3) + "-" + std::to_string(10 + i) + "-26";
       y2026.entries.push_back(EntryBytes(date, codes[i % 5], (i - 6) * 12500, "start " + std::to_string(i)));
+    }
+    for (int i = 0; i < more; ++i) {
+      const int month = 12 - i * 12 / more, day = 1 + i % 28;  // newest first
+      const std::string date = std::string{static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
+                                           static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)} + "-26";
+      // notes of words only here and there: a search goes deep
+      const std::string note = (i % 499 == 0 ? Word(static_cast<size_t>(i / 499)) + " " : "") + std::to_string(i);
+      y2026.entries.push_back(EntryBytes(date, codes[i % 5], (i % 2001 - 1000) * 100, note));
     }
     model.years[2025].categories = {CategoryBytes("AB", "Old alpha"), CategoryBytes("ZZ", "Zulu")};
     model.years[2025].entries = {EntryBytes("06-01-25", "ZZ", -10000, "last year")};
@@ -701,27 +774,44 @@ class ModelTest : public ScreenTest {
     std::filesystem::remove("2027CATS.DAT");
     WriteFileBytes("standard.mcr", "' bills\r\nUT\r\n-62.5\r\npower\r\n' pay\r\nsa\r\n1200\r\nsalary\r\n");
   }
+
+  // How many entries the store reads at a time (asked of its reader, only to
+  // aim changes at the edges).
+  static size_t ReadBlock() {
+    WriteFileBytes("probe.dat", std::string(100000 * kEntry, ' '));
+    RecordReader reader("probe.dat", kEntry);
+    int64_t count = 0;
+    reader.NextBlock(count);
+    std::filesystem::remove("probe.dat");
+    return static_cast<size_t>(count);
+  }
+
+  // Plays `stepsPerSeed` steps of each seed from the fixture.
+  void Play(std::vector<uint64_t> seeds, int stepsPerSeed, size_t maxEntries, int more) {
+    if (const char* one = std::getenv("PW_MODEL_SEED")) seeds = {std::strtoull(one, nullptr, 10)};
+    for (uint64_t seed : seeds) {
+      for (auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry);
+      ResetProgramWide();  // a run of its own: the search text starts empty again
+      console.reset();     // before the next installs itself
+      console = std::make_unique<HeadlessConsole>();
+      console->date = "12-22-2026";
+      Steps steps(*console, seed, maxEntries, ReadBlock());
+      Fixture(steps.model, more);
+      steps.Add(0, stepsPerSeed);
+      try {
+        RunProgram();
+      } catch (const Mismatch& m) {
+        FAIL() << m.what;
+      }
+      ASSERT_TRUE(waiting) << "seed " << seed << ": the program ended after step " << steps.checked;
+      ASSERT_EQ(steps.checked, stepsPerSeed) << "seed " << seed;
+    }
+  }
 };
 
-TEST_F(ModelTest, SeededUserActionsLeaveTheFilesTheModelHolds) {
-  std::vector<uint64_t> seeds = {20261222, 7, 1996};
-  if (const char* one = std::getenv("PW_MODEL_SEED")) seeds = {std::strtoull(one, nullptr, 10)};
-  const int stepsPerSeed = 1000;
-  for (uint64_t seed : seeds) {
-    for (auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry);
-    ResetProgramWide();  // a run of its own: the search text starts empty again
-    console.reset();     // before the next installs itself
-    console = std::make_unique<HeadlessConsole>();
-    console->date = "12-22-2026";
-    Steps steps(*console, seed);
-    Fixture(steps.model);
-    for (int i = 0; i < stepsPerSeed; ++i) steps.Add(i);
-    try {
-      RunProgram();
-    } catch (const Mismatch& m) {
-      FAIL() << m.what;
-    }
-    ASSERT_TRUE(waiting) << "seed " << seed << ": the program ended after step " << steps.checked;
-    ASSERT_EQ(steps.checked, stepsPerSeed) << "seed " << seed;
-  }
-}
+TEST_F(ModelTest, SeededUserActionsLeaveTheFilesTheModelHolds) { Play({20261222, 7, 1996}, 1000, kMaxEntries, 0); }
+
+// A year of 2.3 MB: its rewrites cross the store's 1 MiB write blocks, its
+// reads many of the 64 KiB read blocks (1,130 entries), and the note search
+// goes past its every 64th record's look for a key.
+TEST_F(ModelTest, SeededUserActionsOnAYearLargerThanTheStoresBlocks) { Play({2026}, 200, 45000, 40000); }

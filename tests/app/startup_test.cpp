@@ -58,6 +58,8 @@ TEST_F(StartupTest, AFirstStartInANewYearKeepsTheLatestEarlierYearsCategories) {
       {"after 2025 and 2026", {{"2025CATS.DAT", year2025}, {"2026CATS.DAT", year2026}}, year2026},
       {"after a 2026 only looked at", {{"2025CATS.DAT", year2025}, {"2026CATS.DAT", {}}}, year2025},
       {"a first start ever", {}, {}},
+      {"beside another file named for a year", {{"2025CATS.DAT", year2025}, {"2026NOTE.TXT", year2026}}, year2025},
+      {"in small letters", {{"2024CATS.DAT", year2026}, {"2025cats.dat", year2025}}, year2025},
   };
   console->date = "01-02-2027";
   for (const auto& c : cases) {

@@ -65,6 +65,16 @@ TEST_F(BrowserTest, FortyCategoriesPageBySeventeen) {
   EXPECT_EQ(Cols(12, 8, 60), "There are no 2026 records for category -> cat 35     ");
 }
 
+TEST_F(BrowserTest, MoreIsShownOnlyWhenOnePageDoesNotHoldThemAll) {
+  for (auto [count, more] : {std::pair{17, false}, {18, false}, {19, true}}) {
+    WriteNumberedCategories(count);
+    console->AddKeys("<RIGHT>");
+    RunProgram();
+    EXPECT_EQ(CategoryOnRow(4), 1) << count;
+    EXPECT_EQ(Cols(22, 63, 72) == " (MORE...)", more) << count;
+  }
+}
+
 TEST_F(BrowserTest, FewCategoriesStayOnOnePageAndAnEmptyRowStartsAgain) {
   WriteNumberedCategories(5);
   console->AddKeys("<RIGHT><PGDN>");
@@ -123,6 +133,10 @@ TEST_F(BrowserTest, EntriesOfACategoryPageWithTheirBeeps) {
   console->AddKeys("<RIGHT><ENTER><END><HOME>");
   RunProgram();
   EXPECT_EQ(console->Fg(3, 3), 15);  // after Home the pointer is drawn in the positive-amount colour
+  // Up from the first row goes round to the page's last
+  console->AddKeys("<RIGHT><ENTER><UP><ENTER>");
+  RunProgram();
+  EXPECT_EQ(Cols(11, 14, 28), "$         20.00");
 }
 
 TEST_F(BrowserTest, EnterEditsTheFirstEntryLikeTheOneShown) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "store/fileio.h"
+#include "support/tool_fixture.h"
+
 namespace {
 
 std::string Rows(const std::vector<CsvRow>& rows) {
@@ -59,4 +64,13 @@ TEST(CsvFile, ARowKeepsWhatItUsesOfALongLine) {
   EXPECT_EQ(rows[0].fields[1], std::string(kCsvFieldKept, 'x'));
   EXPECT_EQ(rows[0].fields[2], std::string(kCsvFieldKept, 'y'));
   EXPECT_EQ(rows[1].line, 2);
+}
+
+TEST_F(ToolTest, AFileIsReadToItsEndWhateverAnEarlierCallLeftInErrno) {
+  WriteFileBytes("bank.csv", "a,b\nc,d\n");
+  errno = EINTR;  // as a call that a signal cut short left it: the end of the file is no read cut short
+  CsvReader reader(std::string("bank.csv"), ',');
+  std::vector<CsvRow> rows;
+  for (CsvRow row; reader.Next(row);) rows.push_back(row);
+  EXPECT_EQ(Rows(rows), "1:[a][b] 2:[c][d] ");
 }

@@ -51,6 +51,14 @@ TEST_F(ToolTest, AnImportPlacesEveryRowAsTheProgramWould) {
             "  record      11  03-03-26  FO $         25.00  market refund\n"
             "  record       2  11-02-26  PA $      2,500.00  salary\n");
   EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), before);
+  // in the settings' currency, as every command shows amounts
+  PersonalSettings pounds = LoadSettings();
+  pounds.currencyChar = '\x9C';  // £
+  SaveSettings(pounds);
+  ASSERT_EQ(Tool(ImportArgs({"--skip-rows", "1", "--dry-run"})), kToolOk) << err;
+  EXPECT_NE(out.find("  record       4  11-02-26  HO \xC2\xA3     -1,234.50  Rent, December\n"), std::string::npos) << out;
+  pounds.currencyChar = '$';
+  SaveSettings(pounds);
 
   FailStepAt(1, ENOSPC);  // a full disk as the entry file is rewritten
   EXPECT_EQ(Tool(ImportArgs({"--skip-rows", "1"})), kToolDataError);

@@ -103,6 +103,10 @@ TEST_F(ToolTest, ExitStatusesAndMessages) {
       {{"export", "--year", "2026", "--format", "csv", "--colour"}, kToolUsageError, "unknown option --colour"},
       {{"export", "--year", "2026", "--format", "csv", "--year", "2025"}, kToolUsageError, "--year is given twice"},
       {{"export", "--year", "2026", "--format", "beancount", "--commodity", "$"}, kToolUsageError, "--commodity"},
+      {{"export", "--format", "beancount", "--account", "Assets:cash"}, kToolUsageError, "--account \"Assets:cash\""},
+      {{"export", "--format", "beancount", "--account", "Assets:Cash:"}, kToolUsageError, "--account"},
+      {{"export", "--format", "beancount", "--account", "Cash"}, kToolUsageError, "--account"},
+      {{"export", "--format", "hledger", "--account", "assets  cash"}, kToolUsageError, "--account"},
       {{"report", "--year", "2026", "--from", "5", "--to", "4", "--kind", "full"}, kToolUsageError, "--to must not"},
       {{"chart", "--from", "5", "--to", "4"}, kToolUsageError, "chart: --to must not be before --from"},
       {{"chart", "-o", "2026PWL.DAT"}, kToolDataError, "Permission denied: 2026PWL.DAT"},
@@ -220,6 +224,46 @@ TEST_F(ToolTest, AnHledgerJournal) {
             "    assets:cash  £1234.5678\n");
 }
 
+TEST_F(ToolTest, AJournalSaysWhatItHoldsAndQuotesANoteAsItsFormatDoes) {
+  WriteEntries("2026PWL.DAT", {Entry("03-05-26", "FO", -100, R"(say "hi" \ or \)")});
+  const std::string comment = "; 2026PWL.DAT exported by purseworth-tool: 1 entries, signed total -0.01\n";
+  struct {
+    const char* format;
+    std::string head;  // what the text begins with
+    const char* note;  // the note's line as the journal has it
+  } cases[] = {
+      {"beancount",
+       comment + "; each entry between Assets:Cash and its category: Expenses:XX for money out, Income:XX for money in\n",
+       R"(2026-03-05 * "say \"hi\" \\ or \\")" "\n"},
+      {"ledger",
+       comment + "; each entry between assets:cash and its category: expenses:XX for money out, income:XX for money in\n",
+       R"(2026/03/05 (FO) say "hi" \ or \)" "\n"},
+      {"csv", "date,", R"(,"say ""hi"" \ or \")" "\n"},
+  };
+  for (auto& c : cases) {
+    ASSERT_EQ(Tool({"export", "--format", c.format}), kToolOk) << err;
+    EXPECT_EQ(out.substr(0, c.head.size()), c.head) << c.format;
+    EXPECT_NE(out.find(c.note), std::string::npos) << c.format << "\n" << out;
+  }
+}
+
+TEST_F(ToolTest, TheCommodityStandsAsEachJournalWritesIt) {
+  WriteEntries("2026PWL.DAT", {Entry("03-05-26", "FO", -25000, "coffee")});
+  struct {
+    const char* format;
+    const char* commodity;
+    const char* posting;
+  } cases[] = {
+      {"hledger", "$", "    assets:cash  $-2.50"},        {"hledger", "\u20ac", "    assets:cash  \u20ac-2.50"},
+      {"hledger", "X", "    assets:cash  X-2.50"},        {"hledger", "EUR", "    assets:cash  -2.50 EUR"},
+      {"ledger", "US$", "    assets:cash  \"US$\"-2.50"}, {"beancount", "USD", "  Assets:Cash  -2.50 USD"},
+  };
+  for (auto c : cases) {
+    ASSERT_EQ(Tool({"export", "--format", c.format, "--commodity", c.commodity}), kToolOk) << err;
+    EXPECT_NE(out.find(std::string(c.posting) + "\n"), std::string::npos) << c.format << " " << c.commodity << "\n" << out;
+  }
+}
+
 TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
   std::vector<LedgerEntry> entries = ReadAllEntries("2026PWL.DAT");
   entries[1].date = "11-31-26";  // older date prompts let it through
@@ -256,21 +300,23 @@ TEST_F(ToolTest, AnExportWritesADayPastItsMonthsEndAsItsLastDay) {
 
 TEST_F(ToolTest, AccountsNamedAfterTheCategories) {
   WriteCategories("2026CATS.DAT", {{"CA", Fit("Caf\x82s: out", 16)}, {"SA", Fit("Salary", 16)},
-                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}});
+                                   {"S2", Fit("Salary", 16)}, {"XY", Fit("!!", 16)}, {"DO", Fit("dine  out!", 16)}});
   WriteEntries("2026PWL.DAT", {Entry("12-24-26", "S2", 100, "b"), Entry("12-23-26", "SA", 100, "a"),
                                Entry("06-01-26", "XY", -100, "odd"), Entry("03-05-26", "CA", -25000, "coffee"),
-                               Entry("03-04-26", "QQ", -100, "none")});
+                               Entry("03-04-26", "QQ", -100, "none"), Entry("03-03-26", "DO", -100, "meal")});
   ASSERT_EQ(Tool({"export", "-f", "hledger", "--accounts", "names"}), kToolOk) << err;
   EXPECT_NE(out.find("account assets:cash\n"
                      "account expenses:Caf\xC3\xA9s- out  ; Caf\xC3\xA9s: out\n"
                      "account income:Salary-SA  ; Salary\n"
                      "account income:Salary-S2  ; Salary\n"
                      "account expenses:XY  ; !!\n"
+                     "account expenses:dine out!  ; dine  out!\n"  // a run of blanks: one
                      "account expenses:QQ\n"),
             std::string::npos)
       << out;
   ASSERT_EQ(Tool({"export", "-f", "beancount", "--accounts", "names"}), kToolOk) << err;
-  for (const char* account : {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:QQ"})
+  for (const char* account :
+       {"Expenses:Cafes-out", "Income:Salary-SA", "Income:Salary-S2", "Expenses:XY", "Expenses:Dine-out", "Expenses:QQ"})  // a capital first, no hyphen last
     EXPECT_NE(out.find(std::string("2026-01-01 open ") + account + "\n"), std::string::npos) << account << out;
 }
 
@@ -296,6 +342,8 @@ TEST_F(ToolTest, TheExportReadsBackWhatItWrote) {
   }
   ExportReader broken(ExportFormat::kCsv);
   EXPECT_THROW(broken.Read("date,code,category,amount,note\n2026-01-01,FO,Food,12.5.0,x\n"), DataError);
+  ExportReader noNumber(ExportFormat::kHledger);  // the digits of the comment are not the amount's
+  EXPECT_THROW(noNumber.Read("2026-01-01 (FO) x\n    expenses:FO  $  ; 12 Food\n"), DataError);
 }
 
 TEST_F(ToolTest, TheCheckNamesEveryFault) {

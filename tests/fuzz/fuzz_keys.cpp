@@ -1,5 +1,7 @@
 // The whole program on any stream of keys, over a small year: it must not
-// crash or abort, and every data file must hold whole records afterwards. A
+// crash or abort, every data file must hold whole records afterwards, and the
+// main screen drawn afresh after the stream must give in its status line the
+// open year's record count and total as the entry file holds them. A
 // byte is an ordinary key; a byte 0 and the byte after it are an extended
 // key, as DOS gave them; a byte 255 and the byte after it a character typed
 // as text (a UTF-8 character of the terminal, § or ←). The program's end where the keys run out
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
 #include "app/program.h"
 #include "globals/globals.h"
 #include "platform/errors.h"
@@ -95,6 +98,55 @@ void CheckWholeRecords() {
   }
 }
 
+// The record count and the sum of the amounts of an entry file, from its bytes.
+struct Tally {
+  int64_t count = 0;
+  __int128 sum = 0;
+};
+
+Tally TallyOf(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Tally tally;
+  for (size_t at = 0; at + 58 <= bytes.size(); at += 58) {
+    uint64_t amount = 0;
+    for (int i = 7; i >= 0; --i) amount = amount << 8 | static_cast<uint8_t>(bytes[at + 10 + static_cast<size_t>(i)]);
+    tally.sum += static_cast<int64_t>(amount);
+    ++tally.count;
+  }
+  return tally;
+}
+
+// Row 24 of the main screen: "<count> <year> records for all categories
+// (Totaling <currency><amount>)", the amount's magnitude to the cent (halves
+// up) in the colour of its sign, or "Overflow" for a total past the range of
+// an amount. Aborts when it does not give the open year's entry file.
+void CheckStatusLine() {
+  std::string row;
+  for (int c = 1; c <= 80; ++c) row += static_cast<char>(HeadlessConsole::CellAt(24, c).ch);
+  const Tally tally = TallyOf(pw.entryFileName);
+  const std::string head = std::to_string(tally.count) + "  " + pw.openYear + " records for all categories  (Totaling ";
+  const size_t at = row.find(head);
+  if (at == std::string::npos || row.find_first_not_of(' ') != at) std::abort();
+  const size_t amountAt = at + head.size() + 1, end = row.find(')', amountAt);
+  if (end == std::string::npos) std::abort();
+  std::string digits;
+  for (size_t i = amountAt; i < end; ++i)
+    if (row[i] != ' ' && row[i] != ',') digits += row[i];
+  if (tally.sum > INT64_MAX || tally.sum < INT64_MIN) {
+    if (digits != "Overflow") std::abort();
+    return;
+  }
+  const __int128 magnitude = tally.sum < 0 ? -tally.sum : tally.sum;
+  const __int128 cents = (magnitude + 50) / 100;
+  const std::string expected = std::to_string(static_cast<uint64_t>(cents / 100)) + "." +
+                               std::to_string(static_cast<int>(cents % 100 / 10)) + std::to_string(static_cast<int>(cents % 10));
+  if (digits != expected) std::abort();
+  const int negative = Color(kNegativeFg), positive = Color(kPositiveFg);
+  const int shown = HeadlessConsole::Fg(24, static_cast<int>(end));  // the last digit
+  if (negative != positive && shown != (tally.sum < 0 ? negative : positive)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -127,6 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
       Main("");
+    } catch (const ScriptExhausted&) {
+    } catch (const FileError&) {
+    }
+  }
+  {
+    // wherever the keys ran out, the main screen as it is drawn from the files
+    // of the year left open, looked at when it waits for a key
+    HeadlessConsole console;
+    console.date = "12-22-2026";
+    console.onScriptEnd = CheckStatusLine;
+    try {
+      MainScreen();
     } catch (const ScriptExhausted&) {
     } catch (const FileError&) {
     }

@@ -59,6 +59,19 @@ TEST_F(ReportTest, MonthsAreAskedUntilTheyMakeASpan) {
   EXPECT_EQ(FolderFiles(), kYearFiles + "out.txt ");  // the scratch files are gone
 }
 
+TEST(ReportDestination, OnlyLpt1ToLpt3AreThePrinterPorts) {
+  struct {
+    const char* name;
+    int port;  // 0: a file of that name
+  } cases[] = {{"LPT1", 1}, {"LPT2", 2}, {"LPT3", 3}, {"LPT0", 0}, {"LPT4", 0}, {"LPT", 0}, {"LPT12", 0}, {"XPT1", 0}};
+  for (auto c : cases) {
+    const ReportDestination d = DestinationNamed(c.name);
+    EXPECT_EQ(d.kind, c.port ? ReportDestination::kPrinter : ReportDestination::kFile) << c.name;
+    EXPECT_EQ(d.port, c.port) << c.name;
+    EXPECT_EQ(DestinationName(d), c.name);
+  }
+}
+
 TEST_F(ReportTest, ATypedFileNameReachesTheFileSystemInUtf8) {
   Dialog("a1<ENTER>12<ENTER>s<UP><ENTER>report_é.txt<ENTER>n");
   EXPECT_FALSE(waiting);
@@ -185,6 +198,17 @@ TEST_F(ReportTest, AnEmptyFileNameIsAskedAgain) {
   Dialog(keys + "<ESC><ESC>");
   EXPECT_FALSE(waiting);
   EXPECT_EQ(FolderFiles(), kYearFiles);
+}
+
+TEST_F(ReportTest, EachPrinterPortLineSendsTheReportToItsPort) {
+  Dialog("a1<ENTER>12<ENTER>s<UP><ENTER>file.txt<ENTER>n");
+  const std::string file = ReadFileBytes("file.txt");
+  for (auto [line, port] : {std::pair{"", 1}, {"<DOWN>", 2}, {"<DOWN><DOWN>", 3}}) {
+    console->printed.clear();
+    Dialog(std::string("a1<ENTER>12<ENTER>s") + line + "<ENTER>n");
+    EXPECT_FALSE(waiting) << port;
+    EXPECT_EQ(console->printed, (std::map<int, std::string>{{port, file}})) << port;
+  }
 }
 
 TEST_F(ReportTest, OnTheScreenTheReportIsShownAndDeleted) {

@@ -136,6 +136,74 @@ TEST_F(ChangesTest, AChangePreparedFromAnEarlierReadFindsItsRecordAgainOrChanges
   EXPECT_EQ(Codes("c.dat"), (std::vector<std::string>{"AANew", "XYAlpha"}));
 }
 
+namespace {
+
+// The records of a file come to a change a block at a time: how many a block holds.
+int64_t BlockOf(size_t recordSize) {
+  const size_t records = 20000;
+  WriteFileBytes("probe.dat", std::string(records * recordSize, 'x'));
+  RecordReader reader("probe.dat", recordSize);
+  int64_t count = 0;
+  reader.NextBlock(count);
+  EXPECT_LT(count, static_cast<int64_t>(records));
+  return count;
+}
+
+// Entries 1 to n, each with its number as its amount, and those amounts read back.
+std::vector<LedgerEntry> Numbered(int64_t n) {
+  std::vector<LedgerEntry> entries;
+  for (int64_t i = 1; i <= n; ++i) entries.push_back(Entry("12-01-26", "AB", i, std::to_string(i)));
+  return entries;
+}
+
+std::vector<Money> Amounts(const std::string& fileName) {
+  std::vector<Money> amounts;
+  for (const LedgerEntry& e : ReadAllEntries(fileName)) amounts.push_back(e.amount);
+  return amounts;
+}
+
+}  // namespace
+
+TEST_F(ChangesTest, ARecordEachSideOfAReadBlocksEdgeIsTheOneChanged) {
+  const int64_t block = BlockOf(kEntrySize), count = 2 * block + 3;
+  const std::vector<LedgerEntry> all = Numbered(count);
+  const LedgerEntry changed = Entry("01-01-26", "ZZ", -7, "changed");
+  for (int64_t n : {int64_t{1}, block - 1, block, block + 1, 2 * block, 2 * block + 1, count}) {
+    SCOPED_TRACE(n);
+    std::vector<Money> rewritten, removed;
+    for (const LedgerEntry& e : all) rewritten.push_back(e.amount), removed.push_back(e.amount);
+    rewritten[static_cast<size_t>(n - 1)] = -7;
+    removed.erase(removed.begin() + (n - 1));
+
+    WriteEntries("e.dat", all);
+    RewriteEntry("e.dat", n, changed);
+    EXPECT_EQ(Amounts("e.dat"), rewritten);
+    WriteEntries("e.dat", all);
+    RemoveEntry("e.dat", n);
+    EXPECT_EQ(Amounts("e.dat"), removed);
+    // found again by its bytes, in whichever block it stands now
+    WriteEntries("e.dat", all);
+    EXPECT_EQ(FindEntryLike("e.dat", all[static_cast<size_t>(n - 1)]), n);
+    EXPECT_EQ(RewriteEntryAsRead("e.dat", n == 1 ? 2 : 1, all[static_cast<size_t>(n - 1)], changed), n);
+    EXPECT_EQ(Amounts("e.dat"), rewritten);
+  }
+  // a category file alike, with its own block
+  std::vector<CategoryRecord> categories;
+  for (int i = 0; i < 2 * 26 * 26 * 4; ++i)
+    categories.push_back({std::string{static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)},
+                          std::to_string(i + 1)});
+  const int64_t categoryBlock = BlockOf(kCategorySize);
+  ASSERT_LT(categoryBlock + 1, static_cast<int64_t>(categories.size()));
+  for (int64_t k : {categoryBlock, categoryBlock + 1}) {
+    WriteCategories("c.dat", categories);
+    EXPECT_EQ(Trim(RemoveCategoryRecord("c.dat", k).name), std::to_string(k));
+    std::vector<CategoryRecord> left = AllCategories("c.dat");
+    ASSERT_EQ(left.size(), categories.size() - 1);
+    EXPECT_EQ(Trim(left[static_cast<size_t>(k - 2)].name), std::to_string(k - 1)) << k;
+    EXPECT_EQ(Trim(left[static_cast<size_t>(k - 1)].name), std::to_string(k + 1)) << k;
+  }
+}
+
 TEST_F(ChangesTest, AFileCopiedByteForByte) {
   std::string bytes = "AB" + std::string(16, 'x') + "C";  // a record and a stray byte
   WriteFileBytes("from.dat", bytes);

@@ -42,6 +42,9 @@ TEST(ToMoney, OutsideTheRangeIsAnOverflowError) {
     }
   }
   EXPECT_NO_THROW(MoneyFromText("922337203685477"));
+  // the range's low end is in it: -2^63 is a double exactly
+  EXPECT_EQ(MoneyFromText("-922337203685477.5808"), INT64_MIN);
+  EXPECT_EQ(RoundWhole(-9223372036854775808.0), INT64_MIN);
   EXPECT_EQ(MoneyFromText("99999999999"), 999999999990000);
   EXPECT_THROW(AddMoney(INT64_MAX, 1), FileError);
   EXPECT_EQ(AddMoney(-5, 3), -2);
@@ -51,10 +54,13 @@ TEST(PlainNumber, BlankOrMinusThenDigitsThenBlank) {
   EXPECT_EQ(PlainNumber(0), " 0 ");
   EXPECT_EQ(PlainNumber(45), " 45 ");
   EXPECT_EQ(PlainNumber(-3), "-3 ");
-  EXPECT_EQ(PlainMoney(-625000), "-62.5 ");
-  EXPECT_EQ(PlainMoney(12345), " 1.2345 ");
-  EXPECT_EQ(PlainMoney(10000), " 1 ");
-  EXPECT_EQ(PlainMoney(INT64_MIN), "-922337203685477.5808 ");
+  struct {
+    Money value;
+    const char* text;
+  } money[] = {{0, " 0 "},           {-1, "-0.0001 "},    {5000, " 0.5 "},
+               {-625000, "-62.5 "},  {12345, " 1.2345 "}, {10000, " 1 "},
+               {INT64_MIN, "-922337203685477.5808 "}};
+  for (auto m : money) EXPECT_EQ(PlainMoney(m.value), m.text) << m.value;
 }
 
 TEST(FormatPlaces, AmountFieldAndTheOtherFormats) {

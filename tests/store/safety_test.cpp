@@ -13,6 +13,7 @@
 #include "store/date_order.h"
 #include "store/fileio.h"
 #include "store/settings.h"
+#include "store/textfile.h"
 #include "support/faults.h"
 #include "support/harness.h"
 
@@ -70,12 +71,19 @@ TEST_F(SafetyTest, AReplacedFileKeepsItsPermissions) {
 }
 
 TEST_F(SafetyTest, AReplacedLinkedFileIsChangedWhereTheLinkPoints) {
-  std::filesystem::create_directory("real");
-  WriteEntries("real/2026PWL.DAT", ManyEntries(10));
-  std::filesystem::create_symlink("real/2026PWL.DAT", "2026PWL.DAT");
-  InsertEntry("2026PWL.DAT", Entry("12-22-26", "AB", 1, "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink("2026PWL.DAT"));
-  EXPECT_EQ(CountEntries("real/2026PWL.DAT"), 11);
+  namespace fs = std::filesystem;
+  fs::create_directory("real");
+  fs::create_directory("year");
+  for (const char* link : {"2026PWL.DAT", "year/2026PWL.DAT"}) {  // the link in the folder, or named with a folder
+    WriteEntries("real/2026PWL.DAT", ManyEntries(10));
+    fs::remove(link);
+    fs::create_symlink(fs::absolute("real/2026PWL.DAT"), link);
+    InsertEntry(link, Entry("12-22-26", "AB", 1, "new"));
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(CountEntries("real/2026PWL.DAT"), 11) << link;
+    for (const char* folder : {".", "real", "year"})  // the scratch copy went where the file is, and is gone
+      for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+  }
 }
 
 TEST_F(SafetyTest, AScratchFileNeverFollowsAPlantedLink) {
@@ -120,4 +128,36 @@ TEST_F(SafetyTest, ALinkPutAtTheScratchNameAsItIsMadeIsRefused) {
     EXPECT_EQ(ReadFileBytes("outside/target"), "keep");
     EXPECT_EQ(ReadFileBytes("2026PWL.DAT"), entries);
   }
+}
+
+TEST_F(SafetyTest, WithStandardInputClosedAFileOnDescriptorZeroIsLikeAnyOther) {
+  // the companion may be started so, from a script: the first file opened then gets descriptor 0
+  WriteEntries("2026PWL.DAT", ManyEntries(3));
+  struct ClosedInput {
+    int kept = dup(STDIN_FILENO);
+    ClosedInput() { close(STDIN_FILENO); }
+    ~ClosedInput() {
+      dup2(kept, STDIN_FILENO);
+      close(kept);
+    }
+  };
+  int64_t listed = 0;
+  {
+    const ClosedInput closed;
+    ASSERT_GE(closed.kept, 0);
+    EnsureFile("2026PWL.DAT");  // opened as 0 and closed again
+    ScratchRecordWriter list("tempcont.$$$", kEntrySize);  // created as 0
+    list.WriteText("one record");
+    list.Close();
+    listed = CountEntries("tempcont.$$$");
+  }
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(CountEntries("2026PWL.DAT"), 3);
+}
+
+TEST_F(SafetyTest, AFolderThatCannotBeFlushedCountsAsFlushedAndOtherFailuresDoNot) {
+  // the file systems of /proc and /sys keep nothing to flush: fsync says EINVAL
+  EXPECT_EQ(SyncFolder("/proc"), 0);
+  EXPECT_EQ(SyncFolder("no such folder"), -1);
+  EXPECT_EQ(errno, ENOENT);
 }

@@ -92,6 +92,12 @@ TEST(PasscodeDigest, NeverAValueThePasscodeFieldCanGive) {
   EXPECT_GT(seen.size(), 8000u);  // spread out, not a handful of values
 }
 
+TEST(PasscodeDigest, StaysWhatSettingsFilesHold) {
+  // digests stored by earlier runs must open the sign-in again
+  const std::pair<int64_t, int16_t> kept[] = {{1234, 19611}, {42, -15981}, {-5, -8699}, {9999, -27313}, {1, -12629}};
+  for (auto [passcode, digest] : kept) EXPECT_EQ(PasscodeDigest(passcode), digest) << passcode;
+}
+
 TEST(PasscodeMatches, LegacyPlainNumbersAndDigests) {
   PersonalSettings s = DefaultSettings();
   s.passcodeCheck = 1234;  // an earlier version's plain number

@@ -51,6 +51,9 @@ TEST_F(BackupTest, DataFilesThenMacroFilesAreCopied) {
   std::vector<std::string> inTarget;
   for (auto& e : fs::directory_iterator(root + "/q")) inTarget.push_back(e.path().filename().string());
   EXPECT_EQ(inTarget.size(), 4u);  // no text file, no scratch file, no folder
+  fs::create_directory(root + "/a");  // the first letter is a drive too
+  Backup("a");
+  EXPECT_EQ(ReadFileBytes(root + "/a/Bills.MCR"), "macro");
 }
 
 TEST_F(BackupTest, TheTextsBeforeTheDriveLetter) {

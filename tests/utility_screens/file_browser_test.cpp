@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -273,6 +274,7 @@ TEST(TextReader, LineEndsAndTheDosEndOfFile) {
   };
   for (auto& c : cases) {
     WriteFileBytes(file, c.bytes);
+    errno = EINTR;  // as a call that a signal cut short left it: the reads are not taken as cut short
     // whole, as printing streams a line
     TextReader reader(file);
     std::vector<std::string> lines;

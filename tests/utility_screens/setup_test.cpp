@@ -72,6 +72,14 @@ TEST_F(SetupTest, EveryChangeIsWrittenAtOnce) {
   EXPECT_FALSE(PasscodeMatches(LoadSettings(), "123"));
 }
 
+TEST_F(SetupTest, TheScratchPathIsTypedAsFarAsTheBoxsBorder) {
+  Setup(Line(9) + std::string(50, 'x'));
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(Cols(9, 30, 71), std::string(42, 'x'));
+  EXPECT_EQ(Cols(9, 72, 72), "\xBA");  // the border
+  EXPECT_EQ(Screen().cursorColumn, 72);
+}
+
 TEST_F(SetupTest, ThePasscodeIsNeverSeen) {
   Setup(Line(5) + "12");
   for (int column : {29, 30}) {
