@@ -117,7 +117,14 @@ void LearningImport(const std::string& tool, const std::string& root) {
   const int known = 1000, fresh = 200, rows = 100000;
   const std::vector<BenchPayee> payees = BenchPayees(known, fresh, fallback);
   const std::vector<BenchPayee> knownPayees(payees.begin(), payees.begin() + known);
-  WriteEntryFile("2025PWL.DAT", BenchBankEntries(1000000, "2025", knownPayees, 2025));
+  // The year before is copied into place, as the year is before each run, so
+  // that both stand in the system's cache as the program's own writes (of
+  // 1 MiB) leave a file. Written a few KiB at a time, by WriteEntryFile's
+  // stdio, its cached pages would be small ones, which take two to three
+  // times as long to read: some 3 to 6 ms more.
+  WriteEntryFile("2025.DAT", BenchBankEntries(1000000, "2025", knownPayees, 2025));
+  fs::copy_file("2025.DAT", "2025PWL.DAT", fs::copy_options::overwrite_existing);
+  fs::remove("2025.DAT");
   WriteEntryFile("2026PWL.DAT", BenchBankEntries(1000000, "2026", knownPayees, 2026));
   WriteCategoryFile("2026CATS.DAT", BenchCategories());
   fs::copy_file("2026PWL.DAT", "before.DAT", fs::copy_options::overwrite_existing);

@@ -10,6 +10,9 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "companion/arguments.h"
 #include "companion/bank_reading.h"
@@ -108,6 +111,9 @@ class CodeChooser {
     }
     std::erase(result.refused, std::string());
     learner_.reset();  // what it learned is in the result now; its room goes back before the year is walked
+#if defined(__GLIBC__)
+    malloc_trim(0);  // to the system: the walk's tables, of other sizes, would not fit in the learner's pieces
+#endif
   }
 
  private:

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <deque>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -93,75 +96,78 @@ NoteWords WordsOf(std::string_view note) {
 }
 
 // A hash of a note's bytes as they stand for its words: ASCII letters in
-// upper case, and each token's bytes from its first digit on all 0, as are
-// digits (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1, hash alike).
-// Tokens are runs of ASCII letters, digits, & and '; the other bytes stay as
-// they are. Notes of one hash so have the same words: a token with a digit
-// is left out of them whole, whatever its other bytes, and the bytes that
-// stay tell the words and where they end.
-uint64_t HashOf(const uint8_t* bytes) {
+// upper case, and each token's bytes from its first digit on left out, with
+// where they stand (so SHELL 1234 and shell 9876, or *2K4L51 and *7Q0ZX1,
+// hash alike). Tokens here are runs of ASCII letters and digits; the other
+// bytes stay as they are. Notes of one hash so have the same words: the
+// bytes left out are letters and digits from a digit on, so in either note
+// they stand in a word with a digit, which is left out whole, and the bytes
+// that stay tell the other words and where each word ends.
+// `chunks`: the bytes as five words of eight in the order of memory, those
+// left out 0; `out`: a bit a byte, set for those left out. The sum of their
+// products with odd numbers is not mixed further: its high bits, which
+// choose where a note is looked for, hang on all the bytes already, and
+// mixing would not tell more notes apart.
+uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
-                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu};
-  uint64_t sum = 0;
-  for (size_t i = 0; i < kNoteSize / 8; ++i) {
-    uint64_t chunk;
-    std::memcpy(&chunk, bytes + 8 * i, 8);
-    sum += chunk * kTimes[i];
-  }
-  return Mix(sum);
+                                        0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu, 0xD6E8FEB86659FD93u};
+  uint64_t sum = out * kTimes[kNoteSize / 8];
+  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
+  return sum;
 }
 #if defined(__SSE2__)
-// Eight bytes, each 0xFF for its bit of the index.
-constexpr std::array<uint64_t, 256> kSpread = [] {
-  std::array<uint64_t, 256> spread{};
+// Eight bytes, each 0 for its bit of the index, else 0xFF.
+constexpr std::array<uint64_t, 256> kKept = [] {
+  std::array<uint64_t, 256> kept{};
   for (size_t bits = 0; bits < 256; ++bits)
     for (int j = 0; j < 8; ++j)
-      if (bits >> j & 1) spread[bits] |= uint64_t{0xFF} << (8 * j);
-  return spread;
+      if ((bits >> j & 1) == 0) kept[bits] |= uint64_t{0xFF} << (8 * j);
+  return kept;
 }();
 
-uint64_t FoldedHash(const uint8_t* note) {
-  auto within = [](__m128i v, char first, char last) {  // lanes from first to last, both ASCII
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
+// The hash of every entry read is one: the note's bytes are looked at in registers.
+[[gnu::always_inline]] inline uint64_t FoldedHash(const uint8_t* note) {
+  // lanes from first to last, both ASCII: one comparison of the bytes moved so that first is the least
+  auto within = [](__m128i v, char first, char last) {
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - first)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + (last - first) + 1)));
   };
-  alignas(16) uint8_t bytes[48];
+  uint64_t chunks[kNoteSize / 8];
   uint64_t tokens = 0, digits = 0;  // a bit a byte
   for (int i = 0; i < 3; ++i) {
     // the last eight bytes alone, with nothing behind them
-    __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
-                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
+    const __m128i v = i < 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(note) + i)
+                            : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(note + 32));
     const __m128i letter = within(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xDF))), 'A', 'Z');
     const __m128i digit = within(v, '0', '9');
-    const __m128i token = _mm_or_si128(_mm_or_si128(letter, digit), within(v, '&', '\''));
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes) + i,
-                    _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+    const __m128i token = _mm_or_si128(letter, digit);
+    const __m128i upper = _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v);
     tokens |= static_cast<uint64_t>(_mm_movemask_epi8(token)) << (16 * i);
     digits |= static_cast<uint64_t>(_mm_movemask_epi8(digit)) << (16 * i);
+    chunks[2 * i] = static_cast<uint64_t>(_mm_cvtsi128_si64(upper));
+    if (i < 2) chunks[2 * i + 1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper, upper)));
   }
   // adding a token's first digit carries through the rest of the token
-  const uint64_t zeroed = (tokens & ~(tokens + digits)) | digits;
-  for (size_t i = 0; i < kNoteSize / 8; ++i) {
-    const uint64_t zero = kSpread[zeroed >> (8 * i) & 0xFF];
-    uint64_t chunk;
-    std::memcpy(&chunk, bytes + 8 * i, 8);
-    chunk = (chunk & ~zero) | (zero & 0x3030303030303030u);
-    std::memcpy(bytes + 8 * i, &chunk, 8);
-  }
-  return HashOf(bytes);
+  const uint64_t out = (tokens & ~(tokens + digits)) | digits;
+  for (size_t i = 0; i < kNoteSize / 8; ++i) chunks[i] &= kKept[out >> (8 * i) & 0xFF];
+  return HashOf(chunks, out);
 }
 #else
 uint64_t FoldedHash(const uint8_t* note) {
   uint8_t bytes[kNoteSize];
-  bool zero = false;  // within a token, from its first digit on
+  uint64_t out = 0;
+  bool leftOut = false;  // within a token, from its first digit on
   for (size_t i = 0; i < kNoteSize; ++i) {
     const uint8_t c = note[i];
     const bool digit = c >= '0' && c <= '9';
-    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' || c == '\'';
-    zero = token && (zero || digit);
-    bytes[i] = zero ? '0' : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+    const bool token = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    leftOut = token && (leftOut || digit);
+    bytes[i] = leftOut ? 0 : static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)));
+    out |= uint64_t{leftOut} << i;
   }
-  return HashOf(bytes);
+  uint64_t chunks[kNoteSize / 8];
+  std::memcpy(chunks, bytes, kNoteSize);
+  return HashOf(chunks, out);
 }
 #endif
 
@@ -185,6 +191,32 @@ size_t PowerOfTwoAtLeast(size_t n) {
   return size;
 }
 
+// Open addressing over things numbered from 0, by a key of each: a slot
+// holds a thing's number + 1, 0 when empty. It is at most half full, and
+// grows from a small start, so that its room goes with the things in it.
+class NumberSlots {
+ public:
+  // The slot of the thing for which is(number) holds, else the empty one where it goes.
+  template <typename Is>
+  uint32_t& Find(uint64_t key, Is is) {
+    size_t at = key & (slots_.size() - 1);
+    while (slots_[at] != 0 && !is(slots_[at] - 1)) at = (at + 1) & (slots_.size() - 1);
+    return slots_[at];
+  }
+  // Room for one more than the `count` things in, keyOf(number) giving a thing's key.
+  template <typename KeyOf>
+  void Room(size_t count, KeyOf keyOf) {
+    if (2 * (count + 1) <= slots_.size()) return;
+    slots_.assign(PowerOfTwoAtLeast(4 * (count + 1)), 0);
+    for (uint32_t n = 0; n < count; ++n) Find(keyOf(n), [](uint32_t) { return false; }) = n + 1;
+  }
+  void Clear() { std::vector<uint32_t>(kFirst).swap(slots_); }
+
+ private:
+  static constexpr size_t kFirst = 1024;
+  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kFirst);
+};
+
 }  // namespace
 
 // What the entries read say about the words of the notes asked.
@@ -201,7 +233,13 @@ struct CodeLearner::Model {
   struct Item {
     uint64_t follower = 0;  // the majority vote over the words that follow it (a word's, where it begins a note)
     uint32_t votes = 0;
-    uint32_t tallies = kNone;
+    uint32_t tallies = kNone;  // in the order of their codes
+  };
+  // Where a counting is in an item's tallies: at the one of the code counted last.
+  struct Cursor {
+    uint32_t tally = kNone;
+    uint16_t code = 0;
+    bool last = false;  // the tally is the item's last
   };
   // Every word read, up to a bound, with how often it stands in notes and begins them.
   struct Word {
@@ -218,7 +256,8 @@ struct CodeLearner::Model {
   size_t wordCount = 0, mostWords = 0;
   std::vector<Slot> slots;
   std::vector<Item> items;
-  std::vector<Tally> tallies;
+  std::deque<Tally> tallies;  // many: grown without moving them, nor holding them twice
+  std::vector<Cursor> cursors;  // by item, in a counting
 
   const Word* FindWord(uint64_t hash) const {
     for (size_t at = hash & (words.size() - 1);; at = (at + 1) & (words.size() - 1)) {
@@ -273,26 +312,31 @@ struct CodeLearner::Model {
     slots[at] = {hash, static_cast<uint32_t>(items.size())};
     items.emplace_back();
   }
-  // The item's tally of the code, made when it has none; the one found moves
-  // to the front, as the notes are counted in runs of a code (CountInto).
+  // The item's tally of the code, made when it has none. A counting
+  // (CountInto) comes to an item's codes in their order: the walk goes on
+  // from the code counted last, so that it passes each tally once, and a
+  // new code after the last, as all are in a first counting, touches none.
   Tally& TallyOf(uint32_t item, uint16_t code) {
-    uint32_t& head = items[item].tallies;
-    for (uint32_t at = head, before = kNone; at != kNone; before = at, at = tallies[at].next) {
-      if (tallies[at].code != code) continue;
-      if (before != kNone) {
-        tallies[before].next = tallies[at].next;
-        tallies[at].next = head;
-        head = at;
-      }
-      return tallies[at];
+    Cursor& cursor = cursors[item];
+    if (cursor.tally != kNone && cursor.code == code) return tallies[cursor.tally];
+    uint32_t before = cursor.tally != kNone && cursor.code < code ? cursor.tally : kNone;
+    uint32_t at = before == kNone ? items[item].tallies : cursor.last ? kNone : tallies[before].next;
+    for (; at != kNone && tallies[at].code < code; at = tallies[at].next) before = at;
+    if (at == kNone || tallies[at].code != code) {
+      Tally tally;
+      tally.next = at;
+      tally.code = code;
+      (before == kNone ? items[item].tallies : tallies[before].next) = static_cast<uint32_t>(tallies.size());
+      tallies.push_back(tally);
+      cursor = {static_cast<uint32_t>(tallies.size() - 1), code, at == kNone};
+    } else {
+      cursor = {at, code, tallies[at].next == kNone};
     }
-    Tally tally;
-    tally.next = head;
-    tally.code = code;
-    head = static_cast<uint32_t>(tallies.size());
-    tallies.push_back(tally);
-    return tallies.back();
+    return tallies[cursor.tally];
   }
+  // Starts a counting, which walks each item's tallies from their head again.
+  void StartCounting() { cursors.assign(items.size(), Cursor()); }
+  void EndCounting() { std::vector<Cursor>().swap(cursors); }
   const Tally* FindTally(uint32_t item, uint16_t code) const {
     for (uint32_t at = items[item].tallies; at != kNone; at = tallies[at].next)
       if (tallies[at].code == code) return &tallies[at];
@@ -337,9 +381,31 @@ struct CodeLearner::Model {
   // Whether a word names payees: at least half of the notes that hold it begin with it.
   static bool NamesPayees(const Word& word) { return word.firsts > 0 && uint64_t{word.firsts} * 2 >= word.notes; }
 
-  // Counts `times` notes of these words (of KeyOf `key`) and the code `code`, the first of them at `place`.
-  void Read(const NoteWords& w, uint64_t key, uint16_t code, uint32_t place, uint32_t times) {
-    bool firstAsked = false;
+  // The items that a note's words begin with beyond the first word, its
+  // first two to kPayeeWords words up to the first that is none, and the
+  // item of all its words: none unless its first word is asked about, as a
+  // note asked about begins with these words only if it begins with that.
+  struct Reach {
+    std::array<uint32_t, kPayeeWords - 1> prefixes;
+    uint32_t all;
+  };
+  Reach ReachOf(const NoteWords& w, uint64_t key) const {
+    Reach reach;
+    reach.prefixes.fill(kNone);
+    reach.all = kNone;
+    const Word* first = w.count > 0 ? FindWord(w.word[0]) : nullptr;  // the words asked about are all kept
+    if (first == nullptr || first->item == kNone) return reach;
+    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // PrefixOf, a word at a time
+    for (size_t k = 2; k <= std::min(w.count, kPayeeWords); ++k) {
+      prefix = Combine(prefix, w.word[k - 1]);
+      reach.prefixes[k - 2] = ItemOf(prefix);
+      if (reach.prefixes[k - 2] == kNone) break;
+    }
+    reach.all = ItemOf(key);
+    return reach;
+  }
+  // Counts `times` notes of these words and the code `code`, the first of them at `place`.
+  void Read(const NoteWords& w, const Reach& reach, uint16_t code, uint32_t place, uint32_t times) {
     for (size_t i = 0; i < w.count; ++i) {
       if (i > 0 && w.Repeated(i)) continue;
       Word* word = WordFor(w.word[i]);
@@ -353,20 +419,15 @@ struct CodeLearner::Model {
       if (tally.firsts == 0) tally.example = place;
       tally.firsts += times;
       Vote(items[word->item], w.Follower(0), times);
-      firstAsked = true;
     }
-    // a note asked about begins with these words only if it begins with its first
-    for (size_t k = 2; firstAsked && k <= std::min(w.count, kPayeeWords); ++k) {
-      const uint32_t item = ItemOf(PrefixOf(w.word.data(), k));
-      if (item == kNone) break;
-      Tally& tally = TallyOf(item, code);
+    for (size_t k = 0; k < reach.prefixes.size() && reach.prefixes[k] != kNone; ++k) {
+      Tally& tally = TallyOf(reach.prefixes[k], code);
       if (tally.notes == 0) tally.example = place;
       tally.notes += times;
-      if (k < kPayeeWords) Vote(items[item], w.Follower(k - 1), times);
+      if (k + 1 < reach.prefixes.size()) Vote(items[reach.prefixes[k]], w.Follower(k + 1), times);
     }
-    const uint32_t item = firstAsked ? ItemOf(key) : kNone;
-    if (item != kNone) {
-      Tally& tally = TallyOf(item, code);
+    if (reach.all != kNone) {
+      Tally& tally = TallyOf(reach.all, code);
       if (tally.notes == 0) tally.example = place;
       tally.notes += times;
     }
@@ -375,113 +436,198 @@ struct CodeLearner::Model {
 
 // The notes read, gathered by their words and code: an entry file holds a
 // few payees' notes many times over, so that each set of words is counted
-// into the model once, however often it was read. A note seen lately in
-// the same letters and places of numbers (FoldedHash) is gathered without
-// taking it apart into words again.
+// into the model once for each code, however often it was read. A note seen
+// lately in the same letters and places of numbers (FoldedHash) is gathered
+// without taking it apart into words again.
 class CodeLearner::NoteGroups {
+  // A note seen lately, under a code.
+  struct Seen {
+    uint64_t key = 0;    // SeenKey of the note's hash and the code, odd: 0 is none
+    uint32_t group = 0;  // of the note's words and the code
+    uint16_t code = 0;
+    uint16_t times = 0;  // notes since, not yet in the group's count
+    uint64_t hash() const { return key ^ CodeBits(code); }
+  };
+  // A note's hash with a code's bits, so that one comparison finds both.
+  static uint64_t CodeBits(uint16_t code) { return uint64_t{code} * 0x9E3779B97F4A7C15u << 1; }
+  static uint64_t SeenKey(uint64_t hash, uint16_t code) { return hash ^ CodeBits(code); }
+  // The notes seen lately of hashes that begin alike, in one cache line: a
+  // note that comes back often keeps its place among a few others.
+  static constexpr size_t kSeenWays = 4;
+  struct alignas(64) SeenSet {
+    std::array<Seen, kSeenWays> ways;
+  };
+
  public:
   // What Add knows a note by: the same for notes of the same words, and
   // for other notes but by a chance of one in 2^64, which is left to it.
   static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
-  // Asks for the memory that Add will look at for the hash.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&seen_[hash >> (64 - kSeenBits)]); }
-  // Gathers a note of kNoteSize bytes.
+  // Gathers the notes of up to kStretch entries' records, the first at
+  // `place`, that have a code to learn: their notes hashed first, so that
+  // their look-ups wait for memory side by side.
+  static constexpr int64_t kStretch = 32;
+  [[gnu::noinline]] void AddRecords(const uint8_t* records, int64_t count, uint32_t place, const CodeLearner& learner,
+                                    Model& model) {
+    uint64_t hashes[kStretch];
+    uint16_t codes[kStretch];
+    for (int64_t k = 0; k < count; ++k) {
+      const uint8_t* record = records + k * kEntrySize;
+      codes[k] = learner.CodeNumber(reinterpret_cast<const char*>(record + kEntryCodeAt));
+      if (codes[k] == 0) continue;
+      hashes[k] = HashOf(record + kEntryNoteAt);
+      __builtin_prefetch(&seen_[hashes[k] >> (64 - kSeenBits)]);
+    }
+    for (int64_t k = 0; k < count; ++k)
+      if (codes[k] != 0)
+        Add(hashes[k], records + k * kEntrySize + kEntryNoteAt, static_cast<uint16_t>(codes[k] - 1),
+            place + static_cast<uint32_t>(k), model);
+  }
+  // Gathers a note of kNoteSize bytes: for all but a few notes, a count in the set it was seen in.
   void Add(uint64_t hash, const uint8_t* note, uint16_t code, uint32_t place, Model& model) {
-    Seen& seen = seen_[hash >> (64 - kSeenBits)];
-    if (seen.hash == hash) {
-      if (seen.group == kNoWords) return;
-      if (seen.code == code) {
-        if (++seen.times == UINT16_MAX) Settle(seen);
-        return;
-      }
-      // the same words under another code: a group of its own
-      const Group& group = groups_[seen.group];
-      NoteWords w;
-      w.count = group.words;
-      w.afterLeftOut = group.afterLeftOut;
-      std::copy(words_.begin() + group.wordsAt, words_.begin() + group.wordsAt + group.words, w.word.begin());
-      AddWords(w, group.wordsHash, group.wordsKey, code, place, model);
+    std::array<Seen, kSeenWays>& set = seen_[hash >> (64 - kSeenBits)].ways;
+    // which way holds the note is by chance: looked for without branching on it
+    const uint64_t key = SeenKey(hash, code);
+    unsigned ways = 0;
+    for (size_t i = 0; i < kSeenWays; ++i) ways |= static_cast<unsigned>(set[i].key == key) << i;
+    if (ways != 0) {
+      Seen& seen = set[std::countr_zero(ways)];
+      if (++seen.times == UINT16_MAX) Settle(seen);  // a note of no words has nothing to settle
       return;
     }
-    Settle(seen);
-    const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
-    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
-    const uint32_t group =
-        w.count == 0 ? kNoWords : AddWords(w, wordsHash, WordsKeyOf(wordsHash, w), code, place, model);
-    seen = {hash, group, code, 0};
+    AddNew(set, hash, note, code, place, model);
   }
   // Counts the groups into the model and forgets them.
   void CountInto(Model& model) {
-    for (Seen& seen : seen_) Settle(seen);
-    // by code, so that the tally an item's notes go to stands first in its list
-    // (TallyOf), and in the order read within a code, which gives the examples
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.code < b.code; });
-    NoteWords w;
+    for (SeenSet& set : seen_)
+      for (Seen& seen : set.ways) Settle(seen);
+    // by code, as TallyOf walks an item's tallies in their codes' order, and
+    // in the order read within a code, which gives the examples
+    model.StartCounting();
+    SortByCode();
     for (const Group& g : groups_) {
-      w.count = g.words;
-      w.afterLeftOut = g.afterLeftOut;
-      std::copy(words_.begin() + g.wordsAt, words_.begin() + g.wordsAt + g.words, w.word.begin());
-      model.Read(w, g.wordsHash, g.code, g.place, g.times);
+      const WordSet& set = wordSets_[g.wordSet];
+      model.Read(WordsOfSet(set), set.reach, g.code, g.place, g.times);
     }
+    model.EndCounting();
     groups_.clear();
+    wordSets_.clear();
     words_.clear();
-    std::fill(slots_.begin(), slots_.end(), 0);
-    std::fill(seen_.begin(), seen_.end(), Seen());
+    groupSlots_.Clear();
+    setSlots_.Clear();
+    std::fill(seen_.begin(), seen_.end(), SeenSet());
   }
 
  private:
-  static constexpr size_t kMost = 1 << 14, kSlots = 2 * kMost;
-  static constexpr int kSeenBits = 14;
+  static constexpr size_t kMost = 1 << 15;
+  static constexpr int kSeenBits = 13;
   static constexpr uint32_t kNoWords = kNone;
-  struct Group {
-    uint64_t key;        // of the words and the code
-    uint64_t wordsKey;   // of the words and where numbers end the first
-    uint64_t wordsHash;  // KeyOf the words
-    uint32_t wordsAt;    // in words_
+  // The words of notes read, as Read tells them apart.
+  struct WordSet {
+    uint64_t wordsKey;  // WordsKeyOf the words
+    Model::Reach reach;
+    uint32_t wordsAt;   // in words_
     uint32_t afterLeftOut;
-    uint32_t place;      // of the first
-    uint32_t times;
-    uint16_t code;
     uint8_t words;
   };
-  // A note seen lately.
-  struct Seen {
-    uint64_t hash = 0;   // hashes are odd: 0 is none
-    uint32_t group = 0;  // of the note's code
-    uint16_t code = 0;
-    uint16_t times = 0;  // notes since, not yet in the group's count
+  // The notes read of a set of words and a code.
+  struct Group {
+    uint32_t wordSet;
+    uint32_t place;  // of the first
+    uint32_t times;
+    uint16_t code;
   };
 
+  // Puts the groups in the order of their codes, those of a code in the
+  // order they stand: a counting sort, as the codes are few.
+  void SortByCode() {
+    std::vector<uint32_t> at;  // by code: where its groups begin
+    for (const Group& g : groups_) {
+      if (g.code >= at.size()) at.resize(g.code + 1u, 0);
+      ++at[g.code];
+    }
+    uint32_t begin = 0;
+    for (uint32_t& n : at) begin += std::exchange(n, begin);
+    std::vector<Group> sorted(groups_.size());
+    for (const Group& g : groups_) sorted[at[g.code]++] = g;
+    groups_.swap(sorted);
+  }
   // What Read tells apart of a note's words: the words, and where a number ends one of the first.
   static uint64_t WordsKeyOf(uint64_t wordsHash, const NoteWords& w) {
     return Combine(wordsHash, w.afterLeftOut & ((1u << kPayeeWords) - 2));
   }
-  // Adds the notes a slot has counted to their group.
+  NoteWords WordsOfSet(const WordSet& set) const {
+    NoteWords w;
+    w.count = set.words;
+    w.afterLeftOut = set.afterLeftOut;
+    std::copy(words_.begin() + set.wordsAt, words_.begin() + set.wordsAt + set.words, w.word.begin());
+    return w;
+  }
+  // Adds the notes a way has counted to their group.
   void Settle(Seen& seen) {
-    if (seen.hash != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
+    if (seen.key != 0 && seen.group != kNoWords) groups_[seen.group].times += seen.times;
     seen.times = 0;
   }
-  // Gathers a note's words; when the groups are as many as they may be, counts them first.
-  uint32_t AddWords(const NoteWords& w, uint64_t wordsHash, uint64_t wordsKey, uint16_t code, uint32_t place,
-                    Model& model) {
-    const uint64_t key = Combine(wordsKey, code);
-    size_t at = key & (kSlots - 1);
-    for (; slots_[at] != 0; at = (at + 1) & (kSlots - 1)) {
-      Group& group = groups_[slots_[at] - 1];
-      if (group.key == key) {
-        ++group.times;
-        return slots_[at] - 1;
-      }
+  // Gathers a note not seen lately under its code, and remembers it in its set.
+  [[gnu::noinline]] void AddNew(std::array<Seen, kSeenWays>& set, uint64_t hash, const uint8_t* note, uint16_t code,
+                                uint32_t place, Model& model) {
+    unsigned ways = 0;  // those of the note under other codes
+    for (size_t i = 0; i < kSeenWays; ++i)
+      ways |= static_cast<unsigned>((set[i].key != 0) & (set[i].hash() == hash)) << i;
+    uint32_t wordSet = kNone;
+    if (ways != 0) {
+      const Seen& seen = set[std::countr_zero(ways)];
+      if (seen.group == kNoWords) return;
+      wordSet = groups_[seen.group].wordSet;
+    }
+    const bool otherCode = wordSet != kNone;
+    uint32_t group = kNoWords;
+    if (!otherCode) {
+      const NoteWords w = WordsOf(std::string_view(reinterpret_cast<const char*>(note), kNoteSize));
+      if (w.count > 0) wordSet = WordSetOf(w, model);
+    }
+    if (wordSet != kNone) group = GroupOf(wordSet, code, place, model);
+    // A note seen under another code is seen under this one seldom (a
+    // payment its user filed apart): it takes the place of the oldest alone,
+    // where it leaves the others be. A new note goes first.
+    Settle(set.back());
+    if (!otherCode) std::move_backward(set.begin(), set.end() - 1, set.end());
+    (otherCode ? set.back() : set.front()) = {SeenKey(hash, code), group, code, 0};
+  }
+  // The number of a set of words, made when it is new.
+  uint32_t WordSetOf(const NoteWords& w, const Model& model) {
+    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
+    setSlots_.Room(wordSets_.size(), [&](uint32_t set) { return wordSets_[set].wordsKey; });
+    uint32_t& slot = setSlots_.Find(wordsKey, [&](uint32_t set) { return wordSets_[set].wordsKey == wordsKey; });
+    if (slot != 0) return slot - 1;
+    slot = static_cast<uint32_t>(wordSets_.size() + 1);
+    wordSets_.push_back({wordsKey, model.ReachOf(w, wordsHash), static_cast<uint32_t>(words_.size()),
+                         w.afterLeftOut, static_cast<uint8_t>(w.count)});
+    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
+    return slot - 1;
+  }
+  // by numbers alone, so that a look-up reads no word set
+  static uint64_t GroupKey(uint32_t wordSet, uint16_t code) { return Combine(wordSet, code); }
+  // Counts a note into the group of its words and code; when the groups are
+  // as many as they may be and it needs a new one, counts them first.
+  uint32_t GroupOf(uint32_t wordSet, uint16_t code, uint32_t place, Model& model) {
+    groupSlots_.Room(groups_.size(),
+                     [&](uint32_t group) { return GroupKey(groups_[group].wordSet, groups_[group].code); });
+    uint32_t& slot = groupSlots_.Find(GroupKey(wordSet, code), [&](uint32_t group) {
+      return groups_[group].wordSet == wordSet && groups_[group].code == code;
+    });
+    if (slot != 0) {
+      ++groups_[slot - 1].times;
+      return slot - 1;
     }
     if (groups_.size() == kMost) {
+      const NoteWords w = WordsOfSet(wordSets_[wordSet]);
       CountInto(model);
-      at = key & (kSlots - 1);
+      return GroupOf(WordSetOf(w, model), code, place, model);
     }
-    slots_[at] = static_cast<uint32_t>(groups_.size() + 1);
-    groups_.push_back({key, wordsKey, wordsHash, static_cast<uint32_t>(words_.size()), w.afterLeftOut, place, 1,
-                       code, static_cast<uint8_t>(w.count)});
-    words_.insert(words_.end(), w.word.begin(), w.word.begin() + w.count);
-    return slots_[at] - 1;
+    slot = static_cast<uint32_t>(groups_.size() + 1);
+    groups_.push_back({wordSet, place, 1, code});
+    return slot - 1;
   }
 
   // room for as many as may be, made once: a vector that grows holds its old room and its new one at once
@@ -490,14 +636,20 @@ class CodeLearner::NoteGroups {
     groups.reserve(kMost);
     return groups;
   }();
+  std::vector<WordSet> wordSets_;
   std::vector<uint64_t> words_;
-  std::vector<uint32_t> slots_ = std::vector<uint32_t>(kSlots);  // a group's number + 1, 0 empty
-  std::vector<Seen> seen_ = std::vector<Seen>(size_t{1} << kSeenBits);
+  NumberSlots groupSlots_, setSlots_;  // the groups by their words and code, the word sets by wordsKey
+  std::vector<SeenSet> seen_ = std::vector<SeenSet>(size_t{1} << kSeenBits);
 };
 
-CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) : codeIndex_(kPairKeys, 0) {
+CodeLearner::CodeLearner(const std::vector<CategoryRecord>& categories) {
   for (const CategoryRecord& c : categories) {
-    uint16_t& index = codeIndex_[CodeKeyOf(c.code)];
+    uint16_t& block = codeBlocks_[static_cast<uint8_t>(c.code[0])];
+    if (block == 0) {
+      block = static_cast<uint16_t>(codeIndex_.size() >> 8);
+      codeIndex_.resize(codeIndex_.size() + 256);
+    }
+    uint16_t& index = codeIndex_[size_t{block} << 8 | static_cast<uint8_t>(c.code[1])];
     // two records of one code: lookups take the first; a file of every code has one more than is learned
     if (index != 0 || codes_.size() == UINT16_MAX) continue;
     codes_.push_back(c.code);
@@ -511,11 +663,13 @@ uint32_t CodeLearner::Ask(std::string_view given) {
   // a statement names few payees, each on many rows
   const uint64_t hash = FoldedHash(reinterpret_cast<const uint8_t*>(note.data())) | 1;
   if (asked_.empty()) asked_.resize(size_t{1} << kAskedBits);
-  Asked& asked = asked_[hash >> (64 - kAskedBits)];
-  if (asked.hash == hash) return asked.question;
-  asked.hash = hash;
-  asked.question = QuestionOf(note);
-  return asked.question;
+  std::array<Asked, 4>& set = asked_[hash >> (64 - kAskedBits)];
+  unsigned ways = 0;  // which holds the note is by chance: looked for without branching on it
+  for (size_t i = 0; i < set.size(); ++i) ways |= static_cast<unsigned>(set[i].hash == hash) << i;
+  if (ways != 0) return set[std::countr_zero(ways)].question;
+  std::move_backward(set.begin(), set.end() - 1, set.end());
+  set.front() = {hash, QuestionOf(note)};
+  return set.front().question;
 }
 
 uint32_t CodeLearner::QuestionOf(std::string_view note) {
@@ -576,39 +730,25 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     }
     model.mostWords = model.wordCount + kOtherWords;
     NoteGroups groups;
-    // read a block at a time, and within it a stretch's notes hashed first, so
-    // that their look-ups wait for memory side by side
-    constexpr int64_t kBlock = 1024, kStretch = 32;
+    constexpr int64_t kBlock = 1024;  // records read at a time
     std::vector<uint8_t> block(kBlock * kEntrySize);
-    uint64_t hashes[kStretch];
-    uint16_t codes[kStretch];
     for (const File& f : files) {
       const RecordFile file(f.name, kEntrySize);
       for (int64_t first = 0; first < file.count(); first += kBlock) {
         const int64_t count = std::min(kBlock, file.count() - first);
         file.Read(first, first + count, block.data());
-        for (int64_t from = 0; from < count; from += kStretch) {
-          const int64_t to = std::min(from + kStretch, count);
-          for (int64_t k = from; k < to; ++k) {
-            const uint8_t* record = block.data() + k * kEntrySize;
-            const uint16_t code = codeIndex_[TwoCharKey(reinterpret_cast<const char*>(record + kEntryCodeAt))];
-            codes[k - from] = code;
-            if (code == 0) continue;
-            hashes[k - from] = NoteGroups::HashOf(record + kEntryNoteAt);
-            groups.Prefetch(hashes[k - from]);
-          }
-          for (int64_t k = from; k < to; ++k)
-            if (codes[k - from] != 0)
-              groups.Add(hashes[k - from], block.data() + k * kEntrySize + kEntryNoteAt,
-                         static_cast<uint16_t>(codes[k - from] - 1), f.first + static_cast<uint32_t>(first + k),
-                         model);
-        }
+        for (int64_t from = 0; from < count; from += NoteGroups::kStretch)
+          groups.AddRecords(block.data() + from * kEntrySize, std::min(NoteGroups::kStretch, count - from),
+                            f.first + static_cast<uint32_t>(first + from), *this, model);
       }
     }
     groups.CountInto(model);
     for (size_t q = 0; q < questions_.size(); ++q) answers_[q] = AnswerOf(model, questions_[q]);
   }
-  // the example notes, read in the order they stand
+  // the example notes, read in the order they stand, those near one another
+  // (most stand among a year's first entries) at once: a read costs about
+  // what copying a few pages does
+  constexpr uint32_t kNear = 64, kRun = 256;  // records
   std::vector<uint32_t> places;
   for (const Kept& a : answers_)
     if (a.how != How::kNone) places.push_back(a.example);
@@ -620,10 +760,18 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     const uint32_t end = i + 1 < files.size() ? files[i + 1].first : UINT32_MAX;
     if (places[at] >= end) continue;
     const RecordFile file(files[i].name, kEntrySize);
-    uint8_t record[kEntrySize];
-    for (; at < places.size() && places[at] < end; ++at) {
-      file.Read(places[at] - files[i].first, places[at] - files[i].first + 1, record);
-      examples_.push_back(Trim(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize)));
+    std::vector<uint8_t> run(kRun * kEntrySize);
+    while (at < places.size() && places[at] < end) {
+      size_t last = at;
+      while (last + 1 < places.size() && places[last + 1] < end && places[last + 1] - places[last] <= kNear &&
+             places[last + 1] - places[at] < kRun)
+        ++last;
+      const uint32_t from = places[at];
+      file.Read(from - files[i].first, places[last] - files[i].first + 1, run.data());
+      for (; at <= last; ++at) {
+        const uint8_t* record = run.data() + size_t{places[at] - from} * kEntrySize;
+        examples_.push_back(Trim(std::string_view(reinterpret_cast<const char*>(record + kEntryNoteAt), kNoteSize)));
+      }
     }
   }
   for (Kept& a : answers_)

@@ -25,6 +25,7 @@
 // never makes a match alone. A note that matches nothing clearly gets no
 // code.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -80,19 +81,27 @@ class CodeLearner {
   // The number of the question of a note's words, made when it is new.
   uint32_t QuestionOf(std::string_view note);
 
-  std::vector<uint16_t> codeIndex_;  // by the code's two bytes: its number in codes_ + 1, 0 for none
+  // A code's number in codes_ + 1, 0 for none: in blocks of 256 by the
+  // code's second byte, the block by its first (0 the block of none), as
+  // codes begin with few bytes.
+  uint16_t CodeNumber(const char* code) const {
+    return codeIndex_[size_t{codeBlocks_[static_cast<uint8_t>(code[0])]} << 8 | static_cast<uint8_t>(code[1])];
+  }
+  std::array<uint16_t, 256> codeBlocks_{};
+  std::vector<uint16_t> codeIndex_ = std::vector<uint16_t>(256);
   std::vector<std::string> codes_;
   std::vector<Question> questions_;
   std::vector<uint64_t> words_;     // the questions' words, each question's in order
   std::vector<uint64_t> keys_;      // each question's key (of all its words)
   std::vector<uint32_t> keyTable_;  // open addressing over keys_: question number + 1, 0 empty
-  // notes asked lately, by the hash of their bytes as they stand for their words
+  // notes asked lately, by the hash of their bytes as they stand for their
+  // words: in sets of four by the hash's first bits, the latest first
   struct Asked {
     uint64_t hash = 0;
     uint32_t question = 0;
   };
-  static constexpr int kAskedBits = 12;
-  std::vector<Asked> asked_;
+  static constexpr int kAskedBits = 10;
+  std::vector<std::array<Asked, 4>> asked_;
   std::vector<Kept> answers_;
   std::vector<std::string> examples_;
 };

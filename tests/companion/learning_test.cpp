@@ -152,3 +152,49 @@ TEST_F(Learning, NotesBeyondTheRoomAreNotKept) {
   ASSERT_NE(learner.Answer(first).code, nullptr);
   EXPECT_EQ(learner.Answer(CodeLearner::kNotAsked).code, nullptr);
 }
+
+TEST_F(Learning, NotesBeyondWhatIsGatheredAtOnceCountWhole) {
+  // as many other payees as the notes gathered at once hold (32,768 sets of
+  // words and codes), one payee's notes among them, which give way to
+  // theirs and come back, and the next payee's behind them, counted in turn
+  auto name = [](int i) {  // a word of letters for each number
+    std::string word;
+    for (; i > 0 || word.empty(); i /= 26) word += static_cast<char>('A' + i % 26);
+    return word;
+  };
+  std::vector<LedgerEntry> entries(4, Entry("12-01-25", "HO", -10000, "SHELL 2 BERLIN"));
+  for (int i = 0; i < 32766; ++i) {
+    if (i % 2750 == 0) entries.push_back(Entry("11-01-25", "AU", -10000, "REWE 1 BERLIN"));
+    entries.push_back(Entry("11-01-25", "FO", -10000, name(i)));
+  }
+  entries.resize(entries.size() + 12, Entry("10-01-25", "AU", -10000, "SHELL 3 BERLIN"));
+  entries.resize(entries.size() + 4, Entry("10-01-25", "HO", -10000, "REWE 4 BERLIN"));
+  WriteEntries("2025PWL.DAT", entries);
+  CodeLearner learner(kCategories);
+  const uint32_t rewe = learner.Ask("REWE 9 BERLIN"), shell = learner.Ask("SHELL 9 BERLIN");
+  const uint32_t next = learner.Ask(name(0));  // the payee behind REWE's first note
+  learner.Learn({"2025PWL.DAT"});
+  for (uint32_t question : {rewe, shell}) {
+    const CodeLearner::Learned learned = learner.Answer(question);
+    SCOPED_TRACE(question == rewe ? "REWE" : "SHELL");
+    ASSERT_NE(learned.code, nullptr);
+    EXPECT_EQ(*learned.code, "AU");
+    EXPECT_EQ(learned.times, 12);
+    EXPECT_EQ(*learned.example, question == rewe ? "REWE 1 BERLIN" : "SHELL 3 BERLIN");
+  }
+  ASSERT_NE(learner.Answer(next).code, nullptr);
+  EXPECT_EQ(*learner.Answer(next).code, "FO");
+  EXPECT_EQ(*learner.Answer(next).example, name(0));
+}
+
+TEST_F(Learning, ANoteAskedAgainHasItsNumberAgain) {
+  // thousands of payees, each asked again in small letters
+  auto name = [](int i, char a) {
+    std::string word;
+    for (; i > 0 || word.empty(); i /= 26) word += static_cast<char>(a + i % 26);
+    return word;
+  };
+  CodeLearner learner(kCategories);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(learner.Ask("PAYEE " + name(i, 'A')), static_cast<uint32_t>(i));
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(learner.Ask("payee " + name(i, 'a')), static_cast<uint32_t>(i));
+}
