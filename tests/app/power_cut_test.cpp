@@ -59,6 +59,7 @@ class PowerCutTest : public ScreenTest {
   struct Change {
     std::string name;
     std::function<void()> make;
+    std::function<void()> before = {};  // what the change takes back, made before the cut ones
   };
 
   void NewConsole() {
@@ -91,6 +92,7 @@ class PowerCutTest : public ScreenTest {
   void CutEverywhere(const Change& change, const FolderContents& signedIn) {
     SCOPED_TRACE(change.name);
     Fixture();
+    if (change.before) change.before();
     const FolderContents start = FolderBytes(true);
     std::vector<RecordedCall> calls;
     {
@@ -100,7 +102,9 @@ class PowerCutTest : public ScreenTest {
     }
     const FolderContents after = FolderBytes(true);
     bool changed = false;
-    for (const std::string& name : DataNames({&after})) changed |= BytesOf(after, name) != BytesOf(signedIn, name);
+    // (an undo puts back the files of before the sign-in's change)
+    const FolderContents& unchanged = change.before ? start : signedIn;
+    for (const std::string& name : DataNames({&after})) changed |= BytesOf(after, name) != BytesOf(unchanged, name);
     ASSERT_TRUE(changed) << "the change changes a data file";
     std::set<FolderContents> seen;
     const int failures = Failures();
@@ -165,6 +169,11 @@ class PowerCutTest : public ScreenTest {
       kept.insert(record);
       if (start.count(record)) {
         EXPECT_EQ(BytesOf(now, record), BytesOf(start, record)) << "step " << s.number << " after " << where;
+        for (const KeptFile& f : s.files) {
+          kept.insert(KeptPath(s.number, f.name));
+          EXPECT_EQ(BytesOf(now, KeptPath(s.number, f.name)), BytesOf(start, KeptPath(s.number, f.name)))
+              << "step " << s.number << " keeps " << f.name << " as it did, after " << where;
+        }
         continue;
       }
       for (const KeptFile& f : s.files) {
@@ -194,10 +203,12 @@ TEST_F(PowerCutTest, EveryKindOfChangeLeavesWholeFilesAsBeforeOrAsAfter) {
   const FolderContents signedIn = FolderBytes();
   std::vector<Change> changes;
   for (const KeyedChange& change : KeyedChanges()) changes.push_back({change.name, [this, change] { Keys(change); }});
-  changes.push_back({"import", [this] {
-                       Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column",
-                             "2", "--note-column", "3", "--code", "AB", "--date-format", "MM/DD/YYYY"});
-                     }});
+  auto import = [this] {
+    Tool({"import", "--year", "2026", "--csv", "bank.csv", "--date-column", "1", "--amount-column", "2",
+          "--note-column", "3", "--code", "AB", "--date-format", "MM/DD/YYYY"});
+  };
+  changes.push_back({"import", import});
+  changes.push_back({"undo of an import", [this] { Tool({"undo"}); }, import});
   for (const Change& change : changes) CutEverywhere(change, signedIn);
   RecordProperty("states", static_cast<int>(states));  // each started again by the program and by the companion
 }
