@@ -7,6 +7,7 @@
 #include "store/entries.h"
 #include "store/fileio.h"
 #include "store/history.h"
+#include "store/intent.h"
 #include "store/lock.h"
 
 const std::vector<std::string> kStarterFiles = {"pwl.man", "aboutpwl.txt", "template.mcr", "standard.mcr"};
@@ -43,11 +44,13 @@ std::string InitLedgerFolder(const std::string& year) {
     // the year's two files are one step of history, as a new year's pair is in the program
     const StepName step({.kind = StepKind::kNewYear});
     const FolderLock lock(pw.categoryFileName);
-    ReplaceFileWith(pw.categoryFileName, CategoriesInOrder(StarterCategories()));
-    if (!FileExists(pw.entryFileName)) {
-      ReplaceFileWith(pw.entryFileName, "");
-      made += pw.entryFileName + ": no entries yet\n";
-    }
+    const bool newEntries = !FileExists(pw.entryFileName);
+    // one change of two files: a cut between them leaves no category file without its entries
+    ChangeTwoFiles({.categoryFile = pw.categoryFileName,
+                    .categories = CategoriesInOrder(StarterCategories()),
+                    .entryFile = pw.entryFileName,
+                    .entryStep = TwoFileChange::EntryStep::kCreate});
+    if (newEntries) made += pw.entryFileName + ": no entries yet\n";
   }
   for (const std::string& name : copies) {
     const std::string source = ShippedFile(name);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/program.h"
+#include "companion/init.h"
 #include "companion/tool.h"
 #include "platform/errors.h"
 #include "store/changes.h"
@@ -63,6 +64,27 @@ TEST_F(IntentTest, ARecodeCutOffAtAnyStepIsCompletedBeforeTheCompanionReads) {
     completed |= left && now == after;
   }
   EXPECT_TRUE(completed) << "some failure left a change for the start to complete";
+}
+
+TEST_F(IntentTest, ANewLedgerFolderCutOffAtAnyStepHasBothYearFilesOrNeither) {
+  for (const std::string& name : kStarterFiles) WriteFileBytes(name, name);  // nothing to copy
+  InitLedgerFolder("2026");
+  const int steps = StepsCounted();
+  const auto after = std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT"));
+  for (int k = 1; k <= steps; ++k) {
+    RemoveFile("2026CATS.DAT");
+    RemoveFile("2026PWL.DAT");
+    FailStepAt(k, ENOSPC);
+    EXPECT_THROW(InitLedgerFolder("2026"), FileError) << "step " << k;
+    FailStepAt(0, 0);
+    int status = 0;
+    ToolError({"check", "--year", "2026"}, status);
+    const bool made = FileExists("2026CATS.DAT");
+    EXPECT_EQ(FileExists("2026PWL.DAT"), made) << "one year file without the other after a failure at step " << k;
+    if (made) {
+      EXPECT_EQ(std::make_pair(ReadFileBytes("2026CATS.DAT"), ReadFileBytes("2026PWL.DAT")), after) << k;
+    }
+  }
 }
 
 TEST_F(IntentTest, ADamagedIntentRecordStopsTheCompanionAndTheProgram) {
