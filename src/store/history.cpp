@@ -611,13 +611,19 @@ bool Keep(const std::string& dataName, const std::string& target, const struct s
   current.was[dataName] = IdentityOf(*before);
   const std::string path = KeptPath(current.number, dataName);
   const int linked = linkFailure != 0 ? (errno = linkFailure, -1) : LinkFile(target, path);
+  const int linkError = errno;
   struct stat st {};
-  if (linked == 0 || (errno == EEXIST && lstat(path.c_str(), &st) == 0)) {
-    // made now, or before a cut by the change this one completes
-    kept.size = static_cast<uint64_t>(linked == 0 ? before->st_size : st.st_size);
-    kept.mtime = IdentityOf(linked == 0 ? *before : st).mtime;
+  if (linked == 0) {
+    kept.size = static_cast<uint64_t>(before->st_size);
+    kept.mtime = IdentityOf(*before).mtime;
+  } else if (lstat(path.c_str(), &st) == 0) {
+    // kept before a cut by the change this one completes: a copy made now would be of the file as changed
+    kept.how = linkError == EEXIST ? Kept::kLink : Kept::kCopy;
+    if (kept.how == Kept::kCopy) kept.error = linkError;
+    kept.size = static_cast<uint64_t>(st.st_size);
+    kept.mtime = IdentityOf(st).mtime;
   } else {
-    kept.error = errno;
+    kept.error = linkError;
     const int error = CopyForHistory(target, path);
     if (error == 0 && lstat(path.c_str(), &st) == 0) {
       kept.how = Kept::kCopy;

@@ -321,48 +321,53 @@ TEST_F(HistoryTest, AChangeOfTwoFilesCutOffIsCompletedAtTheNextStartInItsStep) {
          RemoveEntriesOfRemovedCategory("2026CATS.DAT", "2026PWL.DAT", "CD");
        }},
   };
-  for (auto& c : cases) {
-    auto restore = [&] {
-      fs::remove_all(kHistoryFolder);
-      for (size_t i = 0; i < files.size(); ++i) {
-        if (before[i] == missing)
-          fs::remove(files[i]);
-        else
-          WriteFileBytes(files[i], before[i]);
-      }
-    };
-    restore();
-    ResetStepCount();
-    c.change();
-    const int steps = StepsCounted();
-    const std::vector<std::string> after = read();
-    int completedInItsStep = 0;
-    for (int k = 1; k <= steps; ++k) {
-      SCOPED_TRACE("step " + std::to_string(k));
+  // without hard links too: completed, the step keeps the copies made before the cut, not copies of the new files
+  for (int link : {0, EXDEV}) {
+    for (auto& c : cases) {
+      SCOPED_TRACE(link == 0 ? "hard links" : "copies");
+      FailLinksWith(link);
+      auto restore = [&] {
+        fs::remove_all(kHistoryFolder);
+        for (size_t i = 0; i < files.size(); ++i) {
+          if (before[i] == missing)
+            fs::remove(files[i]);
+          else
+            WriteFileBytes(files[i], before[i]);
+        }
+      };
       restore();
-      FailStepAt(k, ENOSPC);
-      EXPECT_THROW(c.change(), FileError);
-      FailStepAt(0, 0);
-      const bool cut = FileExists(kIntentFileName);
-      CompleteUnfinishedChange();  // what the next start does first
-      const std::vector<HistoryStep> now = ReadSteps();
-      if (read() != after) {
+      ResetStepCount();
+      c.change();
+      const int steps = StepsCounted();
+      const std::vector<std::string> after = read();
+      int completedInItsStep = 0;
+      for (int k = 1; k <= steps; ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        restore();
+        FailStepAt(k, ENOSPC);
+        EXPECT_THROW(c.change(), FileError);
+        FailStepAt(0, 0);
+        const bool cut = FileExists(kIntentFileName);
+        CompleteUnfinishedChange();  // what the next start does first
+        const std::vector<HistoryStep> now = ReadSteps();
+        if (read() != after) {
+          EXPECT_EQ(read(), before);
+          EXPECT_TRUE(now.empty());
+          continue;
+        }
+        if (now.empty()) continue;  // cut after the intent record went: the history without the step
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0].what.kind, c.kind);
+        EXPECT_EQ(now[0].files.size(), c.kind == StepKind::kCategoryRemovedWithEntries ? 1u : 2u);
+        const EntryFigures figures = EntryFiguresOf(now[0].year + "PWL.DAT");
+        EXPECT_EQ(now[0].after.entries, figures.entries);
+        EXPECT_EQ(now[0].after.total, figures.total);
+        completedInItsStep += cut;
+        ASSERT_EQ(Tool({"undo"}), 0) << err;
         EXPECT_EQ(read(), before);
-        EXPECT_TRUE(now.empty());
-        continue;
       }
-      if (now.empty()) continue;  // cut after the intent record went: the history without the step
-      ASSERT_EQ(now.size(), 1u);
-      EXPECT_EQ(now[0].what.kind, c.kind);
-      EXPECT_EQ(now[0].files.size(), c.kind == StepKind::kCategoryRemovedWithEntries ? 1u : 2u);
-      const EntryFigures figures = EntryFiguresOf(now[0].year + "PWL.DAT");
-      EXPECT_EQ(now[0].after.entries, figures.entries);
-      EXPECT_EQ(now[0].after.total, figures.total);
-      completedInItsStep += cut;
-      ASSERT_EQ(Tool({"undo"}), 0) << err;
-      EXPECT_EQ(read(), before);
+      EXPECT_GT(completedInItsStep, 0);
     }
-    EXPECT_GT(completedInItsStep, 0);
   }
 }
 
