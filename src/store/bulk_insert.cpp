@@ -138,5 +138,5 @@ void InsertionPlan::Write(const std::string& fileName, const std::vector<uint8_t
   });
   __int128 added = 0;
   for (uint32_t j : order_) added += EntryView(fresh.data() + static_cast<size_t>(j) * kEntrySize).amount();
-  if (added <= INT64_MAX && added >= INT64_MIN) NoteTotalChange(static_cast<Money>(added));
+  NoteTotalChange(added);
 }

@@ -94,7 +94,7 @@ void RewriteEntry(const std::string& fileName, int64_t n, const LedgerEntry& ent
                    AmountIn(block, first, count, n, old);
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, fresh);
                  });
-  NoteTotalChange(EntryView(fresh).amount() - old);
+  NoteTotalChange(static_cast<__int128>(EntryView(fresh).amount()) - old);
 }
 
 void RemoveEntry(const std::string& fileName, int64_t n) {
@@ -106,7 +106,7 @@ void RemoveEntry(const std::string& fileName, int64_t n) {
                    AmountIn(block, first, count, n, old);
                    WriteBlockChanging(w, block, first, count, kEntrySize, n, nullptr);
                  });
-  NoteTotalChange(-old);
+  NoteTotalChange(-static_cast<__int128>(old));
 }
 
 int64_t FindRecordAgain(const std::string& fileName, size_t recordSize, int64_t n, const uint8_t* asRead) {
@@ -174,8 +174,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
                      if (const EntryView e(block + i * kEntrySize); e.codeKey() == wanted) removed += e.amount();
                    WriteBlockChangingCode(w, block, count, wanted, nullptr);
                  });
-  // the year's total left the range of amounts only in a damaged file, which the history reads again
-  if (removed <= INT64_MAX && removed >= -INT64_MAX) NoteTotalChange(static_cast<Money>(-removed));
+  NoteTotalChange(-removed);
 }
 
 void RecodeEntryFile(const std::string& fileName, const std::string& oldCode, const std::string& newCode) {

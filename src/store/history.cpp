@@ -772,7 +772,7 @@ void RemoveKeeping(const std::string& dataName) {
   RemoveFileAndFlush(dataName);  // its flush: the removal lasts
 }
 
-void NoteTotalChange(Money amount) {
+void NoteTotalChange(__int128 amount) {
   if (!locked || !current.started || current.off) return;
   current.totalChange += amount;
   ++current.totalNotes;

@@ -148,8 +148,9 @@ void RemoveKeeping(const std::string& dataName);
 
 // The entry file's total changed by `amount` in the change just made, so
 // that the step need not read the file for it. Each replacement of the entry
-// file notes its change once; a step with one not noted reads the file.
-void NoteTotalChange(Money amount);
+// file notes its change once; a step with one not noted reads the file. Wide,
+// as the change of a damaged file's amounts may leave the range of Money.
+void NoteTotalChange(__int128 amount);
 
 // For the folder lock: its first holder begins the work under it, and the
 // step that work made is published as the last one lets go.

@@ -269,6 +269,32 @@ TEST_F(HistoryTest, AStepsFiguresAreThoseOfTheFileEvenWhenAnotherHandChangedIt) 
   EXPECT_EQ(step.after.total, 500000 - 100);
 }
 
+// A damaged file's amounts at the ends of the range: the step's total is the file's still.
+TEST_F(HistoryTest, AStepsTotalHoldsForAmountsAtTheEndsOfTheRange) {
+  struct {
+    const char* what;
+    StepKind kind;
+    std::function<void()> change;
+    Money total;
+  } cases[] = {
+      {"the lowest amount made the highest", StepKind::kEdit,
+       [] { RewriteEntry("2026PWL.DAT", 1, Entry("12-01-26", "AB", INT64_MAX, "high")); }, INT64_MAX},
+      {"the lowest amount removed", StepKind::kDelete, [] { RemoveEntry("2026PWL.DAT", 1); }, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kHistoryFolder);
+    WriteEntries("2026PWL.DAT", {Entry("12-01-26", "AB", INT64_MIN, "low"), Entry("12-02-26", "CD", 0, "nothing")});
+    {
+      const StepName step({.kind = c.kind});
+      c.change();
+    }
+    ASSERT_EQ(ReadSteps().size(), 1u);
+    EXPECT_EQ(ReadSteps()[0].before.total, INT64_MIN);
+    EXPECT_EQ(ReadSteps()[0].after.total, c.total);
+  }
+}
+
 TEST_F(HistoryTest, AChangeThatFailsAtAnyStepLeavesItsStepWholeOrNone) {
   const std::string before = ReadFileBytes("2026PWL.DAT");
   ResetStepCount();
