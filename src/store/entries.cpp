@@ -66,13 +66,18 @@ std::vector<LedgerEntry> ReadEntries(const std::string& fileName, int64_t first,
   return entries;
 }
 
-void SumAmounts(const std::string& fileName, Money& total) {
+AmountSum SumAmountsWide(const std::string& fileName) {
   RecordReader reader(fileName, kEntrySize);
-  // Summed wide, so only a total outside the range of Money is an overflow.
-  __int128 sum = total;
+  AmountSum all;
   int64_t count = 0;
   while (const uint8_t* block = reader.NextBlock(count))
-    for (int64_t i = 0; i < count; ++i) sum += EntryView(block + i * kEntrySize).amount();
+    for (int64_t i = 0; i < count; ++i) all.sum += EntryView(block + i * kEntrySize).amount();
+  all.count = reader.count();
+  return all;
+}
+
+void SumAmounts(const std::string& fileName, Money& total) {
+  const __int128 sum = total + SumAmountsWide(fileName).sum;
   if (sum > INT64_MAX || sum < INT64_MIN) throw FileError(kErrOverflow, fileName);
   total = static_cast<Money>(sum);
 }

@@ -42,5 +42,14 @@ int64_t CountEntries(const std::string& fileName);
 LedgerEntry ReadEntry(const std::string& fileName, int64_t n);
 // Records first to last.
 std::vector<LedgerEntry> ReadEntries(const std::string& fileName, int64_t first, int64_t last);
-// Adds every amount of the file to `total` (which the caller sets first).
+// Every amount of the file summed wide, so that even a damaged file's sum is
+// exact, and the number of its entries; read a block at a time, not mapped,
+// so that a large year does not count whole in the caller's memory.
+struct AmountSum {
+  __int128 sum = 0;
+  int64_t count = 0;
+};
+AmountSum SumAmountsWide(const std::string& fileName);
+// Adds every amount of the file to `total` (which the caller sets first);
+// a total outside the range of Money is an overflow (FileError).
 void SumAmounts(const std::string& fileName, Money& total);

@@ -664,14 +664,9 @@ std::string KeptPath(int64_t step, const std::string& name) { return HistoryPath
 
 EntryFigures EntryFiguresOf(const std::string& path) {
   if (!FileExists(path)) return {};
-  // read a block at a time, not mapped: a mapping of a large year would count whole in the change's memory
-  RecordReader records(path, kEntrySize);
-  __int128 sum = 0;
-  int64_t count = 0;
-  while (const uint8_t* block = records.NextBlock(count))
-    for (int64_t i = 0; i < count; ++i) sum += EntryView(block + i * kEntrySize).amount();
+  const auto [sum, count] = SumAmountsWide(path);
   EntryFigures figures;
-  figures.entries = records.count();
+  figures.entries = count;
   if (sum > INT64_MAX || sum < INT64_MIN)
     figures.total.reset();
   else
