@@ -535,8 +535,7 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     FileWriter writer(fd, dataName);
     produce(writer);
     writer.Flush();
-    Step(dataName, [&] { return fsync(fd); });
-    Trace(FileCall::kSync, fd, scratch);
+    Step(dataName, [&] { return SyncFile(fd, scratch); });
     Trace(FileCall::kClose, fd, scratch);
     Step(dataName, [&] {
       int c = close(fd);
@@ -545,7 +544,6 @@ void ReplaceFile(const std::string& dataName, const std::string& scratchName,
     });
     // the file replaced keeps its place in the history
     Step(dataName, [&] { return RenameKeeping(dataName, scratch, target, exists ? &st : nullptr); });
-    Trace(FileCall::kRename, scratch, target);
   } catch (...) {
     if (fd >= 0) close(fd);
     Unlink(scratch);

@@ -194,8 +194,9 @@ int CreateScratchFile(const std::string& fileName, mode_t mode = kNewFileMode);
 // that cannot flush a folder (EINVAL) has nothing to flush.
 int SyncFolder(const std::string& folder);
 
-// The calls by which the history keeps its own files (store/history.h), each
-// reported as the door's others are (TraceFileCalls): 0, or -1 with errno set.
+// The calls by which a replacement flushes and renames its scratch file and the
+// history keeps its own files (store/history.h), each reported as the door's
+// others are (TraceFileCalls): 0, or -1 with errno set.
 int LinkFile(const std::string& from, const std::string& to);
 int RenameFile(const std::string& from, const std::string& to);
 int SyncFile(int fd, const std::string& name);

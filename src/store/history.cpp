@@ -743,7 +743,7 @@ uint64_t DataFilesSize() {
 int RenameKeeping(const std::string& dataName, const std::string& scratch, const std::string& target,
                   const struct stat* before) {
   const bool kept = Keep(dataName, target, before);
-  if (rename(scratch.c_str(), target.c_str()) != 0) {
+  if (RenameFile(scratch, target) != 0) {
     const int error = errno;
     if (kept) Unkeep(dataName);
     errno = error;
