@@ -57,14 +57,17 @@ void ForEachEntry(const std::string& fileName, Each each) {
 
 // Every record of a block, those with the code of key `codeKey` left out or,
 // when `newCode` is given, written with it instead; runs of other records go
-// out in one piece.
-void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, uint16_t codeKey,
-                           const std::string* newCode) {
+// out in one piece. The sum of the amounts of those records, wide.
+__int128 WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, uint16_t codeKey,
+                                const std::string* newCode) {
   int64_t run = 0;
   uint8_t record[kEntrySize];
+  __int128 matched = 0;
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* r = block + i * kEntrySize;
-    if (EntryView(r).codeKey() != codeKey) continue;
+    const EntryView e(r);
+    if (e.codeKey() != codeKey) continue;
+    matched += e.amount();
     w.Write(block + run * kEntrySize, static_cast<size_t>(i - run) * kEntrySize);
     if (newCode) {
       std::memcpy(record, r, kEntrySize);
@@ -74,6 +77,7 @@ void WriteBlockChangingCode(FileWriter& w, const uint8_t* block, int64_t count, 
     run = i + 1;
   }
   w.Write(block + run * kEntrySize, static_cast<size_t>(count - run) * kEntrySize);
+  return matched;
 }
 
 // The amount of record n of a block, when the block holds it.
@@ -170,9 +174,7 @@ void RemoveEntriesWithCode(const std::string& fileName, const std::string& code)
   __int128 removed = 0;
   RebuildRecords(fileName, kRemoveEntriesScratch, kEntrySize,
                  [&](FileWriter& w, const uint8_t* block, int64_t, int64_t count) {
-                   for (int64_t i = 0; i < count; ++i)
-                     if (const EntryView e(block + i * kEntrySize); e.codeKey() == wanted) removed += e.amount();
-                   WriteBlockChangingCode(w, block, count, wanted, nullptr);
+                   removed += WriteBlockChangingCode(w, block, count, wanted, nullptr);
                  });
   NoteTotalChange(-removed);
 }
