@@ -64,10 +64,6 @@ std::string YearOfFile(const std::string& name) {
   return IsDataFileName(name) && !EqualIgnoringCase(name, kSettingsFileName) ? name.substr(0, 4) : "";
 }
 
-bool IsEntryFile(const std::string& name) {
-  return !YearOfFile(name).empty() && EqualIgnoringCase(std::string_view(name).substr(4), "PWL.DAT");
-}
-
 // A data file of the ledger folder, as the changes name them: no folder in front.
 bool IsFolderDataFile(const std::string& name) { return name.find('/') == std::string::npos && IsDataFileName(name); }
 
@@ -661,6 +657,10 @@ StepName::StepName(StepDescription what) : what_(std::move(what)) { names.push_b
 StepName::~StepName() { names.pop_back(); }
 
 std::string KeptPath(int64_t step, const std::string& name) { return HistoryPath(std::to_string(step) + "." + name); }
+
+bool IsEntryFile(const std::string& name) {
+  return !YearOfFile(name).empty() && EqualIgnoringCase(std::string_view(name).substr(4), "PWL.DAT");
+}
 
 EntryFigures EntryFiguresOf(const std::string& path) {
   if (!FileExists(path)) return {};

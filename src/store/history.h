@@ -111,6 +111,8 @@ struct HistoryStep {
 
 // Where a step keeps a file: purseworth.history/12.2026PWL.DAT.
 std::string KeptPath(int64_t step, const std::string& name);
+// Whether a data file's name is a year's entry file (2026PWL.DAT, in any case).
+bool IsEntryFile(const std::string& name);
 
 // The figures of a file of entries (none of a missing file).
 EntryFigures EntryFiguresOf(const std::string& path);

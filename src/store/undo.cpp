@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/ascii.h"
 #include "store/changes.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -115,8 +114,7 @@ UndoDone UndoSteps(int64_t wanted, const std::string& year) {
   const Before* categories = nullptr;
   const Before* entries = nullptr;
   for (const auto& [name, file] : before) {
-    const bool entryFile = EqualIgnoringCase(std::string_view(name).substr(4), "PWL.DAT");
-    const Before*& slot = entryFile ? entries : categories;
+    const Before*& slot = IsEntryFile(name) ? entries : categories;
     if (slot != nullptr)  // two names for one of the year's files (2026PWL.DAT, 2026pwl.dat)
       throw UndoRefused("steps since step " + number + " changed both " + slot->file.name + " and " + name +
                         ": nothing was changed");
