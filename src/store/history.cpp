@@ -285,6 +285,7 @@ struct Listing {
   std::set<int64_t> records;
   std::map<int64_t, std::set<std::string>> kept;  // per step the names of its kept files
   std::vector<std::string> scratch;
+  std::map<int64_t, HistoryStep> read;  // the steps Clean read and kept, so that ReadSteps reads none twice
 };
 
 Listing List() {
@@ -317,6 +318,7 @@ void Unlink(const std::string& path) { RemoveName(path); }
 void RemoveStep(int64_t number, Listing& listing) {
   Unlink(RecordPath(number));
   listing.records.erase(number);
+  listing.read.erase(number);
   for (const std::string& name : listing.kept[number]) Unlink(KeptPath(number, name));
   listing.kept.erase(number);
 }
@@ -344,12 +346,14 @@ void Clean(Listing& listing, bool everyStep) {
   if (!everyStep && numbers.size() > 1) numbers.erase(numbers.begin() + 1, numbers.end());
   for (int64_t number : numbers) {
     if (listing.records.count(number) == 0) continue;  // a joined step, gone already
-    const HistoryStep step = ReadRecord(number);
+    HistoryStep step = ReadRecord(number);
     // a kept file missing beside an older step was taken by another hand: undo says so
-    if (step.damaged || (number == numbers.front() && !Whole(step, listing)))
+    if (step.damaged || (number == numbers.front() && !Whole(step, listing))) {
       RemoveStep(number, listing);
-    else if (step.joined != 0 && listing.records.count(step.joined))
-      RemoveStep(step.joined, listing);
+      continue;
+    }
+    if (step.joined != 0 && listing.records.count(step.joined)) RemoveStep(step.joined, listing);
+    listing.read.emplace(number, std::move(step));
   }
   std::vector<int64_t> orphans;
   for (const auto& [number, files] : listing.kept)
@@ -693,7 +697,7 @@ std::vector<HistoryStep> ReadSteps() {
   const FolderLock lock(kHistoryFolder);
   Listing listing = List();
   Clean(listing, true);
-  for (int64_t number : listing.records) steps.push_back(ReadRecord(number));
+  for (auto& [number, step] : listing.read) steps.push_back(std::move(step));
   return steps;
 }
 
