@@ -161,7 +161,8 @@ Heading FindHeading(const CsvSource& source, const CsvLayout& layout, const CsvG
     CsvRow row;
     for (int64_t r = 0; r < std::max<int64_t>(kHeadingRowsMost, layout.skipRows) && reader->Next(row); ++r) {
       const Heading h = HeadingOf(r, row, separator);
-      if (!NamesColumns(h, layout)) continue;
+      // with the date's and the money's columns given, only naming a column tells a heading from a line above it
+      if (h.named == 0 || !NamesColumns(h, layout)) continue;
       if (h.named == best.named) tie = true;
       if (h.named > best.named) {
         best = h;

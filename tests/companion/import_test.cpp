@@ -527,6 +527,8 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
        "--decimal-comma"},
       {{"--decimal-comma"}, "Date;Text;Amount\n2026-03-05;a;1.500\n", "03-05-26 FO 1500.0000 a\n"},
       {{"--note-column", "3"}, "Date,Payee,Memo,Amount\n2026-03-05,Shop,milk,-1\n", "03-05-26 FO -1.0000 milk\n"},
+      {{"--date-column", "1", "--amount-column", "2"}, "Account;12345678\nDate;Amount;Text\n2026-03-05;-1;a\n",
+       "03-05-26 FO -1.0000 a\n", "", "read by its heading on line 2 (separator ';')"},
       {{}, "Date,Description,Amount\n2026-03-05,a,-1\nClosing balance,,1234.00\n", "",
        "bank.csv line 3: date \"Closing balance\" is not of the form YYYY-MM-DD (a closing line? --skip-last 1"},
       {{"--separator", "|"}, "Date|Text|Amount\n2026-03-05|a|-1\n", "03-05-26 FO -1.0000 a\n"},
