@@ -104,15 +104,20 @@ NoteWords WordsOf(std::string_view note) {
 // they stand in a word with a digit, which is left out whole, and the bytes
 // that stay tell the other words and where each word ends.
 // `chunks`: the bytes as five words of eight in the order of memory, those
-// left out 0; `out`: a bit a byte, set for those left out. The sum of their
-// products with odd numbers is not mixed further: its high bits, which
-// choose where a note is looked for, hang on all the bytes already, and
-// mixing would not tell more notes apart.
+// left out 0; `out`: a bit a byte, set for those left out. Each is
+// multiplied by an odd number to 128 bits and its halves folded together:
+// a product's low half alone would let a chunk's last byte reach only its
+// top eight bits, and notes that differ there alone would be told apart by
+// those eight bits.
 uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                         0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu, 0xD6E8FEB86659FD93u};
-  uint64_t sum = out * kTimes[kNoteSize / 8];
-  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
+  auto folded = [](uint64_t chunk, uint64_t times) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(chunk) * times;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  };
+  uint64_t sum = folded(out, kTimes[kNoteSize / 8]);
+  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += folded(chunks[i], kTimes[i]);
   return sum;
 }
 #if defined(__SSE2__)
@@ -459,8 +464,9 @@ class CodeLearner::NoteGroups {
   };
 
  public:
-  // What Add knows a note by: the same for notes of the same words, and
-  // for other notes but by a chance of one in 2^64, which is left to it.
+  // What Add knows a note by: the same for notes of the same words, and for
+  // two other notes only by chance, about one in 2^63 (its low bit is always
+  // set), which is left to it.
   static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
   // Gathers the notes of up to kStretch entries' records, the first at
   // `place`, that have a code to learn: their notes hashed first, so that
