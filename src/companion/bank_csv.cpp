@@ -133,7 +133,6 @@ class CsvStatement {
   };
 
   void Hold(bool hinted) {
-    if (firstLine_ == 0) firstLine_ = row_.place;
     if (runTooLong_) {
       take_(row_);
       return;
@@ -146,9 +145,10 @@ class CsvStatement {
     }
   }
 
-  // With no row read yet, the first row may be a heading.
+  // With no row read yet, the first row may be a heading: until a row reads,
+  // every row is held from the first, or none once a run is too long.
   void HintHeading() {
-    if (held_.empty() || held_.front().row.place != firstLine_ || held_.front().hinted) return;
+    if (held_.empty() || held_.front().hinted) return;
     held_.front().row.refused += " (a heading? --skip-rows " + std::to_string(layout_.skipRows + 1) + " leaves it out)";
   }
 
@@ -174,7 +174,6 @@ class CsvStatement {
   std::vector<Held> held_;
   bool runTooLong_ = false;
   bool anyRead_ = false;
-  int64_t firstLine_ = 0;
 };
 
 }  // namespace
