@@ -176,13 +176,11 @@ uint64_t FoldedHash(const uint8_t* note) {
 }
 #endif
 
-uint64_t KeyOf(const uint64_t* words, size_t count) {
-  uint64_t key = kKeySeed;
-  for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
-  return key;
-}
-uint64_t PrefixOf(const uint64_t* words, size_t count) {
-  uint64_t key = kPrefixSeed;
+// The key of the first `count` words: from kKeySeed for a note's words
+// whole, from kPrefixSeed for the first words of a payee's name, so that a
+// name and a note of the same words are two things.
+uint64_t KeyOf(uint64_t seed, const uint64_t* words, size_t count) {
+  uint64_t key = seed;
   for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
   return key;
 }
@@ -400,7 +398,7 @@ struct CodeLearner::Model {
     reach.all = kNone;
     const Word* first = w.count > 0 ? FindWord(w.word[0]) : nullptr;  // the words asked about are all kept
     if (first == nullptr || first->item == kNone) return reach;
-    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // PrefixOf, a word at a time
+    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // KeyOf(kPrefixSeed, ...), a word at a time
     for (size_t k = 2; k <= std::min(w.count, kPayeeWords); ++k) {
       prefix = Combine(prefix, w.word[k - 1]);
       reach.prefixes[k - 2] = ItemOf(prefix);
@@ -601,7 +599,7 @@ class CodeLearner::NoteGroups {
   }
   // The number of a set of words, made when it is new.
   uint32_t WordSetOf(const NoteWords& w, const Model& model) {
-    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint64_t wordsHash = KeyOf(kKeySeed, w.word.data(), w.count);
     const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
     setSlots_.Room(wordSets_.size(), [&](uint32_t set) { return wordSets_[set].wordsKey; });
     uint32_t& slot = setSlots_.Find(wordsKey, [&](uint32_t set) { return wordSets_[set].wordsKey == wordsKey; });
@@ -680,7 +678,7 @@ uint32_t CodeLearner::Ask(std::string_view given) {
 
 uint32_t CodeLearner::QuestionOf(std::string_view note) {
   const NoteWords w = WordsOf(note);
-  const uint64_t key = KeyOf(w.word.data(), w.count);
+  const uint64_t key = KeyOf(kKeySeed, w.word.data(), w.count);
   if (questions_.size() == kMostQuestions || words_.size() + w.count > kMostAskedWords) {
     // only a note asked before is answered now
     for (size_t at = key & (keyTable_.size() - 1); keyTable_[at] != 0; at = (at + 1) & (keyTable_.size() - 1))
@@ -731,8 +729,8 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
         word->item = static_cast<uint32_t>(model.items.size());
         model.items.emplace_back();
       }
-      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
-      if (q.words > 0) model.AddItem(KeyOf(w, q.words));
+      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(KeyOf(kPrefixSeed, w, k));
+      if (q.words > 0) model.AddItem(KeyOf(kKeySeed, w, q.words));
     }
     model.mostWords = model.wordCount + kOtherWords;
     NoteGroups groups;
@@ -794,13 +792,13 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
   };
   uint64_t all = 0;
   // 1. the same words
-  const uint32_t key = model.ItemOf(KeyOf(r, m));
+  const uint32_t key = model.ItemOf(KeyOf(kKeySeed, r, m));
   if (const Model::Tally* top = model.Top(key, false, all); top != nullptr && Clear(top->notes, all))
     return learned(How::kSameWords, *top, top->notes);
   // 2. the payee
   const Model::Word& first = *model.FindWord(r[0]);
   for (size_t k = 1; k <= std::min(m, kPayeeWords); ++k) {
-    const uint32_t item = k == 1 ? first.item : model.ItemOf(PrefixOf(r, k));
+    const uint32_t item = k == 1 ? first.item : model.ItemOf(KeyOf(kPrefixSeed, r, k));
     const Model::Tally* top = model.Top(item, k == 1, all);
     if (all == 0) break;
     // the earlier notes name a longer payee: the ones that go on as this note does tell
