@@ -183,24 +183,29 @@ std::unique_ptr<CsvReader> OpenCsvSource(const CsvSource& source, char separator
   return std::make_unique<CsvReader>(source.fileName, separator);
 }
 
-std::string ReadCsvStatement(const CsvSource& source, const CsvLayout& layout,
-                             const std::function<void(BankRow& row)>& take) {
-  std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
-  CsvStatement statement(layout, take);
+void EachKeptCsvRow(CsvReader& reader, const CsvLayout& layout,
+                    const std::function<void(int64_t r, const CsvRow& row)>& each) {
   CsvRow row;
   // the last rows wait until it is known that they are not the last
   std::deque<std::pair<int64_t, CsvRow>> waiting;
-  for (int64_t r = 0; reader->Next(row); ++r) {
+  for (int64_t r = 0; reader.Next(row); ++r) {
     if (r < layout.skipRows) continue;
     if (layout.skipLast == 0) {
-      statement.Row(r, row);
+      each(r, row);
       continue;
     }
     waiting.emplace_back(r, row);
     if (waiting.size() <= static_cast<size_t>(layout.skipLast)) continue;
-    statement.Row(waiting.front().first, waiting.front().second);
+    each(waiting.front().first, waiting.front().second);
     waiting.pop_front();
   }
+}
+
+std::string ReadCsvStatement(const CsvSource& source, const CsvLayout& layout,
+                             const std::function<void(BankRow& row)>& take) {
+  std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
+  CsvStatement statement(layout, take);
+  EachKeptCsvRow(*reader, layout, [&](int64_t r, const CsvRow& row) { statement.Row(r, row); });
   statement.End();
   if (reader->unclosedQuoteLine() == 0) return "";
   return source.Name() + " line " + std::to_string(reader->unclosedQuoteLine()) +

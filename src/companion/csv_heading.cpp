@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 
 #include "companion/arguments.h"
 #include "companion/bank_reading.h"
@@ -325,15 +324,7 @@ void ChooseFormats(const CsvSource& source, CsvLayout& layout, const CsvGiven& g
       if (column != 0 && !field(column).empty()) vote.Amount(row.line, field(column));
   };
   const std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
-  CsvRow row;
-  std::deque<CsvRow> last;  // the rows --skip-last leaves out are not looked at
-  for (int64_t r = 0; reader->Next(row); ++r) {
-    if (r < layout.skipRows) continue;
-    last.push_back(row);
-    if (last.size() <= static_cast<size_t>(layout.skipLast)) continue;
-    look(last.front());
-    last.pop_front();
-  }
+  EachKeptCsvRow(*reader, layout, [&](int64_t, const CsvRow& row) { look(row); });  // not the rows --skip-last leaves out
   if (!given.dateFormat) layout.dateFormat = vote.DateFormat(source.Name(), layout.dateFormat);
   if (!given.decimalStyle) layout.decimalComma = vote.DecimalComma(source.Name());
 }
