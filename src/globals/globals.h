@@ -6,7 +6,6 @@
 #pragma once
 #include <string>
 
-#include "globals/globals.h"
 #include "reports/request.h"
 #include "store/settings.h"
 

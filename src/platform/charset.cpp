@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -14,10 +15,10 @@ namespace {
 constexpr const char* kAscii = "ANSI_X3.4-1968";
 
 bool NamesUtf8(std::string_view name) {
-  std::string lower;
+  std::string bare;
   for (char c : name)
-    if (c != '-' && c != '_') lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower == "utf8";
+    if (c != '-' && c != '_') bare += c;
+  return EqualIgnoringCase(bare, "utf8");
 }
 
 // `from` converted by `cd` (its state reset first), or "" when it cannot be.

@@ -15,7 +15,6 @@ TerminalAbilities AbilitiesOf(const char* term) {
   if (name && std::strcmp(name, "dumb") == 0) abilities.movesCursor = false;
   int err = 0;
   if (setupterm(term, STDOUT_FILENO, &err) != OK) return abilities;
-  abilities.known = true;
   const char* cup = tigetstr(const_cast<char*>("cup"));
   abilities.movesCursor = abilities.movesCursor && cup != nullptr && cup != reinterpret_cast<char*>(-1);
   const int colors = tigetnum(const_cast<char*>("colors"));

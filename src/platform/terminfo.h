@@ -5,7 +5,6 @@
 
 // What terminfo says a terminal can do.
 struct TerminalAbilities {
-  bool known = false;       // terminfo has an entry of its name
   bool movesCursor = true;  // it can put the cursor anywhere (cup); assumed of one terminfo does not know
   int colors = 8;           // 0 for none; 8 assumed of one terminfo does not know
 };

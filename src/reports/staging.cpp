@@ -229,7 +229,6 @@ void ReportOutput::StartBlocks(int fd) {
   // where the file's next byte goes (a pipe has no blocks: 0)
   const off_t at = lseek(fd, 0, (fcntl(fd, F_GETFL) & O_APPEND) ? SEEK_END : SEEK_CUR);
   blockEnd_ = kOutputBlock - static_cast<size_t>(std::max<off_t>(at, 0)) % kOutputBlock;
-  direct_ = !printer_ && Plain();
 }
 
 void ReportOutput::Open() {

@@ -90,17 +90,14 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
   // Writes the lines from now on in `encoding` (F4's bytes until then).
-  void SetEncoding(ReportEncoding encoding) {
-    encoding_ = encoding;
-    direct_ = opened_ && !printer_ && Plain();
-  }
+  void SetEncoding(ReportEncoding encoding) { encoding_ = encoding; }
   void WriteLine(std::string_view line);
   // The rest of the output's block, where lines can be made in place when
   // the text goes plain to a file; empty else. Took then takes the first
   // `n` bytes made there.
   std::span<char> BlockRoom() {
     if (!opened_) Open();
-    return direct_ ? std::span<char>(buffer_.get() + used_, blockEnd_ - used_) : std::span<char>();
+    return Direct() ? std::span<char>(buffer_.get() + used_, blockEnd_ - used_) : std::span<char>();
   }
   void Took(size_t n) {
     used_ += n;
@@ -114,6 +111,8 @@ class ReportOutput {
   // Starts the block that ends where the file's block does.
   void StartBlocks(int fd);
   bool Plain() const { return !encoding_.utf8 && !encoding_.terminal; }
+  // Whether lines are made in the buffer: plain text to a file (a printer has no descriptor).
+  bool Direct() const { return fd_ >= 0 && Plain(); }
   // Adds bytes as the output writes them; each full block goes to a file.
   void Put(std::string_view bytes);
   // Writes what the buffer holds, and starts a new block.
@@ -131,6 +130,5 @@ class ReportOutput {
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   size_t blockEnd_ = 0;  // where the block in the buffer ends: the first may be short
-  bool direct_ = false;  // whether lines are made in the buffer: plain text to a file
   std::string converted_;  // a line in the encoding
 };
