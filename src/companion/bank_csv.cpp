@@ -133,7 +133,6 @@ class CsvStatement {
   };
 
   void Hold(bool hinted) {
-    if (firstLine_ == 0) firstLine_ = row_.place;
     if (runTooLong_) {
       take_(row_);
       return;
@@ -146,9 +145,10 @@ class CsvStatement {
     }
   }
 
-  // With no row read yet, the first row may be a heading.
+  // With no row read yet, the first row may be a heading: until a row reads,
+  // every row is held from the first, or none once a run is too long.
   void HintHeading() {
-    if (held_.empty() || held_.front().row.place != firstLine_ || held_.front().hinted) return;
+    if (held_.empty() || held_.front().hinted) return;
     held_.front().row.refused += " (a heading? --skip-rows " + std::to_string(layout_.skipRows + 1) + " leaves it out)";
   }
 
@@ -174,7 +174,6 @@ class CsvStatement {
   std::vector<Held> held_;
   bool runTooLong_ = false;
   bool anyRead_ = false;
-  int64_t firstLine_ = 0;
 };
 
 }  // namespace
@@ -184,24 +183,29 @@ std::unique_ptr<CsvReader> OpenCsvSource(const CsvSource& source, char separator
   return std::make_unique<CsvReader>(source.fileName, separator);
 }
 
-std::string ReadCsvStatement(const CsvSource& source, const CsvLayout& layout,
-                             const std::function<void(BankRow& row)>& take) {
-  std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
-  CsvStatement statement(layout, take);
+void EachKeptCsvRow(CsvReader& reader, const CsvLayout& layout,
+                    const std::function<void(int64_t r, const CsvRow& row)>& each) {
   CsvRow row;
   // the last rows wait until it is known that they are not the last
   std::deque<std::pair<int64_t, CsvRow>> waiting;
-  for (int64_t r = 0; reader->Next(row); ++r) {
+  for (int64_t r = 0; reader.Next(row); ++r) {
     if (r < layout.skipRows) continue;
     if (layout.skipLast == 0) {
-      statement.Row(r, row);
+      each(r, row);
       continue;
     }
     waiting.emplace_back(r, row);
     if (waiting.size() <= static_cast<size_t>(layout.skipLast)) continue;
-    statement.Row(waiting.front().first, waiting.front().second);
+    each(waiting.front().first, waiting.front().second);
     waiting.pop_front();
   }
+}
+
+std::string ReadCsvStatement(const CsvSource& source, const CsvLayout& layout,
+                             const std::function<void(BankRow& row)>& take) {
+  std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
+  CsvStatement statement(layout, take);
+  EachKeptCsvRow(*reader, layout, [&](int64_t r, const CsvRow& row) { statement.Row(r, row); });
   statement.End();
   if (reader->unclosedQuoteLine() == 0) return "";
   return source.Name() + " line " + std::to_string(reader->unclosedQuoteLine()) +

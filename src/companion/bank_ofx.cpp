@@ -283,14 +283,15 @@ LibofxRead ReadWithLibofx(const std::string& path) {
   return read;
 }
 
-// Standard input's text read again by libofx, from a file in memory.
-LibofxRead ReadTextWithLibofx(const std::string& text) {
+// libofx's reading of the statement's text, from a file in memory: a pipe
+// (standard input, a process substitution, a FIFO) gives its text only once.
+LibofxRead ReadTextWithLibofx(const std::string& text, const std::string& name) {
   const int fd = memfd_create("statement.ofx", MFD_CLOEXEC);
-  if (fd < 0) ThrowErrno("standard input");
+  if (fd < 0) ThrowErrno(name);
   try {
     for (size_t done = 0; done < text.size();) {
       const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno != EINTR) ThrowErrno("standard input");
+      if (n < 0 && errno != EINTR) ThrowErrno(name);
       done += n > 0 ? static_cast<size_t>(n) : 0;
     }
     const LibofxRead read = ReadWithLibofx("/proc/self/fd/" + std::to_string(fd));
@@ -326,8 +327,8 @@ std::string StatementText(const std::string& fileName) {
 BankRows ReadOfxStatement(const std::string& fileName) {
   const std::string name = fileName == "-" ? "standard input" : fileName;
   const std::string text = StatementText(fileName);
-  // the file is read twice, by libofx and by the scan, which must find the same transactions
-  const LibofxRead read = fileName == "-" ? ReadTextWithLibofx(text) : ReadWithLibofx(fileName);
+  // the text is read twice, by libofx and by the scan, which must find the same transactions
+  const LibofxRead read = ReadTextWithLibofx(text, name);
   const std::vector<OfxTexts> found = OfxScan(text).Transactions();
   BankRows statement;
   if (read.fitids.empty() && read.result != 0) {

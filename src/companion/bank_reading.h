@@ -2,6 +2,8 @@
 // bank_files.h: trimming, the common date formats and the reading of a date
 // that a time of day may follow.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,9 +12,15 @@
 #include "companion/bank_files.h"
 
 class CsvReader;
+struct CsvRow;
 
 // A reader of the source's rows, by the separator.
 std::unique_ptr<CsvReader> OpenCsvSource(const CsvSource& source, char separator);
+
+// The reader's rows but the layout's first skipRows and last skipLast, each
+// with its number from 0, the skipped ones counted.
+void EachKeptCsvRow(CsvReader& reader, const CsvLayout& layout,
+                    const std::function<void(int64_t r, const CsvRow& row)>& each);
 
 // All of a statement's text ("-": standard input); a missing file is a FileError.
 std::string StatementText(const std::string& fileName);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 
 #include "companion/arguments.h"
 #include "companion/bank_reading.h"
@@ -161,7 +160,8 @@ Heading FindHeading(const CsvSource& source, const CsvLayout& layout, const CsvG
     CsvRow row;
     for (int64_t r = 0; r < std::max<int64_t>(kHeadingRowsMost, layout.skipRows) && reader->Next(row); ++r) {
       const Heading h = HeadingOf(r, row, separator);
-      if (!NamesColumns(h, layout)) continue;
+      // with the date's and the money's columns given, only naming a column tells a heading from a line above it
+      if (h.named == 0 || !NamesColumns(h, layout)) continue;
       if (h.named == best.named) tie = true;
       if (h.named > best.named) {
         best = h;
@@ -324,15 +324,7 @@ void ChooseFormats(const CsvSource& source, CsvLayout& layout, const CsvGiven& g
       if (column != 0 && !field(column).empty()) vote.Amount(row.line, field(column));
   };
   const std::unique_ptr<CsvReader> reader = OpenCsvSource(source, layout.separator);
-  CsvRow row;
-  std::deque<CsvRow> last;  // the rows --skip-last leaves out are not looked at
-  for (int64_t r = 0; reader->Next(row); ++r) {
-    if (r < layout.skipRows) continue;
-    last.push_back(row);
-    if (last.size() <= static_cast<size_t>(layout.skipLast)) continue;
-    look(last.front());
-    last.pop_front();
-  }
+  EachKeptCsvRow(*reader, layout, [&](int64_t, const CsvRow& row) { look(row); });  // not the rows --skip-last leaves out
   if (!given.dateFormat) layout.dateFormat = vote.DateFormat(source.Name(), layout.dateFormat);
   if (!given.decimalStyle) layout.decimalComma = vote.DecimalComma(source.Name());
 }

@@ -10,12 +10,9 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "store/entries.h"
-#include "store/fileio.h"
 #include "store/undo.h"
 
 namespace {
-
-void Say(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size(), "standard output"); }
 
 std::string Code(const std::string& code) { return Cp437ToUtf8(Trim(code)); }
 

@@ -10,9 +10,6 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>  // malloc_trim
-#endif
 
 #include "companion/arguments.h"
 #include "companion/bank_reading.h"
@@ -25,6 +22,7 @@
 #include "globals/globals.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "store/bulk_insert.h"
 #include "store/entries.h"
 #include "store/fileio.h"
@@ -111,9 +109,7 @@ class CodeChooser {
     }
     std::erase(result.refused, std::string());
     learner_.reset();  // what it learned is in the result now; its room goes back before the year is walked
-#if defined(__GLIBC__)
-    malloc_trim(0);  // to the system: the walk's tables, of other sizes, would not fit in the learner's pieces
-#endif
+    GiveFreedMemoryBack();  // the walk's tables, of other sizes, would not fit in the learner's pieces
   }
 
  private:

@@ -104,15 +104,20 @@ NoteWords WordsOf(std::string_view note) {
 // they stand in a word with a digit, which is left out whole, and the bytes
 // that stay tell the other words and where each word ends.
 // `chunks`: the bytes as five words of eight in the order of memory, those
-// left out 0; `out`: a bit a byte, set for those left out. The sum of their
-// products with odd numbers is not mixed further: its high bits, which
-// choose where a note is looked for, hang on all the bytes already, and
-// mixing would not tell more notes apart.
+// left out 0; `out`: a bit a byte, set for those left out. Each is
+// multiplied by an odd number to 128 bits and its halves folded together:
+// a product's low half alone would let a chunk's last byte reach only its
+// top eight bits, and notes that differ there alone would be told apart by
+// those eight bits.
 uint64_t HashOf(const uint64_t* chunks, uint64_t out) {
   static constexpr uint64_t kTimes[] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                         0x27D4EB2F165667C5u, 0xFF51AFD7ED558CCDu, 0xD6E8FEB86659FD93u};
-  uint64_t sum = out * kTimes[kNoteSize / 8];
-  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += chunks[i] * kTimes[i];
+  auto folded = [](uint64_t chunk, uint64_t times) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(chunk) * times;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  };
+  uint64_t sum = folded(out, kTimes[kNoteSize / 8]);
+  for (size_t i = 0; i < kNoteSize / 8; ++i) sum += folded(chunks[i], kTimes[i]);
   return sum;
 }
 #if defined(__SSE2__)
@@ -171,13 +176,11 @@ uint64_t FoldedHash(const uint8_t* note) {
 }
 #endif
 
-uint64_t KeyOf(const uint64_t* words, size_t count) {
-  uint64_t key = kKeySeed;
-  for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
-  return key;
-}
-uint64_t PrefixOf(const uint64_t* words, size_t count) {
-  uint64_t key = kPrefixSeed;
+// The key of the first `count` words: from kKeySeed for a note's words
+// whole, from kPrefixSeed for the first words of a payee's name, so that a
+// name and a note of the same words are two things.
+uint64_t KeyOf(uint64_t seed, const uint64_t* words, size_t count) {
+  uint64_t key = seed;
   for (size_t i = 0; i < count; ++i) key = Combine(key, words[i]);
   return key;
 }
@@ -395,7 +398,7 @@ struct CodeLearner::Model {
     reach.all = kNone;
     const Word* first = w.count > 0 ? FindWord(w.word[0]) : nullptr;  // the words asked about are all kept
     if (first == nullptr || first->item == kNone) return reach;
-    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // PrefixOf, a word at a time
+    uint64_t prefix = Combine(kPrefixSeed, w.word[0]);  // KeyOf(kPrefixSeed, ...), a word at a time
     for (size_t k = 2; k <= std::min(w.count, kPayeeWords); ++k) {
       prefix = Combine(prefix, w.word[k - 1]);
       reach.prefixes[k - 2] = ItemOf(prefix);
@@ -459,8 +462,9 @@ class CodeLearner::NoteGroups {
   };
 
  public:
-  // What Add knows a note by: the same for notes of the same words, and
-  // for other notes but by a chance of one in 2^64, which is left to it.
+  // What Add knows a note by: the same for notes of the same words, and for
+  // two other notes only by chance, about one in 2^63 (its low bit is always
+  // set), which is left to it.
   static uint64_t HashOf(const uint8_t* note) { return FoldedHash(note) | 1; }
   // Gathers the notes of up to kStretch entries' records, the first at
   // `place`, that have a code to learn: their notes hashed first, so that
@@ -595,7 +599,7 @@ class CodeLearner::NoteGroups {
   }
   // The number of a set of words, made when it is new.
   uint32_t WordSetOf(const NoteWords& w, const Model& model) {
-    const uint64_t wordsHash = KeyOf(w.word.data(), w.count);
+    const uint64_t wordsHash = KeyOf(kKeySeed, w.word.data(), w.count);
     const uint64_t wordsKey = WordsKeyOf(wordsHash, w);
     setSlots_.Room(wordSets_.size(), [&](uint32_t set) { return wordSets_[set].wordsKey; });
     uint32_t& slot = setSlots_.Find(wordsKey, [&](uint32_t set) { return wordSets_[set].wordsKey == wordsKey; });
@@ -674,7 +678,7 @@ uint32_t CodeLearner::Ask(std::string_view given) {
 
 uint32_t CodeLearner::QuestionOf(std::string_view note) {
   const NoteWords w = WordsOf(note);
-  const uint64_t key = KeyOf(w.word.data(), w.count);
+  const uint64_t key = KeyOf(kKeySeed, w.word.data(), w.count);
   if (questions_.size() == kMostQuestions || words_.size() + w.count > kMostAskedWords) {
     // only a note asked before is answered now
     for (size_t at = key & (keyTable_.size() - 1); keyTable_[at] != 0; at = (at + 1) & (keyTable_.size() - 1))
@@ -725,8 +729,8 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
         word->item = static_cast<uint32_t>(model.items.size());
         model.items.emplace_back();
       }
-      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(PrefixOf(w, k));
-      if (q.words > 0) model.AddItem(KeyOf(w, q.words));
+      for (size_t k = 2; k <= std::min<size_t>(q.words, kPayeeWords); ++k) model.AddItem(KeyOf(kPrefixSeed, w, k));
+      if (q.words > 0) model.AddItem(KeyOf(kKeySeed, w, q.words));
     }
     model.mostWords = model.wordCount + kOtherWords;
     NoteGroups groups;
@@ -788,13 +792,13 @@ CodeLearner::Kept CodeLearner::AnswerOf(const Model& model, const Question& ques
   };
   uint64_t all = 0;
   // 1. the same words
-  const uint32_t key = model.ItemOf(KeyOf(r, m));
+  const uint32_t key = model.ItemOf(KeyOf(kKeySeed, r, m));
   if (const Model::Tally* top = model.Top(key, false, all); top != nullptr && Clear(top->notes, all))
     return learned(How::kSameWords, *top, top->notes);
   // 2. the payee
   const Model::Word& first = *model.FindWord(r[0]);
   for (size_t k = 1; k <= std::min(m, kPayeeWords); ++k) {
-    const uint32_t item = k == 1 ? first.item : model.ItemOf(PrefixOf(r, k));
+    const uint32_t item = k == 1 ? first.item : model.ItemOf(KeyOf(kPrefixSeed, r, k));
     const Model::Tally* top = model.Top(item, k == 1, all);
     if (all == 0) break;
     // the earlier notes name a longer payee: the ones that go on as this note does tell

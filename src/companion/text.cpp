@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "store/fileio.h"
+
 std::string_view TrimmedField(std::string_view field) {
   auto blank = [](char c) { return c == ' ' || c == 0; };
   size_t from = 0, to = field.size();
@@ -9,6 +11,8 @@ std::string_view TrimmedField(std::string_view field) {
   while (to > from && blank(field[to - 1])) --to;
   return field.substr(from, to - from);
 }
+
+void Say(int fd, std::string_view text, const char* name) { WriteAll(fd, text.data(), text.size(), name); }
 
 bool ValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {

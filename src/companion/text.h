@@ -11,6 +11,9 @@
 // removed at both ends.
 std::string_view TrimmedField(std::string_view field);
 
+// Writes the text whole to `fd`, which `name` names in an error.
+void Say(int fd, std::string_view text, const char* name = "standard output");
+
 // Whether text is well-formed UTF-8.
 bool ValidUtf8(std::string_view text);
 

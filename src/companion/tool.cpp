@@ -34,15 +34,11 @@ namespace {
 
 const std::string kProgram = "purseworth-tool";
 
-void Say(int fd, const std::string& text, const char* name = "standard output") {
-  WriteAll(fd, text.data(), text.size(), name);
-}
-
 // Writes `produce`'s text to standard output for "-", else to the file,
 // replaced whole and only once it is all written.
 void WriteOutput(const std::string& output, int outFd, const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
   if (output == "-") {
-    produce([&](std::string_view text) { WriteAll(outFd, text.data(), text.size(), "standard output"); });
+    produce([&](std::string_view text) { Say(outFd, text); });
     return;
   }
   RefuseDataFile(output);

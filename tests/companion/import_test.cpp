@@ -527,6 +527,8 @@ TEST_F(StatementTest, CsvStatementsAsBanksWriteThem) {
        "--decimal-comma"},
       {{"--decimal-comma"}, "Date;Text;Amount\n2026-03-05;a;1.500\n", "03-05-26 FO 1500.0000 a\n"},
       {{"--note-column", "3"}, "Date,Payee,Memo,Amount\n2026-03-05,Shop,milk,-1\n", "03-05-26 FO -1.0000 milk\n"},
+      {{"--date-column", "1", "--amount-column", "2"}, "Account;12345678\nDate;Amount;Text\n2026-03-05;-1;a\n",
+       "03-05-26 FO -1.0000 a\n", "", "read by its heading on line 2 (separator ';')"},
       {{}, "Date,Description,Amount\n2026-03-05,a,-1\nClosing balance,,1234.00\n", "",
        "bank.csv line 3: date \"Closing balance\" is not of the form YYYY-MM-DD (a closing line? --skip-last 1"},
       {{"--separator", "|"}, "Date|Text|Amount\n2026-03-05|a|-1\n", "03-05-26 FO -1.0000 a\n"},
@@ -630,6 +632,18 @@ TEST_F(StatementTest, OfxStatementsReadExactly) {
   });
   EXPECT_EQ(Tool({"import", "--year", "2026", "--ofx", "missing.ofx", "--code", "FO"}), kToolDataError);
   EXPECT_EQ(err, "purseworth-tool: File not found: missing.ofx\n");
+  // a pipe by its path, as a process substitution gives it: its text comes once, for libofx and the scan both
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const std::string text = SgmlOfx({Sgml("20260305", "-1.00", "piped")});
+  ASSERT_EQ(write(pipeEnds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(pipeEnds[1]);
+  WriteEntries("2026PWL.DAT", {});
+  const int fromPipe =
+      Tool({"import", "--year", "2026", "--ofx", "/dev/fd/" + std::to_string(pipeEnds[0]), "--code", "FO"});
+  close(pipeEnds[0]);
+  EXPECT_EQ(fromPipe, kToolOk) << err;
+  EXPECT_EQ(EntryLines(), "03-05-26 FO -1.0000 piped\n");
 }
 
 TEST_F(StatementTest, QifStatementsAsBanksWriteThem) {

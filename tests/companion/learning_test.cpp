@@ -60,6 +60,9 @@ TEST_F(Learning, ANoteTakesTheCodeOfEarlierNotesThatMatchItClearly) {
       {{{"Caf\xC3\xA9 M\xC3\xBCller", "FO"}, {"McDonald's 0815", "GI"}}, "CAFE MULLER *4711", "FO", How::kSameWords,
        "Caf\x82 M\x81ller", 1},
       {{{"McDonald's 0815", "GI"}}, "MCDONALDS 4711", "GI", How::kSameWords, "McDonald's 0815", 1},
+      // notes that differ only in the last byte of each eight are other notes
+      {{{"GROCERYSTORE MAIN ST", "FO", 3}, {"GROCERYPTORE MAZN ST", "HO"}}, "GROCERYPTORE MAZN ST", "HO",
+       How::kSameWords, "GROCERYPTORE MAZN ST", 1},
       // a code holds a match with 3/4 of its notes, not with 2/3
       {{{"AMAZON MKTP", "GI", 3}, {"AMAZON MKTP", "HO"}}, "Amazon Mktp 2K4L51", "GI", How::kSameWords,
        "AMAZON MKTP", 3},
