@@ -476,31 +476,35 @@ struct Terminal {
 }  // namespace
 
 TEST_F(ToolTest, AReportForPeopleOrAsF4WritesIt) {
-  const std::vector<std::string> report = {"report", "--kind", "summary", "--note", "\x1b[2Jred"};
-  ASSERT_EQ(Tool(report), kToolOk) << err;
-  const std::string f4 = out;  // to a file or a pipe: F4's bytes, the ESC among them
-  EXPECT_NE(f4.find("\r\n\x1b[2Jred   "), std::string::npos);
-  EXPECT_EQ(f4.substr(f4.size() - 3), "\f\r\n");
-  // as UTF-8: the same text, lines ended by LF, no form feed, the ESC as its glyph ←
-  std::string people;
-  for (size_t at = 0, end; (end = f4.find("\r\n", at)) < f4.size() - 3; at = end + 2)
-    people += Cp437ToUtf8(f4.substr(at, end - at)) + "\n";
-  EXPECT_NE(people.find("\n\xE2\x86\x90[2Jred"), std::string::npos);
-  std::vector<std::string> utf8 = report;
-  utf8.insert(utf8.end(), {"--encoding", "utf-8"});
-  ASSERT_EQ(Tool(utf8), kToolOk) << err;
-  EXPECT_EQ(out, people);
-  EXPECT_EQ(out.find('\r'), std::string::npos);
-  // to a terminal: UTF-8 by default; as code page 437 when asked, but its control characters as glyphs
-  Terminal t;
-  ASSERT_EQ(RunTool(report, t.terminal, t.terminal), kToolOk);
-  EXPECT_EQ(t.Shown(), people);
-  std::vector<std::string> cp437 = report;
-  cp437.insert(cp437.end(), {"--encoding", "cp437"});
-  ASSERT_EQ(RunTool(cp437, t.terminal, t.terminal), kToolOk);
-  std::string shown = f4;
-  shown.replace(shown.find("\x1b"), 1, "\xE2\x86\x90");
-  EXPECT_EQ(t.Shown(), shown);
-  cp437.back() = "latin1";
-  EXPECT_EQ(Tool(cp437), kToolUsageError);
+  // the full kind too: its item lines are made straight into the output's block when it is F4's bytes
+  for (const char* kind : {"summary", "full"}) {
+    SCOPED_TRACE(kind);
+    const std::vector<std::string> report = {"report", "--kind", kind, "--note", "\x1b[2Jred"};
+    ASSERT_EQ(Tool(report), kToolOk) << err;
+    const std::string f4 = out;  // to a file or a pipe: F4's bytes, the ESC among them
+    EXPECT_NE(f4.find("\r\n\x1b[2Jred   "), std::string::npos);
+    EXPECT_EQ(f4.substr(f4.size() - 3), "\f\r\n");
+    // as UTF-8: the same text, lines ended by LF, no form feed, the ESC as its glyph ←
+    std::string people;
+    for (size_t at = 0, end; (end = f4.find("\r\n", at)) < f4.size() - 3; at = end + 2)
+      people += Cp437ToUtf8(f4.substr(at, end - at)) + "\n";
+    EXPECT_NE(people.find("\n\xE2\x86\x90[2Jred"), std::string::npos);
+    std::vector<std::string> utf8 = report;
+    utf8.insert(utf8.end(), {"--encoding", "utf-8"});
+    ASSERT_EQ(Tool(utf8), kToolOk) << err;
+    EXPECT_EQ(out, people);
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+    // to a terminal: UTF-8 by default; as code page 437 when asked, but its control characters as glyphs
+    Terminal t;
+    ASSERT_EQ(RunTool(report, t.terminal, t.terminal), kToolOk);
+    EXPECT_EQ(t.Shown(), people);
+    std::vector<std::string> cp437 = report;
+    cp437.insert(cp437.end(), {"--encoding", "cp437"});
+    ASSERT_EQ(RunTool(cp437, t.terminal, t.terminal), kToolOk);
+    std::string shown = f4;
+    shown.replace(shown.find("\x1b"), 1, "\xE2\x86\x90");
+    EXPECT_EQ(t.Shown(), shown);
+    cp437.back() = "latin1";
+    EXPECT_EQ(Tool(cp437), kToolUsageError);
+  }
 }
