@@ -709,12 +709,6 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     uint32_t first;  // the place of its first entry
   };
   std::vector<File> files;
-  int64_t entries = 0;
-  for (const std::string& name : entryFiles) {
-    if (!FileExists(name)) continue;
-    files.push_back({name, static_cast<uint32_t>(entries)});
-    entries += CountEntries(name);
-  }
   answers_.assign(questions_.size(), Kept());
   {
     Model model;
@@ -734,16 +728,17 @@ void CodeLearner::Learn(const std::vector<std::string>& entryFiles) {
     }
     model.mostWords = model.wordCount + kOtherWords;
     NoteGroups groups;
-    constexpr int64_t kBlock = 1024;  // records read at a time
-    std::vector<uint8_t> block(kBlock * kEntrySize);
-    for (const File& f : files) {
-      const RecordFile file(f.name, kEntrySize);
-      for (int64_t first = 0; first < file.count(); first += kBlock) {
-        const int64_t count = std::min(kBlock, file.count() - first);
-        file.Read(first, first + count, block.data());
+    uint32_t place = 0;
+    for (const std::string& name : entryFiles) {
+      if (!FileExists(name)) continue;
+      files.push_back({name, place});
+      RecordReader reader(name, kEntrySize);
+      int64_t count = 0;
+      while (const uint8_t* block = reader.NextBlock(count)) {
         for (int64_t from = 0; from < count; from += NoteGroups::kStretch)
-          groups.AddRecords(block.data() + from * kEntrySize, std::min(NoteGroups::kStretch, count - from),
-                            f.first + static_cast<uint32_t>(first + from), *this, model);
+          groups.AddRecords(block + from * kEntrySize, std::min(NoteGroups::kStretch, count - from),
+                            place + static_cast<uint32_t>(from), *this, model);
+        place += static_cast<uint32_t>(count);
       }
     }
     groups.CountInto(model);
