@@ -72,7 +72,8 @@ std::string KeptAs(const std::vector<HistoryStep>& steps) {
 }
 
 std::string RuleText(const KeepRule& rule) {
-  if (rule.KeepsNothing()) return "no history is kept (--keep 0,0,0; --keep 100,30,10 keeps it again)";
+  if (rule.KeepsNothing())
+    return "no history is kept (--keep 0,0,0; --keep " + KeepRuleArgument(KeepRule{}) + " keeps it again)";
   return "kept: the last " + Counted(rule.steps, "step", "steps") + " and every step of " +
          Counted(rule.days, "day", "days") + ", within " + std::to_string(rule.times) + " times the data files";
 }
@@ -149,8 +150,8 @@ int RunHistory(const Options& options, int outFd, int) {
   if (options.Has("--keep")) {
     KeepRule rule;
     if (!ParseKeepRule(options.Get("--keep"), rule))
-      throw UsageError("--keep must be three whole numbers STEPS,DAYS,TIMES (100,30,10), not \"" +
-                       options.Get("--keep") + "\"");
+      throw UsageError("--keep must be three whole numbers STEPS,DAYS,TIMES (" + KeepRuleArgument(KeepRule{}) +
+                       "), not \"" + options.Get("--keep") + "\"");
     SetKeepRule(rule);
   }
   const std::vector<HistoryStep> steps = ReadSteps();
