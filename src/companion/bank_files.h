@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "companion/text.h"
 #include "store/money.h"
 
 // One transaction of a statement.
@@ -52,7 +53,7 @@ struct CsvLayout {
 struct CsvSource {
   std::string fileName;
   const std::string* text = nullptr;
-  std::string Name() const { return fileName == "-" ? "standard input" : fileName; }
+  std::string Name() const { return StatementName(fileName); }
 };
 
 // The rows of a CSV statement, read a row at a time and given to `take` in

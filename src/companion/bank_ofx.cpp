@@ -308,7 +308,7 @@ LibofxRead ReadTextWithLibofx(const std::string& text, const std::string& name) 
 std::string StatementText(const std::string& fileName) {
   const int fd = fileName == "-" ? STDIN_FILENO : open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(fileName);
-  const std::string name = fileName == "-" ? "standard input" : fileName;
+  const std::string name = StatementName(fileName);
   std::string text;
   char block[64 * 1024];
   while (true) {
@@ -325,7 +325,7 @@ std::string StatementText(const std::string& fileName) {
 }
 
 BankRows ReadOfxStatement(const std::string& fileName) {
-  const std::string name = fileName == "-" ? "standard input" : fileName;
+  const std::string name = StatementName(fileName);
   const std::string text = StatementText(fileName);
   // the text is read twice, by libofx and by the scan, which must find the same transactions
   const LibofxRead read = ReadTextWithLibofx(text, name);

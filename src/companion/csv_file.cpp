@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "companion/text.h"
 #include "platform/errors.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kCtrlZ = 0x1A;
 }  // namespace
 
 CsvReader::CsvReader(const std::string& fileName, char separator)
-    : name_(fileName == "-" ? "standard input" : fileName), separator_(separator) {
+    : name_(StatementName(fileName)), separator_(separator) {
   if (fileName == "-") {
     fd_ = STDIN_FILENO;
   } else {

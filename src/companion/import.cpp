@@ -172,7 +172,7 @@ class EntryMaker {
   EntryMaker(const ImportSettings& settings, ImportResult& result)
       : settings_(settings),
         result_(result),
-        name_(settings.file == "-" ? "standard input" : settings.file),
+        name_(StatementName(settings.file)),
         year_(pw.openYear),
         yearNumber_(std::stoi(year_)),
         categories_(YearCategories()),

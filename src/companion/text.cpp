@@ -4,6 +4,10 @@
 
 #include "store/fileio.h"
 
+std::string StatementName(const std::string& fileName) {
+  return fileName == "-" ? "standard input" : fileName;
+}
+
 std::string_view TrimmedField(std::string_view field) {
   auto blank = [](char c) { return c == ' ' || c == 0; };
   size_t from = 0, to = field.size();

@@ -1,5 +1,5 @@
 // Texts as the tool reads and writes them: fields of code page 437 records
-// trimmed, UTF-8 measured, and decimal numbers read exactly.
+// trimmed, text written whole, UTF-8 measured, and decimal numbers read exactly.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,6 +10,9 @@
 // A fixed-width field with its blanks (and zero bytes, which show as blanks)
 // removed at both ends.
 std::string_view TrimmedField(std::string_view field);
+
+// The name a statement read from `fileName` has in messages ("-": standard input).
+std::string StatementName(const std::string& fileName);
 
 // Writes the text whole to `fd`, which `name` names in an error.
 void Say(int fd, std::string_view text, const char* name = "standard output");
