@@ -244,13 +244,11 @@ class EntryMaker {
       ascii &= static_cast<uint8_t>(c) < 0x80;
       if (static_cast<uint8_t>(c) < 0x20) c = ' ';
     }
-    if (!ascii) note_ = BankText(note_);
-    // ASCII is its own code page 437; most notes are
-    if (!ascii) cp437_ = Cp437(note_);
-    std::string_view kept = ascii ? std::string_view(note_) : std::string_view(cp437_);
-    const size_t from = kept.find_first_not_of(' '), to = kept.find_last_not_of(' ');
-    kept = from == std::string_view::npos ? std::string_view() : kept.substr(from, to - from + 1);
-    entry_.note.assign(kept.substr(0, kNoteSize));
+    if (!ascii) {  // ASCII is its own code page 437; most notes are
+      note_ = BankText(note_);
+      cp437_ = Cp437(note_);
+    }
+    entry_.note.assign(TrimmedField(ascii ? note_ : cp437_).substr(0, kNoteSize));
     entry_.note.resize(kNoteSize, ' ');
   }
 
